@@ -1,0 +1,187 @@
+// staffroll: an employee roster under a two-level numeric menu. Employees
+// are linked at the front, at the rear or after a given id; one is deleted
+// or shown by id; all ids are listed. Any choice other than 1 to 4 leaves the
+// menu, and the program ends with the code of one key pressed.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+#include "employee_list.h"
+
+namespace {
+
+void instruct1() {
+  std::printf("\nInstructions...");
+  std::printf("\nOption = 0 -> Exit");
+  std::printf("\nOption = 1 -> Delete");
+  std::printf("\nOption = 2 -> Insert");
+  std::printf("\nOption = 3 -> Display");
+  std::printf("\nOption = 4 -> Employee IDs");
+}
+
+void instruct2() {
+  std::printf("\nInstructions...");
+  std::printf("\nOption = 0 -> Insert to the front");
+  std::printf("\nOption = 1 -> Insert to the rear");
+  std::printf("\nOption = 2 -> Insert next");
+}
+
+// Reads a name as a word into a scratch buffer from the heap, copies it into
+// a buffer of its own and releases the scratch buffer. When no memory is
+// left the word is still read, so the dialogue stays in step, and `name` is
+// null. Returns false at the end of input.
+bool readName(char*& name) {
+  name = nullptr;
+  char* scratch = static_cast<char*>(std::malloc(nameCapacity));
+  if (scratch == nullptr) {
+    char discarded[nameCapacity];
+    return console::readWord(discarded, sizeof discarded);
+  }
+  const bool read = console::readWord(scratch, nameCapacity);
+  if (read) {
+    name = static_cast<char*>(std::malloc(nameCapacity));
+    if (name != nullptr) {
+      console::copyText(name, nameCapacity, scratch);
+    }
+  }
+  std::free(scratch);
+  return read;
+}
+
+// Reads the six fields of an employee into `employee`, whose name links are
+// null on entry. Returns false at the end of input; names read so far stay
+// in `employee` for the caller to release.
+bool readEmployee(Employee& employee) {
+  std::printf("Employee ID: ");
+  if (!console::readInt(employee.id)) {
+    return false;
+  }
+  std::printf("First Name: ");
+  if (!readName(employee.firstName)) {
+    return false;
+  }
+  std::printf("Middle Name: ");
+  if (!readName(employee.middleName)) {
+    return false;
+  }
+  std::printf("Last Name: ");
+  if (!readName(employee.lastName)) {
+    return false;
+  }
+  std::printf("Employee Age: ");
+  if (!console::readInt(employee.age)) {
+    return false;
+  }
+  std::printf("Employee Salary: ");
+  return console::readFloat(employee.salary);
+}
+
+// A node for the entered employee, or null with a notice when memory ran
+// out for it or for one of its names; the names are then released.
+EmployeeNode* makeNode(Employee& employee) {
+  EmployeeNode* node = nullptr;
+  if (employee.firstName != nullptr && employee.middleName != nullptr &&
+      employee.lastName != nullptr) {
+    node = newNode(employee);
+  }
+  if (node == nullptr) {
+    releaseNames(&employee);
+    std::printf("\nOut of memory: the employee was not inserted.");
+  }
+  return node;
+}
+
+// The insertion dialogue. Returns false at the end of input.
+bool insertEmployee(EmployeeList* list, Employee& employee) {
+  employee.firstName = nullptr;
+  employee.middleName = nullptr;
+  employee.lastName = nullptr;
+  int mode = 0;
+  bool read = readEmployee(employee);
+  if (read) {
+    instruct2();
+    std::printf("\n\nOption = ");
+    read = console::readInt(mode);
+  }
+  int anchor = 0;
+  if (read && mode == 2) {
+    std::printf("After which employee ID: ");
+    read = console::readInt(anchor);
+  }
+  if (!read || mode < 0 || mode > 2) {
+    releaseNames(&employee);  // the entered employee is dropped
+    return read;
+  }
+  EmployeeNode* node = makeNode(employee);
+  if (node == nullptr) {
+    return true;
+  }
+  if (mode == 0) {
+    insertFront(list, node);
+  } else if (mode == 1) {
+    insertRear(list, node);
+  } else {
+    insertNext(list, node, anchor);
+  }
+  std::printf("\n");
+  displayIdList(list);
+  return true;
+}
+
+// Runs the main menu until a choice other than 1 to 4 or the end of input.
+void runMenu(EmployeeList* list) {
+  Employee employee{};
+  for (;;) {
+    std::printf("\n");
+    instruct1();
+    std::printf("\n\nOption= ");
+    int choice = 0;
+    if (!console::readInt(choice)) {
+      return;
+    }
+    int id = 0;
+    switch (choice) {
+      case 1:
+        std::printf("Delete which employee ID: ");
+        if (!console::readInt(id)) {
+          return;
+        }
+        deleteNode(list, id);
+        displayIdList(list);
+        break;
+      case 2:
+        if (!insertEmployee(list, employee)) {
+          return;
+        }
+        break;
+      case 3:
+        std::printf("Display which Employee ID: ");
+        if (!console::readInt(id)) {
+          return;
+        }
+        display(list, id);
+        break;
+      case 4:
+        displayIdList(list);
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  auto* list = static_cast<EmployeeList*>(std::malloc(sizeof(EmployeeList)));
+  if (list == nullptr) {
+    std::printf("Out of memory.\n");
+    return 1;
+  }
+  initList(list);
+  runMenu(list);
+  clearList(list);
+  std::free(list);
+  const int key = console::getch();
+  return key == console::noKey ? 0 : key;
+}

@@ -1,0 +1,242 @@
+// The console library: its readers in-process, and its key waits on a real
+// pseudo-terminal through the keyprobe fixture.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+using support::captureStdout;
+using support::feedInput;
+
+// Runs reader operations over `input` and tells what each one gave:
+//   int, float       the number read ("%d", "%f"), or "end"
+//   wordN, lineN     the text read into N bytes, in brackets, or "end"
+//   drop             dropPending, shown as "-"
+std::string readAll(const std::string& input, const std::string& operations) {
+  feedInput(input);
+  std::istringstream ops(operations);
+  std::string result;
+  for (std::string op; ops >> op;) {
+    std::string got = "end";
+    if (op == "int") {
+      int value = 0;
+      if (console::readInt(value)) {
+        got = std::to_string(value);
+      }
+    } else if (op == "float") {
+      float value = 0;
+      if (console::readFloat(value)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+        got = text;
+      }
+    } else if (op == "drop") {
+      console::dropPending();
+      got = "-";
+    } else {
+      const bool word = op.rfind("word", 0) == 0;
+      std::vector<char> buffer(std::stoul(op.substr(4)), '#');
+      if (word ? console::readWord(buffer.data(), buffer.size())
+               : console::readLine(buffer.data(), buffer.size())) {
+        got = "[" + std::string(buffer.data()) + "]";
+      }
+    }
+    result += (result.empty() ? "" : " ") + got;
+  }
+  return result;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string input;
+  const char* operations;
+  const char* results;
+  int notices;  // lines "Please enter a number." written
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class Readers : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(Readers, GiveTheTokensAndNotices) {
+  const ReadCase& c = GetParam();
+  std::string results;
+  const std::string out = captureStdout([&] { results = readAll(c.input, c.operations); });
+  EXPECT_EQ(results, c.results);
+  std::string notices;
+  for (int i = 0; i < c.notices; ++i) {
+    notices += "Please enter a number.\n";
+  }
+  EXPECT_EQ(out, notices);
+}
+
+const std::string kLongDigits(10000, '7');
+const std::string kLongWord(100000, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Readers,
+    testing::Values(
+        ReadCase{"TokensTypedAheadOnOneLine", "7 abc 2\n", "int word28 int", "7 [abc] 2", 0},
+        ReadCase{"AnyWhiteSpaceSeparates", " \t\v\f\r\n 42\r\n", "int int", "42 end", 0},
+        ReadCase{"SignsAndExtremes", "+5 -0 -2147483648 2147483647\n", "int int int int",
+                 "5 0 -2147483648 2147483647", 0},
+        ReadCase{"NotANumberDropsItsLine", "abc 5\n7\n", "int", "7", 1},
+        ReadCase{"DigitsWithTrailingJunkAreNotANumber", "12abc\n3\n", "int", "3", 1},
+        ReadCase{"OutOfRangeIsRefused", "2147483648\n-2147483649\n9\n", "int", "9", 2},
+        ReadCase{"SignAloneIsNotANumber", "-\n+\n4\n", "int", "4", 2},
+        ReadCase{"HugeNumberTokenIsRefused", kLongDigits + "\n1\n", "int", "1", 1},
+        ReadCase{"EarlierTokensSurviveABadOne", "8 x\n6\n", "int int", "8 6", 1},
+        ReadCase{"EndOfInputAtEveryReader", "", "int float word5 line5", "end end end end", 0},
+        ReadCase{"OnlyWhiteSpaceIsTheEnd", "  \n\t\n", "int word5", "end end", 0},
+        ReadCase{"BadTokenThenEnd", "abc", "int", "end", 1},
+        ReadCase{"EndKeepsBeingReported", "1\n", "int int int", "1 end end", 0},
+        ReadCase{"LongWordIsCutAndItsRestDropped", "abcdefgh next\n", "word5 word5",
+                 "[abcd] [next]", 0},
+        ReadCase{"VeryLongWordIsCut", kLongWord + " ok\n", "word4 word4", "[www] [ok]", 0},
+        ReadCase{"WordFillsCapacityExactly", "abcd\n", "word5", "[abcd]", 0},
+        ReadCase{"LineKeepsBlanksAndDropsCrlf", "two words\r\nnext\n", "line20 line20",
+                 "[two words] [next]", 0},
+        ReadCase{"LineKeepsAnInnerCarriageReturn", "a\rb\r\n", "line20", "[a\rb]", 0},
+        ReadCase{"EmptyLineIsEmptyText", "\n\n", "line5 line5 line5", "[] [] end", 0},
+        ReadCase{"LongLineIsCutAndItsRestDropped", "abcdefgh\nnext\n", "line5 line5",
+                 "[abcd] [next]", 0},
+        ReadCase{"LastLineWithoutNewline", "tail", "line10 line10", "[tail] end", 0},
+        ReadCase{"NulBytesAreIgnored", std::string("1\0" "2\na\0b\n", 7), "int word5", "12 [ab]",
+                 0},
+        ReadCase{"DropTakesTheRestOfTheLine", "7 rest of line\nnext line\n", "int drop line20",
+                 "7 - [next line]", 0},
+        ReadCase{"DropTakesOnlyTheNewlineAfterANumber", "7\nnext\n", "int drop line20",
+                 "7 - [next]", 0},
+        ReadCase{"DropAtTheEnd", "7", "int drop line5", "7 - end", 0},
+        ReadCase{"FloatsInSinglePrecision", "99.99 250 1e3 .5 5. -2.5e-1\n",
+                 "float float float float float float",
+                 "99.989998 250.000000 1000.000000 0.500000 5.000000 -0.250000", 0},
+        ReadCase{"FaultyFloatsAreRefused", "1e\ne5\n.\n1.2.3\nnan\ninf\n1e40\n0x10\n3\n",
+                 "float", "3.000000", 8}),
+    support::CaseName());
+
+TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
+  char buffer[5];
+  console::copyText(buffer, sizeof buffer, "abcdefgh");
+  EXPECT_STREQ(buffer, "abcd");
+  console::copyText(buffer, sizeof buffer, "ab");
+  EXPECT_STREQ(buffer, "ab");
+  console::copyText(buffer, 1, "ab");
+  EXPECT_STREQ(buffer, "");
+}
+
+// --- Key waits on a pseudo-terminal -------------------------------------
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(KeyWait, TakesOneKeyWithoutEnterFromACanonicalEchoingTerminal) {
+  dialogue::Run run{.program = "keyprobe", .input = "getch\n", .keys = "a"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "waiting\nkey 97\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.tty, "") << "getch must not echo";
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(KeyWait, GetcheEchoesOnTheTerminalNotOnStandardOutput) {
+  dialogue::Run run{.program = "keyprobe", .input = "getche\ngetch\n", .keys = "bc"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "waiting\nkey 98\nwaiting\nkey 99\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.tty, "b");
+}
+
+TEST(KeyWait, WaitsInNonCanonicalModeAndRestoresTheSettingsAfterwards) {
+  dialogue::Session session({.program = "keyprobe", .input = "getch\n"});
+  const termios before = session.settings();
+  ASSERT_TRUE(session.waitForKeyWait());
+  const termios during = session.settings();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0U);
+  EXPECT_NE(during.c_lflag & ISIG, 0U) << "signals stay enabled during the wait";
+  EXPECT_TRUE(session.waitForOutput("waiting\n")) << "output is flushed before the wait";
+  ASSERT_TRUE(session.pressKey('z'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, "waiting\nkey 122\n");
+  EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+struct SignalCase {
+  const char* name;
+  std::string typed;  // typed on the terminal, or empty to send the signal
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyWaitSignals : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(KeyWaitSignals, RestoreTheSettingsAndEndByTheSameSignal) {
+  const SignalCase& c = GetParam();
+  dialogue::Session session({.program = "keyprobe", .input = "getch\ngetch\n"});
+  const termios before = session.settings();
+  ASSERT_TRUE(session.waitForKeyWait());
+  if (c.typed.empty()) {
+    session.kill(c.signal);
+  } else {
+    session.type(c.typed);
+  }
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.signal, c.signal) << dialogue::describe({.program = "keyprobe"}, outcome);
+  EXPECT_EQ(outcome.out, "waiting\n");
+  EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, KeyWaitSignals,
+                         testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
+                                         SignalCase{"CtrlBackslash", "\x1c", SIGQUIT},
+                                         SignalCase{"Term", "", SIGTERM},
+                                         SignalCase{"Hangup", "", SIGHUP}),
+                         support::CaseName());
+
+TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
+  dialogue::Session session({.program = "keyprobe", .input = "getche\n"});
+  const termios before = session.settings();
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("\x1a");
+  ASSERT_TRUE(session.waitForStop());
+  EXPECT_TRUE(sameSettings(session.settings(), before));
+  session.resume();
+  ASSERT_TRUE(session.pressKey('q'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, "waiting\nkey 113\n");
+  EXPECT_EQ(outcome.tty, "q");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+TEST(KeyWait, WithoutAControllingTerminalGivesNoKeyAtOnce) {
+  dialogue::Run run{
+      .program = "keyprobe", .input = "getch\ngetche\n", .terminal = false, .timeout = dialogue::milliseconds{3000}};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.out, "waiting\nkey -1\nwaiting\nkey -1\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(KeyWait, NeitherTakesNorIsFedByStandardInput) {
+  // "x" stays on standard input for the second read; the keys come from
+  // the terminal alone.
+  dialogue::Run run{.program = "keyprobe", .input = "getch x\n", .keys = "yz"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "waiting\nkey 121\nwaiting\nkey 122\n") << dialogue::describe(run, outcome);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Every sample session in README.md, run against the built program.
+//
+// A sample is a fenced block whose info string is "session <program>",
+// optionally followed by "status=<n>". Its text is the terminal as the person
+// sees it: "{text}" is a line typed on standard input (the line break after
+// the closing brace is the Enter key's), and "‹k›" is one key pressed on the
+// terminal. What is left, less the block's last line break, is the program's
+// standard output.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+
+namespace {
+
+struct Sample {
+  std::string program;
+  int status = -1;  // -1: not stated
+  dialogue::Run run;
+  std::string out;
+};
+
+const std::string kKeyOpen = "\u2039";
+const std::string kKeyClose = "\u203a";
+
+Sample parse(const std::string& info, const std::string& view) {
+  Sample sample;
+  std::istringstream words(info);
+  words >> sample.program;
+  for (std::string word; words >> word;) {
+    if (word.rfind("status=", 0) == 0) {
+      sample.status = std::stoi(word.substr(7));
+    }
+  }
+  sample.run.program = sample.program;
+  for (std::size_t i = 0; i < view.size();) {
+    if (view[i] == '{') {
+      const std::size_t close = view.find('}', i);
+      sample.run.input += view.substr(i + 1, close - i - 1) + "\n";
+      i = close + 1;
+      if (i < view.size() && view[i] == '\n') {
+        ++i;  // the Enter key's line break
+      }
+    } else if (view.compare(i, kKeyOpen.size(), kKeyOpen) == 0) {
+      const std::size_t key = i + kKeyOpen.size();
+      sample.run.keys += view[key];
+      i = view.find(kKeyClose, key) + kKeyClose.size();
+    } else {
+      sample.out += view[i++];
+    }
+  }
+  if (!sample.out.empty() && sample.out.back() == '\n') {
+    sample.out.pop_back();  // the line break before the closing fence
+  }
+  return sample;
+}
+
+std::vector<Sample> readSamples() {
+  std::ifstream readme(SUITE_SOURCE_DIR "/README.md");
+  std::vector<Sample> samples;
+  std::string line;
+  while (std::getline(readme, line)) {
+    if (line.rfind("```session ", 0) != 0) {
+      continue;
+    }
+    const std::string info = line.substr(11);
+    std::string view;
+    while (std::getline(readme, line) && line != "```") {
+      view += line + "\n";
+    }
+    samples.push_back(parse(info, view));
+  }
+  return samples;
+}
+
+TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
+  const std::vector<Sample> samples = readSamples();
+  ASSERT_FALSE(samples.empty());
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE("README sample of " + sample.program);
+    const dialogue::Outcome outcome = dialogue::run(sample.run);
+    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(sample.run, outcome);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_FALSE(outcome.timedOut);
+    if (sample.status >= 0) {
+      EXPECT_EQ(outcome.status, sample.status);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// staffroll: the employee list in-process, and the roster menu as a user
+// meets it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "employee_list.h"
+#include "inprocess.h"
+
+namespace {
+
+using support::captureStdout;
+
+// --- The list --------------------------------------------------------------
+
+char* nameText(const char* text) {
+  char* name = static_cast<char*>(std::malloc(nameCapacity));
+  std::strcpy(name, text);
+  return name;
+}
+
+EmployeeNode* node(int id, float salary = 1.0F) {
+  return newNode(Employee{id, nameText("First"), nameText("Middle"), nameText("Last"), 30, salary});
+}
+
+std::string ids(const EmployeeList& list) {
+  return captureStdout([&] { displayIdList(&list); });
+}
+
+// Walks the list and checks the links agree: front and rear both null or
+// both set, and following next from front ends at rear.
+void expectWellLinked(const EmployeeList& list) {
+  if (list.front == nullptr) {
+    EXPECT_EQ(list.rear, nullptr);
+    return;
+  }
+  const EmployeeNode* last = list.front;
+  while (last->next != nullptr) {
+    last = last->next;
+  }
+  EXPECT_EQ(last, list.rear);
+}
+
+class EmployeeListTest : public testing::Test {
+ protected:
+  void SetUp() override { initList(&list); }
+  void TearDown() override {
+    expectWellLinked(list);
+    clearList(&list);
+    EXPECT_EQ(list.front, nullptr);
+  }
+  // Builds the list from ids, each linked at the rear.
+  void fill(const std::vector<int>& values) {
+    for (int id : values) {
+      insertRear(&list, node(id));
+    }
+  }
+  EmployeeList list{};
+};
+
+TEST_F(EmployeeListTest, EmptyListWritesNothingAndIgnoresEveryId) {
+  EXPECT_EQ(ids(list), "");
+  EXPECT_EQ(captureStdout([&] { display(&list, 4); }), "");
+  deleteNode(&list, 4);
+  insertNext(&list, node(5), 4);  // no anchor: the node is released
+  EXPECT_EQ(list.front, nullptr);
+}
+
+TEST_F(EmployeeListTest, FirstNodeIsFrontAndRearWhicheverEndItGoesTo) {
+  insertFront(&list, node(1));
+  EXPECT_EQ(list.front, list.rear);
+  insertRear(&list, node(2));
+  EXPECT_EQ(ids(list), "1 2 ");
+  clearList(&list);
+  insertRear(&list, node(3));
+  EXPECT_EQ(list.front, list.rear);
+  insertFront(&list, node(4));
+  EXPECT_EQ(ids(list), "4 3 ");
+  EXPECT_EQ(list.rear->employee.id, 3);
+}
+
+TEST_F(EmployeeListTest, WorkedExampleSevenThreeFive) {
+  insertRear(&list, node(7));
+  insertFront(&list, node(3));
+  insertNext(&list, node(5), 3);
+  EXPECT_EQ(ids(list), "3 5 7 ");
+  deleteNode(&list, 7);
+  EXPECT_EQ(ids(list), "3 5 ");
+  EXPECT_EQ(list.rear->employee.id, 5);
+}
+
+TEST_F(EmployeeListTest, InsertNextAfterTheLastNodeMovesRear) {
+  fill({1, 2});
+  insertNext(&list, node(3), 2);
+  EXPECT_EQ(list.rear->employee.id, 3);
+  insertRear(&list, node(4));
+  EXPECT_EQ(ids(list), "1 2 3 4 ");
+}
+
+TEST_F(EmployeeListTest, InsertNextWithAnUnknownAnchorLeavesTheList) {
+  fill({1, 2});
+  insertNext(&list, node(9), 8);
+  EXPECT_EQ(ids(list), "1 2 ");
+}
+
+TEST_F(EmployeeListTest, DuplicateIdsAreReachedNearestTheFrontFirst) {
+  insertRear(&list, node(4, 1.0F));
+  insertRear(&list, node(4, 2.0F));
+  insertNext(&list, node(6), 4);
+  EXPECT_EQ(ids(list), "4 6 4 ");
+  EXPECT_NE(captureStdout([&] { display(&list, 4); }).find("Salary: 1.000000"), std::string::npos);
+  deleteNode(&list, 4);
+  EXPECT_EQ(ids(list), "6 4 ");
+  EXPECT_NE(captureStdout([&] { display(&list, 4); }).find("Salary: 2.000000"), std::string::npos);
+}
+
+struct DeleteCase {
+  const char* name;
+  std::vector<int> before;
+  int id;
+  const char* after;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteNode : public EmployeeListTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteNode, UnlinksTheFirstMatchAndKeepsTheLinks) {
+  fill(GetParam().before);
+  deleteNode(&list, GetParam().id);
+  EXPECT_EQ(ids(list), GetParam().after);
+  insertRear(&list, node(9));  // the rear link must still be right
+  EXPECT_EQ(ids(list), std::string(GetParam().after) + "9 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmployeeList, DeleteNode,
+    testing::Values(DeleteCase{"Only", {1}, 1, ""}, DeleteCase{"First", {1, 2, 3}, 1, "2 3 "},
+                    DeleteCase{"Last", {1, 2, 3}, 3, "1 2 "},
+                    DeleteCase{"Middle", {1, 2, 3}, 2, "1 3 "},
+                    DeleteCase{"Missing", {1, 2}, 5, "1 2 "},
+                    DeleteCase{"Negative", {-3, 2}, -3, "2 "}),
+    support::CaseName());
+
+TEST_F(EmployeeListTest, DisplayWritesTheSixFieldsInSinglePrecision) {
+  insertRear(&list, newNode(Employee{5, nameText("Ann"), nameText("B"), nameText("Cole"), 41, 99.99F}));
+  insertRear(&list, newNode(Employee{-6, nameText("D"), nameText("E"), nameText("F"), 0, 250.0F}));
+  EXPECT_EQ(captureStdout([&] { display(&list, 5); }),
+            "\nEmployee ID: 5\nFirst Name: Ann\nMiddle Name: B\nLast Name: Cole\nAge: 41"
+            "\nSalary: 99.989998");
+  EXPECT_EQ(captureStdout([&] { display(&list, -6); }),
+            "\nEmployee ID: -6\nFirst Name: D\nMiddle Name: E\nLast Name: F\nAge: 0"
+            "\nSalary: 250.000000");
+  EXPECT_EQ(ids(list), "5 -6 ");
+}
+
+TEST(EmployeeListMemory, NewNodeGivesNullWhenNoMemoryIsLeft) {
+  Employee employee{1, nameText("a"), nameText("b"), nameText("c"), 1, 1.0F};
+  {
+    support::AllocationFailure noMemory;
+    EXPECT_EQ(newNode(employee), nullptr);
+  }
+  releaseNames(&employee);  // the texts stayed the caller's
+  EXPECT_EQ(employee.firstName, nullptr);
+}
+
+// --- The roster menu as a user meets it ------------------------------------
+
+// Each pass of the main loop begins with a newline, the menu and the prompt.
+const std::string kPass =
+    "\n"
+    "\nInstructions..."
+    "\nOption = 0 -> Exit"
+    "\nOption = 1 -> Delete"
+    "\nOption = 2 -> Insert"
+    "\nOption = 3 -> Display"
+    "\nOption = 4 -> Employee IDs"
+    "\n\nOption= ";
+const std::string kFieldPrompts =
+    "Employee ID: First Name: Middle Name: Last Name: Employee Age: Employee Salary: ";
+const std::string kModeMenu =
+    "\nInstructions..."
+    "\nOption = 0 -> Insert to the front"
+    "\nOption = 1 -> Insert to the rear"
+    "\nOption = 2 -> Insert next"
+    "\n\nOption = ";
+const std::string kInsert = kFieldPrompts + kModeMenu;
+const std::string kNumberExpected = "Please enter a number.\n";
+
+struct RosterCase {
+  const char* name;
+  std::string input;
+  std::string keys;
+  std::string out;
+  int status;
+};
+
+void PrintTo(const RosterCase& c, std::ostream* os) { *os << c.name; }
+
+class Roster : public testing::TestWithParam<RosterCase> {};
+
+TEST_P(Roster, Dialogue) {
+  const RosterCase& c = GetParam();
+  const dialogue::Run run{.program = "staffroll", .input = c.input, .keys = c.keys};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "") << "the final key is not echoed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Staffroll, Roster,
+    testing::Values(
+        RosterCase{"ZeroLeavesAndTheKeyIsTheStatus", "0\n", "a", kPass, 97},
+        RosterCase{"FiveLeaves", "5\n", "b", kPass, 98},
+        RosterCase{"MinusOneLeaves", "-1\n", "A", kPass, 65},
+        RosterCase{"WorkedExampleSevenThreeFive",
+                   "2\n7\nAda\nB\nC\n30\n250\n1\n"
+                   "2\n3\nDee\nE\nF\n40\n99.99\n0\n"
+                   "2\n5\nGus\nH\nI\n50\n1\n2\n3\n"
+                   "1\n7\n4\n0\n",
+                   "x",
+                   kPass + kInsert + "\n7 " + kPass + kInsert + "\n3 7 " + kPass + kInsert +
+                       "After which employee ID: \n3 5 7 " + kPass + "Delete which employee ID: 3 5 " +
+                       kPass + "3 5 " + kPass,
+                   'x'},
+        RosterCase{"ModeThreeDropsTheEmployee", "2\n7 A B C 30 250 3\n4\n0\n", "q",
+                   kPass + kInsert + kPass + kPass, 'q'},
+        RosterCase{"UnknownAnchorLinksNothingAndSaysNothing",
+                   "2\n7 A B C 30 250 1\n2\n9 D E F 1 1 2 8\n4\n0\n", "q",
+                   kPass + kInsert + "\n7 " + kPass + kInsert + "After which employee ID: \n7 " +
+                       kPass + "7 " + kPass,
+                   'q'},
+        RosterCase{"EmptyListWritesNoIds", "1\n4\n4\n2\n1 A B C 1 1 2 1\n0\n", "q",
+                   kPass + "Delete which employee ID: " + kPass + kPass + kInsert +
+                       "After which employee ID: \n" + kPass,
+                   'q'},
+        RosterCase{"DisplayShowsTheFieldsOrNothing",
+                   "2\n3 Dee E F 40 99.99 1\n3\n3\n3\n8\n0\n", "q",
+                   kPass + kInsert + "\n3 " + kPass + "Display which Employee ID: " +
+                       "\nEmployee ID: 3\nFirst Name: Dee\nMiddle Name: E\nLast Name: F\nAge: 40"
+                       "\nSalary: 99.989998" +
+                       kPass + "Display which Employee ID: " + kPass,
+                   'q'},
+        RosterCase{"AllFieldsOnOneLine", "2\n7 Alpha Beta Gamma 30 250 1\n3 7\n0\n", "q",
+                   kPass + kInsert + "\n7 " + kPass + "Display which Employee ID: " +
+                       "\nEmployee ID: 7\nFirst Name: Alpha\nMiddle Name: Beta\nLast Name: Gamma"
+                       "\nAge: 30\nSalary: 250.000000" +
+                       kPass,
+                   'q'},
+        RosterCase{"FirstNameAsTwoWordsIsSplit", "2\n1\nAlpha Beta\nGamma\n20\n3.5\n0\n3\n1\n0\n",
+                   "q",
+                   kPass + kInsert + "\n1 " + kPass + "Display which Employee ID: " +
+                       "\nEmployee ID: 1\nFirst Name: Alpha\nMiddle Name: Beta\nLast Name: Gamma"
+                       "\nAge: 20\nSalary: 3.500000" +
+                       kPass,
+                   'q'},
+        RosterCase{"LongNameIsCutToNineteen",
+                   "2\n1 Abcdefghijklmnopqrstuvwxyz B C 2 3 0\n3 1\n0\n", "q",
+                   kPass + kInsert + "\n1 " + kPass + "Display which Employee ID: " +
+                       "\nEmployee ID: 1\nFirst Name: Abcdefghijklmnopqrs\nMiddle Name: B"
+                       "\nLast Name: C\nAge: 2\nSalary: 3.000000" +
+                       kPass,
+                   'q'},
+        RosterCase{"NotANumberAtTheMenuAsksAgain", "x\n4\n0\n", "q",
+                   kPass + kNumberExpected + kPass, 'q'},
+        RosterCase{"EndOfInputAtTheMenuLeaves", "", "e", kPass, 'e'},
+        RosterCase{"EndOfInputInTheMiddleOfAnEmployeeLeaves", "2\n7 Alpha", "e",
+                   kPass + "Employee ID: First Name: Middle Name: ", 'e'},
+        RosterCase{"EndOfInputAtTheAnchorLeaves", "2\n7 A B C 1 1 2", "e",
+                   kPass + kInsert + "After which employee ID: ", 'e'}),
+    support::CaseName());
+
+TEST(StaffrollTerminal, WithoutATerminalTheFinalWaitGivesStatusZero) {
+  const dialogue::Run run{.program = "staffroll", .input = "4\n0\n", .terminal = false};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, kPass + kPass) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(StaffrollTerminal, PromptIsShownBeforeTheProgramWaitsForInput) {
+  dialogue::Session session({.program = "staffroll", .closeInput = false});
+  EXPECT_TRUE(session.waitForOutput("Option= "));
+  session.send("2\n");
+  EXPECT_TRUE(session.waitForOutput("Employee ID: "));
+  session.send("1 A B C 1 1 ");
+  EXPECT_TRUE(session.waitForOutput("Employee Salary: "));
+  session.send("1\n0\n0\n");
+  session.closeInput();
+  EXPECT_TRUE(session.pressKey('k'));
+  EXPECT_EQ(session.finish().status, 'k');
+}
+
+// Out of memory in a real process: the preloaded allocator lets every
+// allocation but the last ones of the run succeed. Two insertions make seven
+// allocations each (a scratch and a kept buffer per name, then the node); the
+// second one's node, and in the next case its last name, get no memory.
+class RosterOutOfMemory : public testing::TestWithParam<long> {};
+
+TEST_P(RosterOutOfMemory, DropsTheInsertionWithANoticeAndKeepsTheList) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const std::string input = "2\n1 A B C 1 1 1\n2\n2 D E F 2 2 1\n4\n0\n";
+  dialogue::Run run{.program = "staffroll", .input = input, .keys = "q", .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GT(total, 14);
+  run.countAllocations = false;
+  run.failAfter = total - GetParam();
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, kPass + kInsert + "\n1 " + kPass + kInsert +
+                             "\nOut of memory: the employee was not inserted." + kPass + "1 " + kPass)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 'q');
+}
+
+INSTANTIATE_TEST_SUITE_P(Staffroll, RosterOutOfMemory, testing::Values(1L, 2L, 3L));
+
+}  // namespace

@@ -1,0 +1,476 @@
+#include "dialogue.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUITE_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUITE_WITH_ASAN 1
+#endif
+#endif
+
+#ifndef SUITE_BIN_DIR
+#error "SUITE_BIN_DIR must name the folder of the built programs"
+#endif
+
+namespace dialogue {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the session leader tells the test about the program.
+struct Report {
+  char kind;  // 'p': the program's pid; 's': stopped; 'x': wait status
+  int value;
+};
+
+void writeReport(int fd, char kind, int value) {
+  const Report report{kind, value};
+  (void)!write(fd, &report, sizeof report);
+}
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Appends what `fd` has ready; closes it and sets it to -1 at its end.
+void drain(int& fd, std::string& into) {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      into.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      return;
+    }
+    close(fd);
+    fd = -1;
+    return;
+  }
+}
+
+// In the program's process, after fork: becomes a job of its own in the
+// foreground of the terminal, if there is one, and starts the program.
+[[noreturn]] void startProgram(const Run& run, const std::string& countFile, int in, int out,
+                               int err, int tty) {
+  setpgid(0, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  if (tty >= 0) {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(tty, getpid());
+    close(tty);
+  }
+  for (int s = 1; s < NSIG; ++s) {
+    signal(s, SIG_DFL);
+  }
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  if (run.addressSpace != RLIM_INFINITY) {
+    const rlimit limit{run.addressSpace, run.addressSpace};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  if (run.failAfter >= 0 || run.countAllocations) {
+    setenv("LD_PRELOAD", SUITE_FAILAFTER_LIB, 1);
+    setenv("FAILAFTER", std::to_string(run.failAfter).c_str(), 1);
+    if (run.countAllocations) {
+      setenv("FAILAFTER_COUNT", countFile.c_str(), 1);
+    }
+  }
+  const std::string path = std::string(SUITE_BIN_DIR) + "/" + run.program;
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), argv);
+  _exit(127);
+}
+
+// In the session leader, after fork: takes the terminal, starts the program
+// and reports on it until it ends.
+[[noreturn]] void lead(const Run& run, const std::string& countFile, const char* slaveName, int in,
+                       int out, int err, int reports) {
+  setsid();
+  int tty = -1;
+  if (slaveName != nullptr) {
+    tty = open(slaveName, O_RDWR);
+    ioctl(tty, TIOCSCTTY, 0);
+  }
+  const pid_t program = fork();
+  if (program == 0) {
+    close(reports);
+    startProgram(run, countFile, in, out, err, tty);
+  }
+  setpgid(program, program);
+  close(in);
+  close(out);
+  close(err);
+  writeReport(reports, 'p', program);
+  for (;;) {
+    int status = 0;
+    const pid_t got = waitpid(program, &status, WUNTRACED);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      _exit(1);
+    }
+    if (WIFSTOPPED(status)) {
+      writeReport(reports, 's', WSTOPSIG(status));
+      continue;
+    }
+    writeReport(reports, 'x', status);
+    _exit(0);
+  }
+}
+
+}  // namespace
+
+bool canPreloadAllocator() {
+#ifdef SUITE_WITH_ASAN
+  return false;
+#else
+  return true;
+#endif
+}
+
+std::string escape(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else if (c == '\t') {
+      escaped += "\\t";
+    } else if (c == '\\') {
+      escaped += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      escaped += hex;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string describe(const Run& run, const Outcome& outcome) {
+  auto tail = [](std::string_view text) {
+    constexpr std::size_t kShown = 200;
+    return escape(text.size() > kShown ? text.substr(text.size() - kShown) : text);
+  };
+  std::string account = "program " + run.program + ": ";
+  if (outcome.timedOut) {
+    account += "timed out and was killed";
+  } else if (outcome.signal != 0) {
+    account += std::string("died by signal ") + strsignal(outcome.signal);
+  } else {
+    account += "exited with status " + std::to_string(outcome.status);
+  }
+  account += "\n  last input sent: \"" + tail(run.input) + "\"";
+  account += "\n  keys sent: " + std::to_string(outcome.keysSent) + " of \"" + escape(run.keys) + "\"";
+  account += "\n  stdout (last bytes): \"" + tail(outcome.out) + "\"";
+  account += "\n  stderr: \"" + tail(outcome.err) + "\"";
+  account += "\n  terminal: \"" + tail(outcome.tty) + "\"\n";
+  return account;
+}
+
+Session::Session(const Run& run) : run_(run) {
+  std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
+  deadline_ = Clock::now() + run.timeout;
+  int inPipe[2];
+  int outPipe[2];
+  int errPipe[2];
+  int reportPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+      pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(reportPipe, O_CLOEXEC) != 0) {
+    std::abort();
+  }
+  if (run.countAllocations) {
+    char name[] = "/tmp/allocations.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      close(fd);
+      countFile_ = name;
+    }
+  }
+  const char* slaveName = nullptr;
+  if (run.terminal) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      std::abort();
+    }
+    slaveName = ptsname(master_);
+    // Held open here too, so the terminal's settings can be read at any time
+    // and the terminal outlives the program.
+    slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  leader_ = fork();
+  if (leader_ == 0) {
+    // The test's ends stay with the test: an inherited write end of the
+    // input pipe would keep the program from ever seeing its end.
+    for (int fd : {inPipe[1], outPipe[0], errPipe[0], reportPipe[0], master_, slave_}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+    lead(run, countFile_, slaveName, inPipe[0], outPipe[1], errPipe[1], reportPipe[1]);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  close(reportPipe[1]);
+  in_ = inPipe[1];
+  out_ = outPipe[0];
+  err_ = errPipe[0];
+  reports_ = reportPipe[0];
+  for (int fd : {in_, out_, err_}) {
+    setNonBlocking(fd);
+  }
+  if (master_ >= 0) {
+    setNonBlocking(master_);
+  }
+  Report first{};
+  if (read(reports_, &first, sizeof first) == sizeof first && first.kind == 'p') {
+    program_ = first.value;
+  }
+  setNonBlocking(reports_);
+  send(run.input);
+  if (run.closeInput) {
+    closeInput();
+  }
+}
+
+Session::~Session() {
+  if (!ended_ && program_ > 0) {
+    ::kill(program_, SIGKILL);
+    ::kill(program_, SIGCONT);
+  }
+  if (leader_ > 0) {
+    waitpid(leader_, nullptr, 0);
+  }
+  for (int fd : {in_, out_, err_, reports_, master_, slave_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+}
+
+void Session::send(std::string_view text) {
+  pending_.append(text);
+  pump(milliseconds{0});
+}
+
+void Session::closeInput() {
+  inputClosing_ = true;
+  pump(milliseconds{0});
+}
+
+void Session::type(std::string_view bytes) {
+  if (master_ >= 0) {
+    (void)!write(master_, bytes.data(), bytes.size());
+  }
+}
+
+void Session::kill(int signal) {
+  if (!ended_) {
+    ::kill(program_, signal);
+  }
+}
+
+void Session::readReports() {
+  Report report{};
+  while (reports_ >= 0) {
+    const ssize_t n = read(reports_, &report, sizeof report);
+    if (n != sizeof report) {
+      if (n == 0) {
+        close(reports_);
+        reports_ = -1;
+      }
+      return;
+    }
+    if (report.kind == 's') {
+      stopped_ = true;
+    } else if (report.kind == 'x') {
+      ended_ = true;
+      if (WIFEXITED(report.value)) {
+        outcome_.status = WEXITSTATUS(report.value);
+      } else if (WIFSIGNALED(report.value)) {
+        outcome_.signal = WTERMSIG(report.value);
+      }
+    }
+  }
+}
+
+// Moves bytes for up to `wait`: input out, output and reports in.
+void Session::pump(milliseconds wait) {
+  if (in_ >= 0 && !pending_.empty()) {
+    const ssize_t n = write(in_, pending_.data(), pending_.size());
+    if (n > 0) {
+      pending_.erase(0, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EPIPE) {
+      pending_.clear();
+    }
+  }
+  if (in_ >= 0 && inputClosing_ && pending_.empty()) {
+    close(in_);
+    in_ = -1;
+  }
+  pollfd fds[5];
+  int count = 0;
+  for (int fd : {out_, err_, master_, reports_}) {
+    if (fd >= 0) {
+      fds[count++] = pollfd{fd, POLLIN, 0};
+    }
+  }
+  if (in_ >= 0 && !pending_.empty()) {
+    fds[count++] = pollfd{in_, POLLOUT, 0};
+  }
+  poll(fds, static_cast<nfds_t>(count), static_cast<int>(wait.count()));
+  if (out_ >= 0) {
+    drain(out_, outcome_.out);
+  }
+  if (err_ >= 0) {
+    drain(err_, outcome_.err);
+  }
+  if (master_ >= 0) {
+    std::string echoed;
+    drain(master_, echoed);
+    outcome_.tty += echoed;
+  }
+  readReports();
+}
+
+bool Session::waitForKeyWait(milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (!ended_ && slave_ >= 0 && Clock::now() < until) {
+    const termios now = settings();
+    int unread = 0;
+    ioctl(slave_, FIONREAD, &unread);
+    if ((now.c_lflag & ICANON) == 0 && unread == 0) {
+      return true;
+    }
+    pump(milliseconds{1});
+  }
+  return false;
+}
+
+bool Session::pressKey(char key) {
+  if (!waitForKeyWait(run_.timeout)) {
+    return false;
+  }
+  type(std::string_view(&key, 1));
+  // Taken and restored: nothing unread and canonical mode back. A program
+  // that waits again at once may never be seen in between; the short bound
+  // covers that, and the next waitForKeyWait finds it waiting.
+  const auto until = std::min(deadline_, Clock::now() + milliseconds{20});
+  while (!ended_ && Clock::now() < until) {
+    int unread = 0;
+    ioctl(slave_, FIONREAD, &unread);
+    if (unread == 0 && (settings().c_lflag & ICANON) != 0) {
+      break;
+    }
+    pump(milliseconds{1});
+  }
+  return true;
+}
+
+bool Session::waitForOutput(std::string_view text, milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (Clock::now() < until) {
+    if (outcome_.out.find(text) != std::string::npos) {
+      return true;
+    }
+    if (ended_ && out_ < 0) {
+      return false;
+    }
+    pump(milliseconds{5});
+  }
+  return false;
+}
+
+bool Session::waitForStop(milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (!stopped_ && !ended_ && Clock::now() < until) {
+    pump(milliseconds{5});
+  }
+  return stopped_;
+}
+
+void Session::resume() {
+  stopped_ = false;
+  ::kill(program_, SIGCONT);
+}
+
+termios Session::settings() const {
+  termios now{};
+  if (slave_ >= 0) {
+    tcgetattr(slave_, &now);
+  }
+  return now;
+}
+
+Outcome Session::finish() {
+  while (!(ended_ && out_ < 0 && err_ < 0)) {
+    if (Clock::now() >= deadline_) {
+      outcome_.timedOut = true;
+      ::kill(program_, SIGKILL);
+      ::kill(program_, SIGCONT);
+      deadline_ = Clock::now() + milliseconds{2000};  // time to collect the end
+      while (!ended_ && Clock::now() < deadline_) {
+        pump(milliseconds{10});
+      }
+      break;
+    }
+    pump(milliseconds{20});
+  }
+  if (master_ >= 0) {
+    pump(milliseconds{0});  // the last echo, if any
+  }
+  if (!countFile_.empty()) {
+    if (std::FILE* counted = std::fopen(countFile_.c_str(), "r")) {
+      if (std::fscanf(counted, "%ld", &outcome_.allocations) != 1) {
+        outcome_.allocations = -1;
+      }
+      std::fclose(counted);
+    }
+    std::remove(countFile_.c_str());
+  }
+  return outcome_;
+}
+
+Outcome run(const Run& run) {
+  Session session(run);
+  std::size_t sent = 0;
+  for (const char key : run.keys) {
+    if (!session.pressKey(key)) {
+      break;
+    }
+    ++sent;
+  }
+  Outcome outcome = session.finish();
+  outcome.keysSent = sent;
+  return outcome;
+}
+
+}  // namespace dialogue

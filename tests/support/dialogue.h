@@ -1,0 +1,125 @@
+// Runs a built program of the suite as a person would: standard input from
+// a pipe, keystrokes on a pseudo-terminal that is the program's controlling
+// terminal, and standard output, standard error and what the program echoed
+// on the terminal captured apart, all under a hard time limit.
+//
+// The program runs the way a shell runs a job: a small session leader owns
+// the terminal and starts the program in a process group of its own, which
+// it makes the terminal's foreground group. So Ctrl-C typed on the terminal
+// reaches the program, and Ctrl-Z really stops it.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace dialogue {
+
+using std::chrono::milliseconds;
+
+struct Run {
+  std::string program;  // a name in the build's bin folder
+  std::string input;    // written to standard input, which is then closed
+  std::string keys;     // typed on the terminal, one key each time the program waits for one
+  bool terminal = true;     // false: the program has no controlling terminal
+  bool closeInput = true;   // false: standard input stays open after `input`
+  milliseconds timeout{10000};
+  rlim_t addressSpace = RLIM_INFINITY;  // RLIMIT_AS for the program
+  // With the preloaded failing allocator: malloc and calloc succeed this
+  // many times and then return null (-1: never fail).
+  long failAfter = -1;
+  // With the preloaded failing allocator: count the allocations made.
+  bool countAllocations = false;
+};
+
+// Whether the preloaded allocator can be used: not in a build with
+// AddressSanitizer, whose runtime must come first.
+bool canPreloadAllocator();
+
+struct Outcome {
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::string tty;  // what the program wrote to the terminal
+  int status = -1;  // the exit status, when the program exited
+  int signal = 0;   // the signal that ended it, or 0
+  bool timedOut = false;
+  std::size_t keysSent = 0;
+  long allocations = -1;  // with countAllocations: malloc and calloc calls made
+};
+
+// Escapes control and non-ASCII bytes (\n, \r, \t, \xNN) so that a
+// difference in white space is visible in a failure message.
+std::string escape(std::string_view text);
+
+// A readable account of a run, for failure messages: how it ended, the last
+// input and keys sent, and the escaped output.
+std::string describe(const Run& run, const Outcome& outcome);
+
+class Session {
+ public:
+  explicit Session(const Run& run);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Writes to the program's standard input.
+  void send(std::string_view text);
+  void closeInput();
+  // Types bytes on the terminal.
+  void type(std::string_view bytes);
+  // Sends a signal to the program.
+  void kill(int signal);
+
+  // Waits until the program waits for a key (the terminal has left
+  // canonical mode and holds no unread byte). False on timeout or when the
+  // program has ended.
+  bool waitForKeyWait(milliseconds timeout = milliseconds{5000});
+  // Waits for the program to wait for a key, types `key`, and waits until
+  // the key has been taken and the terminal's settings put back (or a short
+  // while, when the program waits again at once). False when the program
+  // ended or timed out before it waited for a key.
+  bool pressKey(char key);
+  // Waits until standard output contains `text`. False on timeout or end.
+  bool waitForOutput(std::string_view text, milliseconds timeout = milliseconds{5000});
+  // Waits until the program is stopped by a signal.
+  bool waitForStop(milliseconds timeout = milliseconds{5000});
+  // Continues a stopped program.
+  void resume();
+
+  // The terminal's settings as the program's side sees them now.
+  termios settings() const;
+  // What standard output holds so far.
+  const std::string& output() const { return outcome_.out; }
+
+  // Waits for the end (killing the program at the run's time limit), and
+  // returns what it wrote and how it ended.
+  Outcome finish();
+
+ private:
+  void pump(milliseconds wait);
+  void readReports();
+  bool ended() const { return ended_; }
+
+  Run run_;
+  Outcome outcome_;
+  std::chrono::steady_clock::time_point deadline_;
+  pid_t leader_ = -1;
+  pid_t program_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1, reports_ = -1;
+  int master_ = -1, slave_ = -1;
+  std::string countFile_;  // where the preloaded allocator writes its count
+  std::string pending_;  // input not yet written
+  bool inputClosing_ = false;
+  bool ended_ = false;
+  bool stopped_ = false;
+};
+
+// Runs a whole dialogue: writes the input, types each key as the program
+// waits for it, and returns the outcome.
+Outcome run(const Run& run);
+
+}  // namespace dialogue

@@ -1,0 +1,52 @@
+// malloc and calloc as the code under test sees them when the executable is
+// linked with -Wl,--wrap=malloc,--wrap=calloc: the real allocator, unless an
+// AllocationFailure is in force and its allowance is used up.
+#include <cstddef>
+#include <cstdlib>
+
+#include "inprocess.h"
+
+extern "C" void* __real_malloc(std::size_t size);
+extern "C" void* __real_calloc(std::size_t count, std::size_t size);
+
+namespace {
+
+bool armed = false;
+std::size_t allowance = 0;
+std::size_t refusals = 0;
+
+bool refuse() {
+  if (!armed) {
+    return false;
+  }
+  if (allowance > 0) {
+    --allowance;
+    return false;
+  }
+  ++refusals;
+  return true;
+}
+
+}  // namespace
+
+extern "C" void* __wrap_malloc(std::size_t size) {
+  return refuse() ? nullptr : __real_malloc(size);
+}
+
+extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
+  return refuse() ? nullptr : __real_calloc(count, size);
+}
+
+namespace support {
+
+AllocationFailure::AllocationFailure(std::size_t allowed) {
+  armed = true;
+  allowance = allowed;
+  refusals = 0;
+}
+
+AllocationFailure::~AllocationFailure() { armed = false; }
+
+std::size_t AllocationFailure::refused() const { return refusals; }
+
+}  // namespace support
