@@ -62,7 +62,7 @@ inline constexpr int noKey = -1;
 
 // Waits for one key on the process's controlling terminal (never standard
 // input) and returns its character code, 0 to 255. Standard output is
-// flushed first. For the wait the terminal leaves canonical mode and stops
+// flushed first when there is a terminal to wait on. For the wait the terminal leaves canonical mode and stops
 // echoing; signals stay enabled. Its settings are restored on every way out:
 // on return; on Ctrl-C, SIGTERM, SIGHUP or SIGQUIT, after which the process
 // ends by that signal; and on Ctrl-Z, after which, once continued, the wait

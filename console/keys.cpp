@@ -100,12 +100,22 @@ int readByte(int fd, const sigset_t& waitMask, int& signal) {
   }
 }
 
+// Set once the process is known to have no controlling terminal, which it
+// cannot gain later: scripted runs then skip the open on every wait.
+bool withoutTerminal = false;
+
 int waitKey(bool echo) {
-  std::fflush(stdout);
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  if (withoutTerminal) {
     return noKey;
   }
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    withoutTerminal = errno == ENXIO;
+    return noKey;
+  }
+  // Flushed only when the wait is real, so a run without a terminal writes
+  // in as few calls as its output allows.
+  std::fflush(stdout);
   sigset_t blocked;
   sigemptyset(&blocked);
   for (int s : kSignals) {
