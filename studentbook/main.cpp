@@ -1,0 +1,117 @@
+// studentbook: student records under a numeric menu. Students are inserted
+// at the front, at the back or at a numbered position, deleted or searched
+// and updated by id, and the list is displayed; every choice ends with a
+// pause for one key. Choice 5 ends the program with exit status 5, and so
+// does the end of input, wherever it comes.
+#include <cstdio>
+
+#include "console.h"
+#include "student_list.h"
+
+namespace {
+
+constexpr int ExitOption = 5;
+
+// Reads the three details of a student; false at the end of input.
+bool ReadDetails(int& Sid, char* Name, int& Sem) {
+  return console::readInt(Sid) && console::readWord(Name, NameSize) && console::readInt(Sem);
+}
+
+// Asks where to insert and for the details, then inserts as asked; an
+// unknown place drops the details silently. False at the end of input.
+bool Insertion(StudNode*& Start) {
+  int InsAt = 0;
+  int Sid = 0;
+  char Name[NameSize] = "";
+  int Sem = 0;
+  std::printf("Insertion at: Press 1->Front 2->Back 3->Pos ? ");
+  if (!console::readInt(InsAt)) {
+    return false;
+  }
+  std::printf("\n\nRead the Sid,Name, and Sem details ?");
+  if (!ReadDetails(Sid, Name, Sem)) {
+    return false;
+  }
+  switch (InsAt) {
+    case 1:
+      Start = InsFront(Start, Sid, Name, Sem);
+      break;
+    case 2:
+      Start = InsBack(Start, Sid, Name, Sem);
+      break;
+    case 3: {
+      int Pos = 0;
+      std::printf(" At What Position ? ");
+      if (!console::readInt(Pos)) {
+        return false;
+      }
+      Start = InsPos(Start, Sid, Name, Sem, Pos);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+// Carries out one menu choice. False when the input ended on the way.
+bool RunOption(int Option, StudNode*& Start) {
+  int Sid = 0;
+  switch (Option) {
+    case 1:
+      return Insertion(Start);
+    case 2:
+      std::printf(" Read the Student Id of the Node to be deleted ? ");
+      if (!console::readInt(Sid)) {
+        return false;
+      }
+      Start = DelNode(Start, Sid);
+      return true;
+    case 3: {
+      std::printf(" Read the Student Id of the Node to be Searched ? ");
+      if (!console::readInt(Sid)) {
+        return false;
+      }
+      bool Ended = false;
+      Start = SrchUpdate(Start, Sid, &Ended);
+      return !Ended;
+    }
+    case 4:
+      std::puts(" Linked List is ");
+      Display(Start);
+      return true;
+    case ExitOption:
+      return true;
+    default:
+      std::puts("\n\nInvalid Option !!! Try Again !! \n");
+      return true;
+  }
+}
+
+// Waits for one key on the terminal; its value is not used. Without a
+// terminal the wait returns at once.
+void Pause() {
+  std::printf("\n\n\n\n  Press a Key to Continue . . . ");
+  static_cast<void>(console::getch());
+}
+
+}  // namespace
+
+int main() {
+  StudNode* Start = nullptr;
+  int Option = 0;
+  do {
+    std::puts("\n ### Linked List Operations ### \n");
+    std::puts("\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit");
+    std::printf("\n Your option ? ");
+    if (!console::readInt(Option) || !RunOption(Option, Start)) {
+      Option = ExitOption;  // the end of input ends the program as the exit choice does
+    }
+    if (Option == ExitOption) {
+      std::puts("\n\n Terminating \n");
+    }
+    Pause();
+  } while (Option != ExitOption);
+  FreeList(Start);
+  return ExitOption;
+}

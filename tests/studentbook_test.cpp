@@ -1,0 +1,522 @@
+// studentbook: the student list in-process, and the menu with its key pause
+// as a user meets it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "inprocess.h"
+#include "student_list.h"
+
+namespace {
+
+using support::captureStdout;
+using support::feedInput;
+
+// --- The list --------------------------------------------------------------
+
+struct Student {
+  int Sid;
+  const char* Name;
+  int Sem;
+};
+
+const Student A{1, "A", 1};
+const Student B{2, "B", 2};
+const Student C{3, "C", 3};
+const std::vector<Student> ABC{A, B, C};
+
+const std::string ShownABC = "Start->[1,A,1]->[2,B,2]->[3,C,3]->Null\n";
+const std::string ShownEmpty = "Empty List\n";
+
+const std::string Front = " Node has been inserted at Front Successfully !!";
+const std::string Back = " Node has been inserted at Back Successfully !!";
+const std::string AtPos = " Node has been inserted at given Position  Successfully !!";
+const std::string BadPos = " Invalid Position !!!";
+const std::string Overflow = " Out of Memory !! Overflow !!!";
+const std::string Underflow = " Underflow!!!";
+const std::string BadId = " Invalid Student Id !!!";
+const std::string NoList = " Empty List !!";
+
+// Builds a list in the order given, each record linked at the back.
+StudNode* Build(const std::vector<Student>& students) {
+  StudNode* Start = nullptr;
+  captureStdout([&] {
+    for (const Student& s : students) {
+      Start = InsBack(Start, s.Sid, s.Name, s.Sem);
+    }
+  });
+  return Start;
+}
+
+std::string Shown(const StudNode* Start) {
+  return captureStdout([&] { Display(Start); });
+}
+
+std::string Found(int Sid) {
+  return " Node with Student Id " + std::to_string(Sid) +
+         " found inthe List !\n Read the New Id,Name and Sem forthe Student\n";
+}
+
+class StudentList : public testing::Test {
+ protected:
+  void TearDown() override { FreeList(Start); }
+  // Runs an operation that returns the new first link, keeps that link and
+  // returns what the operation wrote.
+  std::string Run(const std::function<StudNode*(StudNode*)>& op) {
+    return captureStdout([&] { Start = op(Start); });
+  }
+  StudNode* Start = nullptr;
+};
+
+TEST_F(StudentList, DisplayWritesEveryRecordInOrder) {
+  Start = Build({{7, "abc", 2}, {9, "xyz", 4}});
+  EXPECT_EQ(Shown(Start), "Start->[7,abc,2]->[9,xyz,4]->Null\n");
+  FreeList(Start);
+  Start = Build({{-3, "neg", -1}});
+  EXPECT_EQ(Shown(Start), "Start->[-3,neg,-1]->Null\n");
+  EXPECT_EQ(Shown(nullptr), ShownEmpty);
+}
+
+enum class Ins { AtFront, AtBack, Position };
+
+struct InsertCase {
+  const char* name;
+  std::vector<Student> before;
+  Ins op;
+  int Pos;
+  std::string written;
+  std::string after;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
+class Insert : public StudentList, public testing::WithParamInterface<InsertCase> {};
+
+// The new record is (9, N, 9).
+TEST_P(Insert, LinksTheRecordAndSaysSo) {
+  const InsertCase& c = GetParam();
+  Start = Build(c.before);
+  const std::string written = Run([&](StudNode* S) {
+    switch (c.op) {
+      case Ins::AtFront:
+        return InsFront(S, 9, "N", 9);
+      case Ins::AtBack:
+        return InsBack(S, 9, "N", 9);
+      case Ins::Position:
+        break;
+    }
+    return InsPos(S, 9, "N", 9, c.Pos);
+  });
+  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(Shown(Start), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StudentList, Insert,
+    testing::Values(
+        InsertCase{"FrontOnEmpty", {}, Ins::AtFront, 0, Front, "Start->[9,N,9]->Null\n"},
+        InsertCase{"FrontOnABC", ABC, Ins::AtFront, 0, Front,
+                   "Start->[9,N,9]->[1,A,1]->[2,B,2]->[3,C,3]->Null\n"},
+        InsertCase{"BackOnEmptySaysNothing", {}, Ins::AtBack, 0, "", "Start->[9,N,9]->Null\n"},
+        InsertCase{"BackOnABC", ABC, Ins::AtBack, 0, Back,
+                   "Start->[1,A,1]->[2,B,2]->[3,C,3]->[9,N,9]->Null\n"},
+        InsertCase{"PosOneOnEmptySaysNothing", {}, Ins::Position, 1, "", "Start->[9,N,9]->Null\n"},
+        InsertCase{"PosOneOnABCSaysNothing", ABC, Ins::Position, 1, "",
+                   "Start->[9,N,9]->[1,A,1]->[2,B,2]->[3,C,3]->Null\n"},
+        InsertCase{"PosTwoOnABC", ABC, Ins::Position, 2, AtPos,
+                   "Start->[1,A,1]->[9,N,9]->[2,B,2]->[3,C,3]->Null\n"},
+        InsertCase{"PosThreeOnABCGoesBeforeTheLast", ABC, Ins::Position, 3, AtPos,
+                   "Start->[1,A,1]->[2,B,2]->[9,N,9]->[3,C,3]->Null\n"},
+        InsertCase{"PosTwoOfTwo",
+                   {A, B},
+                   Ins::Position,
+                   2,
+                   AtPos,
+                   "Start->[1,A,1]->[9,N,9]->[2,B,2]->Null\n"},
+        InsertCase{"PosFourOnABCIsOnePastTheEnd", ABC, Ins::Position, 4, BadPos, ShownABC},
+        InsertCase{"PosFiveOnABC", ABC, Ins::Position, 5, BadPos, ShownABC},
+        InsertCase{"PosZeroOnABC", ABC, Ins::Position, 0, BadPos, ShownABC},
+        InsertCase{"PosMinusOneOnABC", ABC, Ins::Position, -1, BadPos, ShownABC},
+        InsertCase{"PosLowestOnABC", ABC, Ins::Position, INT_MIN, BadPos, ShownABC},
+        InsertCase{"PosHighestOnABC", ABC, Ins::Position, INT_MAX, BadPos, ShownABC},
+        InsertCase{"PosTwoOnOne", {A}, Ins::Position, 2, BadPos, "Start->[1,A,1]->Null\n"},
+        InsertCase{"PosTwoOnEmpty", {}, Ins::Position, 2, BadPos, ShownEmpty},
+        InsertCase{"PosZeroOnEmpty", {}, Ins::Position, 0, BadPos, ShownEmpty},
+        InsertCase{"PosMinusOneOnEmpty", {}, Ins::Position, -1, BadPos, ShownEmpty}),
+    support::CaseName());
+
+// The failures each operation reports, and the list it leaves.
+struct FailureCase {
+  const char* name;
+  std::vector<Student> before;
+  std::function<StudNode*(StudNode*)> op;
+  bool noMemory;
+  std::string written;
+  std::string after;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class Failure : public StudentList, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, WritesItsMessageAndLeavesTheList) {
+  const FailureCase& c = GetParam();
+  Start = Build(c.before);
+  std::size_t refused = 0;
+  const std::string written = Run([&](StudNode* S) {
+    if (!c.noMemory) {
+      return c.op(S);
+    }
+    support::AllocationFailure noMemory;
+    StudNode* result = c.op(S);
+    refused = noMemory.refused();
+    return result;
+  });
+  EXPECT_EQ(written, c.written);
+  EXPECT_EQ(Shown(Start), c.after);
+  EXPECT_EQ(refused > 0, c.noMemory);
+}
+
+StudNode* Delete9(StudNode* S) { return DelNode(S, 9); }
+StudNode* Search9(StudNode* S) { return SrchUpdate(S, 9); }
+StudNode* Front9(StudNode* S) { return InsFront(S, 9, "N", 9); }
+StudNode* Back9(StudNode* S) { return InsBack(S, 9, "N", 9); }
+StudNode* Pos2(StudNode* S) { return InsPos(S, 9, "N", 9, 2); }
+StudNode* Pos0(StudNode* S) { return InsPos(S, 9, "N", 9, 0); }
+StudNode* Pos1(StudNode* S) { return InsPos(S, 9, "N", 9, 1); }
+
+INSTANTIATE_TEST_SUITE_P(
+    StudentList, Failure,
+    testing::Values(FailureCase{"DeleteFromEmpty", {}, Delete9, false, Underflow, ShownEmpty},
+                    FailureCase{"DeleteUnknownId", ABC, Delete9, false, BadId, ShownABC},
+                    FailureCase{"SearchEmpty", {}, Search9, false, NoList, ShownEmpty},
+                    FailureCase{"SearchUnknownId", ABC, Search9, false, BadId, ShownABC},
+                    FailureCase{"FrontNoMemoryOnEmpty", {}, Front9, true, Overflow, ShownEmpty},
+                    FailureCase{"FrontNoMemory", ABC, Front9, true, Overflow, ShownABC},
+                    FailureCase{"BackNoMemoryOnEmpty", {}, Back9, true, Overflow, ShownEmpty},
+                    FailureCase{"BackNoMemory", ABC, Back9, true, Overflow, ShownABC},
+                    FailureCase{"PosNoMemory", ABC, Pos2, true, Overflow, ShownABC},
+                    FailureCase{"PosNoMemoryLooksNotAtAnInvalidPos", ABC, Pos0, true, Overflow,
+                                ShownABC},
+                    FailureCase{"PosOneNoMemoryOnEmpty", {}, Pos1, true, Overflow, ShownEmpty}),
+    support::CaseName());
+
+struct DeleteCase {
+  const char* name;
+  std::vector<Student> before;
+  int Sid;
+  std::string after;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class Delete : public StudentList, public testing::WithParamInterface<DeleteCase> {};
+
+// After the deletion a record linked at the back must follow the last one
+// left, so the links are checked too.
+TEST_P(Delete, UnlinksTheRecordSilently) {
+  const DeleteCase& c = GetParam();
+  Start = Build(c.before);
+  EXPECT_EQ(Run([&](StudNode* S) { return DelNode(S, c.Sid); }), "");
+  EXPECT_EQ(Shown(Start), c.after);
+  captureStdout([&] { Start = InsBack(Start, 9, "N", 9); });
+  const std::string withBack = c.after == ShownEmpty
+                                   ? "Start->[9,N,9]->Null\n"
+                                   : c.after.substr(0, c.after.size() - 5) + "[9,N,9]->Null\n";
+  EXPECT_EQ(Shown(Start), withBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StudentList, Delete,
+    testing::Values(DeleteCase{"Only", {A}, 1, ShownEmpty},
+                    DeleteCase{"First", ABC, 1, "Start->[2,B,2]->[3,C,3]->Null\n"},
+                    DeleteCase{"Middle", ABC, 2, "Start->[1,A,1]->[3,C,3]->Null\n"},
+                    DeleteCase{"LastLeavesItsPredecessorLast", ABC, 3,
+                               "Start->[1,A,1]->[2,B,2]->Null\n"},
+                    DeleteCase{"NegativeId", {{-4, "M", 1}, B}, -4, "Start->[2,B,2]->Null\n"}),
+    support::CaseName());
+
+TEST_F(StudentList, SameIdIsReachedNearestTheFrontFirst) {
+  Start = Build({{5, "first", 1}, {6, "x", 2}, {5, "second", 3}});
+  feedInput("5 updated 4\n");
+  EXPECT_EQ(Run([](StudNode* S) { return SrchUpdate(S, 5); }), Found(5));
+  EXPECT_EQ(Shown(Start), "Start->[5,updated,4]->[6,x,2]->[5,second,3]->Null\n");
+  EXPECT_EQ(Run([](StudNode* S) { return DelNode(S, 5); }), "");
+  EXPECT_EQ(Shown(Start), "Start->[6,x,2]->[5,second,3]->Null\n");
+  EXPECT_EQ(Run([](StudNode* S) { return DelNode(S, 5); }), "");
+  EXPECT_EQ(Shown(Start), "Start->[6,x,2]->Null\n");
+  EXPECT_EQ(Run([](StudNode* S) { return DelNode(S, 5); }), BadId);
+  EXPECT_EQ(Shown(Start), "Start->[6,x,2]->Null\n");
+}
+
+TEST_F(StudentList, UpdateKeepsTheRecordInPlace) {
+  Start = Build(ABC);
+  feedInput("20\nTwenty\n-7\n");
+  EXPECT_EQ(Run([](StudNode* S) { return SrchUpdate(S, 2); }), Found(2));
+  EXPECT_EQ(Shown(Start), "Start->[1,A,1]->[20,Twenty,-7]->[3,C,3]->Null\n");
+}
+
+TEST_F(StudentList, UpdateMayGiveARecordAnotherRecordsId) {
+  Start = Build({{1, "a", 1}, {2, "b", 2}});
+  feedInput("2 c 5\n");
+  EXPECT_EQ(Run([](StudNode* S) { return SrchUpdate(S, 1); }), Found(1));
+  EXPECT_EQ(Shown(Start), "Start->[2,c,5]->[2,b,2]->Null\n");
+  feedInput("3 d 6\n");
+  EXPECT_EQ(Run([](StudNode* S) { return SrchUpdate(S, 2); }), Found(2));
+  EXPECT_EQ(Shown(Start), "Start->[3,d,6]->[2,b,2]->Null\n");
+  EXPECT_EQ(Run([](StudNode* S) { return DelNode(S, 1); }), BadId);
+  EXPECT_EQ(Run([](StudNode* S) { return DelNode(S, 2); }), "");
+  EXPECT_EQ(Shown(Start), "Start->[3,d,6]->Null\n");
+}
+
+// The read of the new values: bad numbers, and the end of input part way.
+struct UpdateReadCase {
+  const char* name;
+  std::string input;
+  bool ended;
+  std::string notices;  // written after the found message
+  std::string after;
+};
+
+void PrintTo(const UpdateReadCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateRead : public StudentList, public testing::WithParamInterface<UpdateReadCase> {};
+
+TEST_P(UpdateRead, StoresWhatWasRead) {
+  const UpdateReadCase& c = GetParam();
+  Start = Build({A, B});
+  feedInput(c.input);
+  bool Ended = !c.ended;
+  EXPECT_EQ(Run([&](StudNode* S) { return SrchUpdate(S, 2, &Ended); }), Found(2) + c.notices);
+  EXPECT_EQ(Ended, c.ended);
+  EXPECT_EQ(Shown(Start), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StudentList, UpdateRead,
+    testing::Values(
+        UpdateReadCase{"AllOnOneLine", "8 h 9\n", false, "", "Start->[1,A,1]->[8,h,9]->Null\n"},
+        UpdateReadCase{"NotANumberAsksForTheNextLine", "x h 9\n8 h 9\n", false,
+                       "Please enter a number.\n", "Start->[1,A,1]->[8,h,9]->Null\n"},
+        UpdateReadCase{"EndAtOnce", "", true, "", "Start->[1,A,1]->[2,B,2]->Null\n"},
+        UpdateReadCase{"EndAfterTheId", "8", true, "", "Start->[1,A,1]->[8,B,2]->Null\n"},
+        UpdateReadCase{"EndAfterTheName", "8 h\n", true, "", "Start->[1,A,1]->[8,h,2]->Null\n"}),
+    support::CaseName());
+
+// 27 characters fit a name; the 28th and later are cut, whether the name is
+// given to an insertion or read by an update.
+const std::string Name27 = "ABCDEFGHIJKLMNOPQRSTUVWXYZa";
+
+struct NameCase {
+  const char* name;
+  std::string given;
+  std::string kept;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class NameLength : public StudentList, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameLength, IsCutToTwentySevenCharacters) {
+  const NameCase& c = GetParam();
+  captureStdout([&] { Start = InsFront(Start, 1, c.given.c_str(), 2); });
+  EXPECT_EQ(Shown(Start), "Start->[1," + c.kept + ",2]->Null\n");
+  feedInput("3 " + c.given + " 4\n");
+  captureStdout([&] { Start = SrchUpdate(Start, 1); });
+  EXPECT_EQ(Shown(Start), "Start->[3," + c.kept + ",4]->Null\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(StudentList, NameLength,
+                         testing::Values(NameCase{"Short", "x", "x"},
+                                         NameCase{"TwentySevenWhole", Name27, Name27},
+                                         NameCase{"TwentyEightCut", Name27 + "b", Name27},
+                                         NameCase{"FortyCut", Name27 + "bcdefghijklmn", Name27}),
+                         support::CaseName());
+
+// --- The menu as a user meets it -------------------------------------------
+
+// Each pass begins with the title, the menu line and the prompt.
+const std::string Pass =
+    "\n ### Linked List Operations ### \n\n"
+    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+    "\n Your option ? ";
+const std::string Pause = "\n\n\n\n  Press a Key to Continue . . . ";
+const std::string End = "\n\n Terminating \n\n" + Pause;
+const std::string InsertAt = "Insertion at: Press 1->Front 2->Back 3->Pos ? ";
+const std::string Details = "\n\nRead the Sid,Name, and Sem details ?";
+const std::string Insertion = InsertAt + Details;
+const std::string AskPos = " At What Position ? ";
+const std::string AskDelete = " Read the Student Id of the Node to be deleted ? ";
+const std::string AskSearch = " Read the Student Id of the Node to be Searched ? ";
+const std::string ListIs = " Linked List is \n";
+const std::string BadOption = "\n\nInvalid Option !!! Try Again !! \n\n";
+const std::string NumberExpected = "Please enter a number.\n";
+
+struct MenuCase {
+  const char* name;
+  std::string input;
+  std::string keys;  // one key per pause
+  std::string out;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class Menu : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(Menu, Dialogue) {
+  const MenuCase& c = GetParam();
+  const dialogue::Run run{.program = "studentbook", .input = c.input, .keys = c.keys};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.keysSent, c.keys.size()) << dialogue::describe(run, outcome);
+  EXPECT_FALSE(outcome.timedOut) << "more pauses than keys";
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "") << "the keys at the pauses are not echoed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Studentbook, Menu,
+    testing::Values(
+        MenuCase{"InsertAtTheBackDisplayAndLeave", "1\n2\n7 abc 2\n4\n5\n", "abc",
+                 "\n ### Linked List Operations ### \n\n"
+                 "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+                 "\n Your option ? "
+                 "Insertion at: Press 1->Front 2->Back 3->Pos ? "
+                 "\n\nRead the Sid,Name, and Sem details ?"
+                 "\n\n\n\n  Press a Key to Continue . . . "
+                 "\n ### Linked List Operations ### \n\n"
+                 "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+                 "\n Your option ? "
+                 " Linked List is \n"
+                 "Start->[7,abc,2]->Null\n"
+                 "\n\n\n\n  Press a Key to Continue . . . "
+                 "\n ### Linked List Operations ### \n\n"
+                 "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+                 "\n Your option ? "
+                 "\n\n Terminating \n\n"
+                 "\n\n\n\n  Press a Key to Continue . . . "},
+        MenuCase{"FiveLeavesAtOnce", "5\n", "k", Pass + End},
+        MenuCase{"InvalidOptionsPauseAndAskAgain", "0\n6\n-1\n5\n", "abcd",
+                 Pass + BadOption + Pause + Pass + BadOption + Pause + Pass + BadOption + Pause +
+                     Pass + End},
+        MenuCase{"EachKindOfInsertion",
+                 "1\n1\n1 a 1\n1\n2\n3 c 3\n1\n3\n2 b 2\n2\n1\n3\n0 z 0\n1\n4\n5\n", "abcdef",
+                 Pass + Insertion + Front + Pause + Pass + Insertion + Back + Pause + Pass +
+                     Insertion + AskPos + AtPos + Pause + Pass + Insertion + AskPos + Pause + Pass +
+                     ListIs + "Start->[0,z,0]->[1,a,1]->[2,b,2]->[3,c,3]->Null\n" + Pause + Pass +
+                     End},
+        MenuCase{"SubChoiceFourReadsTheDetailsAndDropsThem", "1\n4\n7 abc 2\n4\n5\n", "abc",
+                 Pass + Insertion + Pause + Pass + ListIs + ShownEmpty + Pause + Pass + End},
+        MenuCase{"PositionIsAskedAfterTheDetails", "1\n3\n7 abc 2\n2\n4\n5\n", "abc",
+                 Pass + Insertion + AskPos + BadPos + Pause + Pass + ListIs + ShownEmpty + Pause +
+                     Pass + End},
+        MenuCase{
+            "DeleteAndSearchOnTheEmptyList", "2\n4\n3\n4\n5\n", "abc",
+            Pass + AskDelete + Underflow + Pause + Pass + AskSearch + NoList + Pause + Pass + End},
+        MenuCase{"DeleteAndSearchAnUnknownId", "1 1 4 d 1\n2 9\n3 9\n5\n", "abcd",
+                 Pass + Insertion + Front + Pause + Pass + AskDelete + BadId + Pause + Pass +
+                     AskSearch + BadId + Pause + Pass + End},
+        MenuCase{"SearchUpdatesAndDeleteRemoves", "1\n2\n7 abc 2\n3\n7\n8 xyz 4\n4\n2\n8\n4\n5\n",
+                 "abcdef",
+                 Pass + Insertion + Pause + Pass + AskSearch + Found(7) + Pause + Pass + ListIs +
+                     "Start->[8,xyz,4]->Null\n" + Pause + Pass + AskDelete + Pause + Pass + ListIs +
+                     ShownEmpty + Pause + Pass + End},
+        MenuCase{"NameOfTwentySevenShownWholeLongerCut",
+                 "1 2 7 " + Name27 + " 1\n1 2 8 " + Name27 + "xyz 2\n4\n5\n", "abcd",
+                 Pass + Insertion + Pause + Pass + Insertion + Back + Pause + Pass + ListIs +
+                     "Start->[7," + Name27 + ",1]->[8," + Name27 + ",2]->Null\n" + Pause + Pass +
+                     End},
+        MenuCase{"NotANumberAtTheMenuAsksForTheNextLine", "x\n4\n5\n", "ab",
+                 Pass + NumberExpected + ListIs + ShownEmpty + Pause + Pass + End},
+        MenuCase{"NotANumberInTheDetailsAsksForTheNextLine", "1\n2\nx abc 2\n7 abc 2\n4\n5\n",
+                 "abc",
+                 Pass + Insertion + NumberExpected + Pause + Pass + ListIs +
+                     "Start->[7,abc,2]->Null\n" + Pause + Pass + End},
+        MenuCase{"EndOfInputAtTheMenu", "", "k", Pass + End},
+        MenuCase{"EndOfInputAfterAChoice", "4\n", "ab",
+                 Pass + ListIs + ShownEmpty + Pause + Pass + End},
+        MenuCase{"EndOfInputAtTheSubChoice", "1\n", "k", Pass + InsertAt + End},
+        MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k", Pass + Insertion + End},
+        MenuCase{"EndOfInputAtThePosition", "1\n3\n7 abc 2\n", "k",
+                 Pass + Insertion + AskPos + End},
+        MenuCase{"EndOfInputAtTheDeleteId", "2\n", "k", Pass + AskDelete + End},
+        MenuCase{"EndOfInputAtTheSearchId", "3\n", "k", Pass + AskSearch + End},
+        MenuCase{"EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
+                 Pass + Insertion + Pause + Pass + AskSearch + Found(7) + End}),
+    support::CaseName());
+
+TEST(StudentbookTerminal, WithoutATerminalEachPauseGoesOnAtOnce) {
+  const dialogue::Run run{.program = "studentbook", .input = "4\n5\n", .terminal = false};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, Pass + ListIs + ShownEmpty + Pause + Pass + End)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_FALSE(outcome.timedOut);
+}
+
+// A digit pressed at the pause goes to the pause alone: the next menu prompt
+// still waits for a line on standard input.
+TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
+  const dialogue::Run run{.program = "studentbook", .closeInput = false};
+  dialogue::Session session(run);
+  session.send("4\n");
+  ASSERT_TRUE(session.waitForOutput(Pause));
+  ASSERT_TRUE(session.pressKey('5'));
+  ASSERT_TRUE(session.waitForOutput(Pause + Pass));
+  EXPECT_FALSE(session.waitForOutput("Terminating", dialogue::milliseconds{300}));
+  EXPECT_FALSE(session.waitForKeyWait(dialogue::milliseconds{100}));
+  session.send("4\n5\n");
+  session.closeInput();
+  EXPECT_TRUE(session.pressKey('a'));
+  EXPECT_TRUE(session.pressKey('b'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out,
+            Pass + ListIs + ShownEmpty + Pause + Pass + ListIs + ShownEmpty + Pause + Pass + End)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5);
+}
+
+// Choices typed ahead on standard input wait for the key: the pause takes
+// nothing from standard input.
+TEST(StudentbookTerminal, ChoiceTypedAheadIsNotTakenByThePause) {
+  const dialogue::Run run{.program = "studentbook", .input = "4\n5\n"};
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.waitForKeyWait());
+  ASSERT_TRUE(session.waitForOutput(Pause));
+  EXPECT_EQ(session.output(), Pass + ListIs + ShownEmpty + Pause);
+  EXPECT_TRUE(session.pressKey('x'));
+  EXPECT_TRUE(session.pressKey('y'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, Pass + ListIs + ShownEmpty + Pause + Pass + End)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5);
+}
+
+// Out of memory in a real process: the preloaded allocator lets every
+// allocation succeed but the last of the run, the second record's.
+TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  dialogue::Run run{.program = "studentbook",
+                    .input = "1\n1\n1 a 1\n1\n1\n2 b 2\n4\n5\n",
+                    .keys = "abcd",
+                    .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GE(total, 2);
+  run.countAllocations = false;
+  run.failAfter = total - 1;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, Pass + Insertion + Front + Pause + Pass + Insertion + Overflow + Pause +
+                             Pass + ListIs + "Start->[1,a,1]->Null\n" + Pause + Pass + End)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5);
+}
+
+}  // namespace
