@@ -1,0 +1,85 @@
+// wordpair: asks twice for a word, keeps each in a node of its own, chains
+// the two nodes and writes both words back with an arrow behind each.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+
+namespace {
+
+// A word holds at most wordLength characters; a longer one is cut.
+constexpr std::size_t wordLength = 64;
+constexpr std::size_t wordCapacity = wordLength + 1;
+
+// Ownership: a node and the storage of its word come from newWordNode, and
+// the word's buffer belongs to the node; releaseChain releases both.
+struct wordNode {
+  char* word;      // a buffer of wordCapacity bytes
+  wordNode* next;  // null in the last node
+};
+
+// Returns a new unlinked node, its next null, with a buffer of its own for
+// the word, holding the empty text. Returns null when no memory is left
+// for either, and then keeps nothing.
+wordNode* newWordNode() {
+  auto* node = static_cast<wordNode*>(std::malloc(sizeof(wordNode)));
+  if (node == nullptr) {
+    return nullptr;
+  }
+  node->word = static_cast<char*>(std::malloc(wordCapacity));
+  if (node->word == nullptr) {
+    std::free(node);
+    return nullptr;
+  }
+  node->word[0] = '\0';
+  node->next = nullptr;
+  return node;
+}
+
+// Releases every node from `node` on, following next, each with its word.
+void releaseChain(wordNode* node) {
+  while (node != nullptr) {
+    wordNode* const following = node->next;
+    std::free(node->word);
+    std::free(node);
+    node = following;
+  }
+}
+
+// Says that a node could not be allocated; returns the exit status for it.
+int outOfMemory() {
+  std::printf("Out of memory.\n");
+  return 1;
+}
+
+}  // namespace
+
+// At the end of input the program stops asking and writes back the words
+// it got, if any.
+int main() {
+  wordNode* first = newWordNode();
+  if (first == nullptr) {
+    return outOfMemory();
+  }
+  std::printf("\n Please enter a value from the keyboard : ");
+  if (!console::readWord(first->word, wordCapacity)) {
+    releaseChain(first);
+    return 0;
+  }
+
+  wordNode* second = newWordNode();
+  if (second == nullptr) {
+    releaseChain(first);
+    return outOfMemory();
+  }
+  first->next = second;
+  std::printf("\n Please enter a value from the keyboard : ");
+  const bool gotSecond = console::readWord(second->word, wordCapacity);
+
+  std::printf("%s => \n", first->word);
+  if (gotSecond) {
+    std::printf("%s => \n", second->word);
+  }
+  releaseChain(first);
+  return 0;
+}

@@ -1,0 +1,58 @@
+// nodewalk: links two nodes by hand and narrates each step with the
+// addresses and values involved. Reads no input.
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Ownership: each node comes from malloc and is released just before the
+// program ends.
+struct node {
+  int x;
+  node* next;  // null in the last node
+};
+
+}  // namespace
+
+int main() {
+  node* root = static_cast<node*>(std::malloc(sizeof(node)));
+  if (root == nullptr) {
+    std::printf("Out of memory");
+    return 0;
+  }
+  std::printf("\nBeginning address of allocated memory is %p\n\n", static_cast<void*>(root));
+  root->next = nullptr;
+  std::printf("The address of root is %p\n", static_cast<void*>(root));
+  root->x = 12;
+  std::printf("The value of root->x = %d\n\n", root->x);
+
+  node* conductor = root;
+  if (conductor != nullptr) {
+    while (conductor->next != nullptr) {
+      conductor = conductor->next;
+    }
+  }
+  // The new node is zeroed as soon as it exists, so its link reads as null
+  // before the walkthrough sets it.
+  conductor->next = static_cast<node*>(std::malloc(sizeof(node)));
+  if (conductor->next != nullptr) {
+    *conductor->next = node{};
+  }
+  conductor = conductor->next;
+  // Without a new node there is no link to show: the line shows null.
+  node* const newLink = conductor != nullptr ? conductor->next : nullptr;
+  std::printf("The address of conductor->next is %p\n", static_cast<void*>(newLink));
+  std::printf("The address of conductor is %p\n\n", static_cast<void*>(conductor));
+  if (conductor == nullptr) {
+    std::printf("Out of memory");
+    std::free(root);
+    return 0;
+  }
+  conductor->next = nullptr;
+  conductor->x = 42;
+  std::printf("The address of conductor->next is %p\n", static_cast<void*>(conductor->next));
+  std::printf("The value of conductor->x is %d\n", conductor->x);
+  std::free(conductor);
+  std::free(root);
+  return 0;
+}

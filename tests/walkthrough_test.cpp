@@ -1,0 +1,311 @@
+// The walkthroughs as a user meets them: nodewalk, lettertrio, letterslots
+// and wordpair run as real processes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+// Runs `run` with the allocation number `failing` (0 for the first the
+// program makes, after `before` made by the process before it) refused, and
+// every later one as well.
+dialogue::Outcome runFailing(dialogue::Run run, long before, long failing) {
+  run.failAfter = before + failing;
+  return dialogue::run(run);
+}
+
+// The allocations a run makes before the program's first: all it makes,
+// less the program's own and the one for the buffer of standard output.
+long allocationsBefore(dialogue::Run run, long own) {
+  run.countAllocations = true;
+  const long total = dialogue::run(run).allocations;
+  EXPECT_GE(total, own + 1);
+  return total - own - 1;
+}
+
+// Sets an environment variable for the programs started while it lives,
+// and puts back what was there before.
+struct ScopedEnvironment {
+  ScopedEnvironment(const char* variable, const char* value) : name(variable) {
+    if (const char* old = std::getenv(name); old != nullptr) {
+      saved = old;
+      hadValue = true;
+    }
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (hadValue) {
+      setenv(name, saved.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  const char* name;
+  std::string saved;
+  bool hadValue = false;
+};
+
+// While one of these lives, the programs started find fresh heap memory
+// filled with a byte that is neither a letter nor zero (glibc's
+// perturbation; AddressSanitizer fills it by itself), so a field shown
+// before it is set shows in the output.
+struct FreshMemoryFilled {
+  ScopedEnvironment tunables{"GLIBC_TUNABLES", "glibc.malloc.perturb=85"};
+};
+
+// --- nodewalk ----------------------------------------------------------------
+
+// How this platform writes the null link with %p.
+std::string nullText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", static_cast<void*>(nullptr));
+  return text;
+}
+
+// Whether `text` is a non-null address as %p writes one: it reads back as
+// an address that %p writes the same way.
+bool isAddress(const std::string& text) {
+  void* address = nullptr;
+  if (std::sscanf(text.c_str(), "%p", &address) != 1 || address == nullptr) {
+    return false;
+  }
+  char again[32];
+  std::snprintf(again, sizeof again, "%p", address);
+  return text == again;
+}
+
+// Matches `out` against `pattern`, in which "{null}" stands for the null
+// link as %p writes it and any other "{name}" for an address: a run of
+// non-blank characters, the same run wherever the same name stands. Every
+// other character must be there as it is. Fills `addresses` by name.
+bool matchWalk(const std::string& pattern, const std::string& out,
+               std::map<std::string, std::string>& addresses) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '{') {
+      if (at >= out.size() || out[at] != pattern[i]) {
+        return false;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t close = pattern.find('}', i);
+    const std::string name = pattern.substr(i + 1, close - i - 1);
+    i = close;
+    std::size_t end = at;
+    while (end < out.size() && std::isgraph(static_cast<unsigned char>(out[end])) != 0) {
+      ++end;
+    }
+    const std::string text = out.substr(at, end - at);
+    at = end;
+    if (name == "null") {
+      if (text != nullText()) {
+        return false;
+      }
+    } else if (addresses.try_emplace(name, text).first->second != text) {
+      return false;  // one name, two different addresses
+    }
+  }
+  return at == out.size();
+}
+
+// The lines up to the one that shows the new node's link before it is set.
+const std::string kWalkStart =
+    "\nBeginning address of allocated memory is {root}\n\n"
+    "The address of root is {root}\n"
+    "The value of root->x = 12\n\n"
+    "The address of conductor->next is {null}\n";
+
+TEST(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
+  const FreshMemoryFilled filled;  // the new node's link must be null before it is set
+  const dialogue::Run run{.program = "nodewalk"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  std::map<std::string, std::string> addresses;
+  EXPECT_TRUE(matchWalk(kWalkStart + "The address of conductor is {new}\n\n"
+                                     "The address of conductor->next is {null}\n"
+                                     "The value of conductor->x is 42\n",
+                        outcome.out, addresses))
+      << dialogue::describe(run, outcome);
+  EXPECT_TRUE(isAddress(addresses["root"])) << addresses["root"];
+  EXPECT_TRUE(isAddress(addresses["new"])) << addresses["new"];
+  EXPECT_NE(addresses["root"], addresses["new"]);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+struct WalkNoMemoryCase {
+  const char* name;
+  long failing;  // 0: the first node; 2: the second (1 is standard output's buffer)
+  std::string pattern;
+};
+
+void PrintTo(const WalkNoMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class NodewalkOutOfMemory : public testing::TestWithParam<WalkNoMemoryCase> {};
+
+TEST_P(NodewalkOutOfMemory, SaysSoAndEndsWithStatusZero) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const dialogue::Run run{.program = "nodewalk"};
+  const long before = allocationsBefore(run, 2);
+  const dialogue::Outcome outcome = runFailing(run, before, GetParam().failing);
+  std::map<std::string, std::string> addresses;
+  EXPECT_TRUE(matchWalk(GetParam().pattern, outcome.out, addresses))
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodewalk, NodewalkOutOfMemory,
+                         testing::Values(WalkNoMemoryCase{"FirstNode", 0, "Out of memory"},
+                                         WalkNoMemoryCase{
+                                             "SecondNode", 2,
+                                             kWalkStart + "The address of conductor is {null}\n\n"
+                                                          "Out of memory"}),
+                         support::CaseName());
+
+// --- lettertrio and letterslots ----------------------------------------------
+
+class LetterChain : public testing::TestWithParam<const char*> {};
+
+TEST_P(LetterChain, WritesTheThreeLettersFromTheSlotsSetAndNoNewline) {
+  const FreshMemoryFilled filled;
+  const dialogue::Run run{.program = GetParam()};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "x => y => z => ") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+std::string programName(const testing::TestParamInfo<const char*>& param) { return param.param; }
+
+INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChain, testing::Values("lettertrio", "letterslots"),
+                         programName);
+
+class LetterChainOutOfMemory : public testing::TestWithParam<std::tuple<const char*, long>> {};
+
+TEST_P(LetterChainOutOfMemory, SaysSoOnOneLineAndFails) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const auto [program, failing] = GetParam();
+  const dialogue::Run run{.program = program};
+  const long before = allocationsBefore(run, 3);
+  const dialogue::Outcome outcome = runFailing(run, before, failing);
+  EXPECT_EQ(outcome.out, "Out of memory.\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 1) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+std::string programAndNode(const testing::TestParamInfo<std::tuple<const char*, long>>& param) {
+  const char* const nodes[] = {"FirstNode", "SecondNode", "ThirdNode"};
+  return std::string(std::get<0>(param.param)) + nodes[std::get<1>(param.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
+                         testing::Combine(testing::Values("lettertrio", "letterslots"),
+                                          testing::Values(0L, 1L, 2L)),
+                         programAndNode);
+
+// --- wordpair ----------------------------------------------------------------
+
+const std::string kPrompt = "\n Please enter a value from the keyboard : ";
+const std::string kAsked = kPrompt + kPrompt;
+const std::string kLong64 = std::string(64, 'a');
+
+struct WordCase {
+  const char* name;
+  std::string input;
+  std::string out;
+};
+
+void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
+
+class Wordpair : public testing::TestWithParam<WordCase> {};
+
+TEST_P(Wordpair, Dialogue) {
+  const WordCase& c = GetParam();
+  const dialogue::Run run{.program = "wordpair", .input = c.input};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wordpair, Wordpair,
+    testing::Values(
+        WordCase{"OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"},
+        WordCase{"BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"},
+        WordCase{"EnterAloneDoesNotEndARead", "\n\n \t\nHello\n\n\n  World  \n",
+                 kAsked + "Hello => \nWorld => \n"},
+        WordCase{"CaseIsKept", "hELLo WORLD\n", kAsked + "hELLo => \nWORLD => \n"},
+        WordCase{"AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
+                 kAsked + "-12 => \na_b.c! => \n"},
+        WordCase{"WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"},
+        WordCase{"WindowsLineEndings", "Hello\r\nWorld\r\n", kAsked + "Hello => \nWorld => \n"},
+        WordCase{"LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"},
+        WordCase{"SixtyFourCharactersAreKept", kLong64 + "\nb\n",
+                 kAsked + kLong64 + " => \nb => \n"},
+        WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
+                 kAsked + kLong64 + " => \nnext => \n"},
+        WordCase{"EndOfInputAtTheFirstPrompt", "", kPrompt},
+        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", kPrompt},
+        WordCase{"EndOfInputAtTheSecondPrompt", "Hello\n", kAsked + "Hello => \n"}),
+    support::CaseName());
+
+TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
+  dialogue::Session session({.program = "wordpair", .closeInput = false});
+  EXPECT_TRUE(session.waitForOutput(kPrompt));
+  session.send("Hello World\n");
+  // Standard input stays open: the program must end without more input.
+  EXPECT_TRUE(session.waitForOutput(kAsked + "Hello => \nWorld => \n"));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+struct WordNoMemoryCase {
+  const char* name;
+  long failing;  // in order: first node, its word, standard output's buffer,
+                 // second node, its word
+  std::string out;
+};
+
+void PrintTo(const WordNoMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class WordpairOutOfMemory : public testing::TestWithParam<WordNoMemoryCase> {};
+
+TEST_P(WordpairOutOfMemory, SaysSoOnOneLineAndFails) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const dialogue::Run run{.program = "wordpair", .input = "Hello World\n"};
+  const long before = allocationsBefore(run, 4);
+  const dialogue::Outcome outcome = runFailing(run, before, GetParam().failing);
+  EXPECT_EQ(outcome.out, GetParam().out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 1) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wordpair, WordpairOutOfMemory,
+    testing::Values(WordNoMemoryCase{"FirstNode", 0, "Out of memory.\n"},
+                    WordNoMemoryCase{"FirstWord", 1, "Out of memory.\n"},
+                    WordNoMemoryCase{"SecondNode", 3, kPrompt + "Out of memory.\n"},
+                    WordNoMemoryCase{"SecondWord", 4, kPrompt + "Out of memory.\n"}),
+    support::CaseName());
+
+}  // namespace
