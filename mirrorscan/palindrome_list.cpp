@@ -1,0 +1,58 @@
+#include "palindrome_list.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+
+int create(num_node** link) {
+  int count = 0;
+  for (;;) {
+    std::printf("Enter number: ");
+    int number = 0;
+    if (!console::readInt(number)) {
+      break;
+    }
+    auto* record = static_cast<num_node*>(std::malloc(sizeof(num_node)));
+    if (record == nullptr) {
+      std::puts("Out of memory: the number was not stored; input ends here.");
+      break;
+    }
+    ++count;
+    record->data = number;
+    record->next = *link;
+    *link = record;
+    std::printf("Do you wish to continue [1/0]: ");
+    int answer = 0;
+    if (!console::readInt(answer) || answer == 0) {
+      break;
+    }
+  }
+  std::printf("\n");
+  return count;
+}
+
+int palin_check(const num_node* list, int count) {
+  for (int i = 0; i < count / 2; ++i) {
+    const num_node* front = list;
+    for (int step = 0; step < i; ++step) {
+      front = front->next;
+    }
+    const num_node* back = list;
+    for (int step = 0; step < count - 1 - i; ++step) {
+      back = back->next;
+    }
+    if (front->data != back->data) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void release(num_node** link) {
+  while (*link != nullptr) {
+    num_node* first = *link;
+    *link = first->next;
+    std::free(first);
+  }
+}

@@ -1,0 +1,278 @@
+// mirrorscan: the number list in-process, and the palindrome dialogue as a
+// user meets it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "inprocess.h"
+#include "palindrome_list.h"
+
+namespace {
+
+using support::captureStdout;
+using support::feedInput;
+
+const std::string kTitle = "Enter data into the list\n";
+const std::string kNumber = "Enter number: ";
+const std::string kAnswer = "Do you wish to continue [1/0]: ";
+const std::string kPalindrome = "The linked list is a palindrome.\n";
+const std::string kNotPalindrome = "The linked list is not a palindrome.\n";
+const std::string kNoMemory = "Out of memory: the number was not stored; input ends here.\n";
+const std::string kNumberExpected = "Please enter a number.\n";
+
+// The prompts for `count` numbers, each followed by its question.
+std::string entries(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += kNumber + kAnswer;
+  }
+  return text;
+}
+
+// --- The list --------------------------------------------------------------
+
+// Pushes the numbers in front one by one, in the order given, as entry does.
+num_node* entered(const std::vector<int>& numbers) {
+  num_node* list = nullptr;
+  for (int number : numbers) {
+    auto* record = static_cast<num_node*>(std::malloc(sizeof(num_node)));
+    record->data = number;
+    record->next = list;
+    list = record;
+  }
+  return list;
+}
+
+std::vector<int> data(const num_node* list) {
+  std::vector<int> result;
+  for (; list != nullptr; list = list->next) {
+    result.push_back(list->data);
+  }
+  return result;
+}
+
+struct VerdictCase {
+  const char* name;
+  std::vector<int> numbers;
+  int verdict;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+class PalinCheck : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(PalinCheck, ComparesFromBothEndsAndLeavesTheList) {
+  const VerdictCase& c = GetParam();
+  num_node* list = entered(c.numbers);
+  const std::vector<int> before = data(list);
+  int verdict = -1;
+  EXPECT_EQ(captureStdout([&] { verdict = palin_check(list, static_cast<int>(c.numbers.size())); }),
+            "");
+  EXPECT_EQ(verdict, c.verdict);
+  EXPECT_EQ(data(list), before);
+  release(&list);
+}
+
+const std::vector<VerdictCase> kVerdicts{
+    {"OneNumber", {7}, 1},
+    {"FiveFive", {5, 5}, 1},
+    {"OneTwo", {1, 2}, 0},
+    {"OneTwoTwoOne", {1, 2, 2, 1}, 1},
+    {"OneTwoOne", {1, 2, 1}, 1},
+    {"InnerPairDiffers", {1, 2, 3, 1}, 0},
+    {"OuterPairDiffers", {1, 2, 3, 2, 2}, 0},
+    {"NegativeNumbers", {-3, 4, -3}, 1},
+    {"OddMiddleIsIgnored", {6, 0, 9, 1, 9, 0, 6}, 1},
+    {"ExtremeValues", {-2147483648, 2147483647, -2147483648}, 1},
+    {"SignMatters", {-1, 1}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mirrorscan, PalinCheck, testing::ValuesIn(kVerdicts), support::CaseName());
+
+TEST(MirrorscanPalinCheck, ChecksOnlyTheFirstCountRecords) {
+  num_node* list = entered({9, 1, 2, 1});  // from the first record: 1 2 1 9
+  EXPECT_EQ(palin_check(list, 3), 1);
+  EXPECT_EQ(palin_check(list, 4), 0);
+  release(&list);
+}
+
+TEST(MirrorscanRelease, FreesEveryRecordAndLeavesTheLinkNull) {
+  num_node* list = entered({1, 2, 3});
+  release(&list);
+  EXPECT_EQ(list, nullptr);
+  release(&list);  // the empty list: nothing to do
+  EXPECT_EQ(list, nullptr);
+}
+
+// create, reading from `input`: what it writes, its count, and the list
+// from the first record.
+struct CreateCase {
+  const char* name;
+  std::string input;
+  std::string out;
+  int count;
+  std::vector<int> list;
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+
+class Create : public testing::TestWithParam<CreateCase> {};
+
+TEST_P(Create, ReadsUntilTheAnswerZeroAndPushesInFront) {
+  const CreateCase& c = GetParam();
+  feedInput(c.input);
+  num_node* list = nullptr;
+  int count = -1;
+  EXPECT_EQ(captureStdout([&] { count = create(&list); }), c.out);
+  EXPECT_EQ(count, c.count);
+  EXPECT_EQ(data(list), c.list);
+  release(&list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirrorscan, Create,
+    testing::Values(
+        CreateCase{"OneNumber", "4\n0\n", entries(1) + "\n", 1, {4}},
+        CreateCase{"LastEnteredComesFirst", "1\n1\n2\n1\n3\n0\n", entries(3) + "\n", 3, {3, 2, 1}},
+        CreateCase{
+            "AnswersTwoAndMinusOneGoOn", "1\n2\n2\n-1\n3\n0\n", entries(3) + "\n", 3, {3, 2, 1}},
+        CreateCase{"AllOnOneLine", "5 1 6 0", entries(2) + "\n", 2, {6, 5}},
+        CreateCase{"NotANumberIsAskedAgain",
+                   "x\n8\nno\n0\n",
+                   kNumber + kNumberExpected + kAnswer + kNumberExpected + "\n",
+                   1,
+                   {8}},
+        CreateCase{"EndBeforeAnyNumber", "", kNumber + "\n", 0, {}},
+        CreateCase{"EndAtTheQuestion", "1\n1\n2", entries(2) + "\n", 2, {2, 1}},
+        CreateCase{"EndAtTheNextNumber", "1\n1\n", entries(1) + kNumber + "\n", 1, {1}}),
+    support::CaseName());
+
+// Out of memory after `allowed` records: the number just read is not
+// stored and reading stops.
+class CreateOutOfMemory : public testing::TestWithParam<int> {};
+
+TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
+  const int allowed = GetParam();
+  feedInput("7 1 8 1 9 1 10 0\n");
+  num_node* list = nullptr;
+  int count = -1;
+  const std::string out = captureStdout([&] {
+    support::AllocationFailure noMemory(static_cast<std::size_t>(allowed));
+    count = create(&list);
+  });
+  EXPECT_EQ(out, entries(allowed) + kNumber + kNoMemory + "\n");
+  EXPECT_EQ(count, allowed);
+  std::vector<int> stored;
+  for (int i = allowed - 1; i >= 0; --i) {
+    stored.push_back(7 + i);
+  }
+  EXPECT_EQ(data(list), stored);
+  release(&list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrorscan, CreateOutOfMemory, testing::Values(0, 1, 3));
+
+// --- The dialogue ----------------------------------------------------------
+
+struct DialogueCase {
+  const char* name;
+  std::string input;
+  std::string out;
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+
+class Dialogue : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dialogue, WritesTheVerdictAndEndsWithStatusZero) {
+  const DialogueCase& c = GetParam();
+  const dialogue::Run run{.program = "mirrorscan", .input = c.input};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirrorscan, Dialogue,
+    testing::Values(
+        DialogueCase{"OneNumber", "7\n0\n", kTitle + entries(1) + "\n" + kPalindrome},
+        DialogueCase{"FiveFive", "5\n1\n5\n0\n", kTitle + entries(2) + "\n" + kPalindrome},
+        DialogueCase{"OneTwo", "1\n1\n2\n0\n", kTitle + entries(2) + "\n" + kNotPalindrome},
+        DialogueCase{"OneTwoTwoOne", "1\n1\n2\n1\n2\n1\n1\n0\n",
+                     kTitle + entries(4) + "\n" + kPalindrome},
+        DialogueCase{"OneTwoOne", "1\n1\n2\n1\n1\n0\n", kTitle + entries(3) + "\n" + kPalindrome},
+        DialogueCase{"OneTwoThreeOne", "1\n1\n2\n1\n3\n1\n1\n0\n",
+                     kTitle + entries(4) + "\n" + kNotPalindrome},
+        DialogueCase{"OneTwoThreeTwoTwo", "1\n1\n2\n1\n3\n1\n2\n1\n2\n0\n",
+                     kTitle + entries(5) + "\n" + kNotPalindrome},
+        DialogueCase{"MinusThreeFourMinusThree", "-3\n1\n4\n1\n-3\n0\n",
+                     kTitle + entries(3) + "\n" + kPalindrome},
+        DialogueCase{"AnswersTwoAndMinusOneGoOn", "1\n2\n2\n-1\n1\n0\n",
+                     kTitle + entries(3) + "\n" + kPalindrome},
+        DialogueCase{"AnswersTypedAhead", "4 1 5 1 4 0\n",
+                     kTitle + entries(3) + "\n" + kPalindrome},
+        DialogueCase{"WindowsLineEndings", "2\r\n1\r\n3\r\n0\r\n",
+                     kTitle + entries(2) + "\n" + kNotPalindrome},
+        DialogueCase{"NotANumberIsAskedAgain", "seven\n7\n0\n",
+                     kTitle + kNumber + kNumberExpected + kAnswer + "\n" + kPalindrome},
+        DialogueCase{"EndOfInputBeforeAnyNumberGivesNoVerdict", "", kTitle + kNumber + "\n"},
+        DialogueCase{"EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
+                     kTitle + entries(2) + "\n" + kNotPalindrome},
+        DialogueCase{"EndOfInputAtTheNumberEndsAsZero", "3\n1\n",
+                     kTitle + entries(1) + kNumber + "\n" + kPalindrome}),
+    support::CaseName());
+
+TEST(MirrorscanTerminal, EachPromptIsShownBeforeTheProgramWaits) {
+  dialogue::Session session({.program = "mirrorscan", .closeInput = false});
+  EXPECT_TRUE(session.waitForOutput(kTitle + kNumber));
+  session.send("6\n");
+  EXPECT_TRUE(session.waitForOutput(kAnswer));
+  session.send("0\n");
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, kTitle + entries(1) + "\n" + kPalindrome);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+// Out of memory in a real process: the preloaded allocator refuses the
+// last allocations of the run, which are the records (the third, or all
+// three). The numbers stored are checked; with none there is no verdict.
+struct OutOfMemoryCase {
+  const char* name;
+  long refused;
+  std::string out;
+};
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class MirrorscanOutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(MirrorscanOutOfMemory, StopsTheInputWithANotice) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  dialogue::Run run{
+      .program = "mirrorscan", .input = "1\n1\n2\n1\n3\n0\n", .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GE(total, 3);
+  run.countAllocations = false;
+  run.failAfter = total - GetParam().refused;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, GetParam().out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrorscan, MirrorscanOutOfMemory,
+                         testing::Values(OutOfMemoryCase{"ThirdRecord", 1,
+                                                         kTitle + entries(2) + kNumber + kNoMemory +
+                                                             "\n" + kNotPalindrome},
+                                         OutOfMemoryCase{"FirstRecord", 3,
+                                                         kTitle + kNumber + kNoMemory + "\n"}),
+                         support::CaseName());
+
+}  // namespace

@@ -1,0 +1,166 @@
+// nodecount: the list operations in-process, and the program's one line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "counted_list.h"
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+using support::captureStdout;
+
+const std::string kNoMemory = "Out of memory: no room for more nodes.\n";
+
+std::vector<int> data(const node* list) {
+  std::vector<int> result;
+  for (; list != nullptr; list = list->next) {
+    result.push_back(list->data);
+  }
+  return result;
+}
+
+// Counts downwards from `first` to `last`, both included.
+std::vector<int> downFrom(int first, int last = 0) {
+  std::vector<int> result;
+  for (int value = first; value >= last; --value) {
+    result.push_back(value);
+  }
+  return result;
+}
+
+TEST(NodecountGenerate, PushesTenNodesNineDownToZeroAndWritesNothing) {
+  node* list = nullptr;
+  EXPECT_EQ(captureStdout([&] { generate(&list); }), "");
+  EXPECT_EQ(data(list), downFrom(9));
+  EXPECT_EQ(length(list), 10);
+  release(&list);
+}
+
+TEST(NodecountGenerate, PutsItsNodesAheadOfThoseTheListHeld) {
+  node* list = static_cast<node*>(std::malloc(sizeof(node)));
+  list->data = 42;
+  list->next = nullptr;
+  generate(&list);
+  std::vector<int> expected = downFrom(9);
+  expected.push_back(42);
+  EXPECT_EQ(data(list), expected);
+  EXPECT_EQ(length(list), 11);
+  generate(&list);
+  EXPECT_EQ(length(list), 21);
+  release(&list);
+}
+
+TEST(NodecountLength, CountsEveryNodeAndLeavesTheList) {
+  EXPECT_EQ(length(nullptr), 0);
+  node last{5, nullptr};
+  node first{6, &last};
+  EXPECT_EQ(length(&last), 1);
+  EXPECT_EQ(length(&first), 2);
+  EXPECT_EQ(first.next, &last);
+  EXPECT_EQ(last.next, nullptr);
+}
+
+TEST(NodecountRelease, FreesEveryNodeAndLeavesTheLinkNull) {
+  node* list = nullptr;
+  release(&list);  // the empty list: nothing to do
+  EXPECT_EQ(list, nullptr);
+  generate(&list);
+  release(&list);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(length(list), 0);
+}
+
+// Out of memory after `allowed` nodes: a notice, and the nodes made so far
+// stay at the front.
+class GenerateOutOfMemory : public testing::TestWithParam<int> {};
+
+TEST_P(GenerateOutOfMemory, StopsWithANoticeAndKeepsTheNodesMade) {
+  const int allowed = GetParam();
+  node* list = nullptr;
+  const std::string out = captureStdout([&] {
+    support::AllocationFailure noMemory(static_cast<std::size_t>(allowed));
+    generate(&list);
+  });
+  EXPECT_EQ(out, kNoMemory);
+  EXPECT_EQ(data(list), downFrom(allowed - 1));
+  EXPECT_EQ(length(list), allowed);
+  release(&list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodecount, GenerateOutOfMemory, testing::Values(0, 1, 9));
+
+// --- The program -----------------------------------------------------------
+
+struct RunCase {
+  const char* name;
+  dialogue::Run run;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class Program : public testing::TestWithParam<RunCase> {};
+
+TEST_P(Program, WritesTheCountInOneLineAndEndsWithStatusZero) {
+  const dialogue::Run& run = GetParam().run;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "The number of nodes are: 10\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodecount, Program,
+    testing::Values(RunCase{"NoInput", {.program = "nodecount"}},
+                    RunCase{"InputIsIgnored", {.program = "nodecount", .input = "3\n"}},
+                    // Standard input stays open: a program that waited for it would
+                    // run into the time limit.
+                    RunCase{"NeverWaitsForInput",
+                            {.program = "nodecount",
+                             .closeInput = false,
+                             .timeout = dialogue::milliseconds{5000}}},
+                    RunCase{"NoTerminal", {.program = "nodecount", .terminal = false}}),
+    support::CaseName());
+
+// Out of memory in a real process. The run's last allocation is the output
+// buffer, made at the first write; the ten nodes come just before it. When
+// the last `refused` allocations are refused, the nodes made before stay
+// and are counted.
+struct OutOfMemoryCase {
+  const char* name;
+  long refused;
+  std::string out;
+};
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class NodecountOutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(NodecountOutOfMemory, CountsTheNodesThatWereMade) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  dialogue::Run run{.program = "nodecount", .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GE(total, 11);
+  run.countAllocations = false;
+  run.failAfter = total - GetParam().refused;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, GetParam().out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodecount, NodecountOutOfMemory,
+    testing::Values(OutOfMemoryCase{"OutputBufferOnly", 1, "The number of nodes are: 10\n"},
+                    OutOfMemoryCase{"LastNode", 2, kNoMemory + "The number of nodes are: 9\n"},
+                    OutOfMemoryCase{"EveryNode", 11, kNoMemory + "The number of nodes are: 0\n"}),
+    support::CaseName());
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "traced_list.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+list_node* head = nullptr;
+list_node* curr = nullptr;
+
+list_node* create_list(int val) {
+  std::printf("\n creating list with headnode as [%d]\n", val);
+  auto* node = static_cast<list_node*>(std::malloc(sizeof(list_node)));
+  if (node == nullptr) {
+    std::puts("\n Node creation failed ");
+    return nullptr;
+  }
+  node->val = val;
+  node->next = nullptr;
+  curr = node;
+  head = node;
+  return node;
+}
+
+list_node* add_to_list(int val, bool at_end) {
+  if (head == nullptr) {
+    return create_list(val);
+  }
+  if (at_end) {
+    std::printf("\n Adding node to end of list with value [%d]\n", val);
+  } else {
+    std::printf("\n Adding node to beginning of list with value [%d]\n", val);
+  }
+  auto* node = static_cast<list_node*>(std::malloc(sizeof(list_node)));
+  if (node == nullptr) {
+    std::puts("\n Node creation failed ");
+    return nullptr;
+  }
+  node->val = val;
+  node->next = nullptr;
+  if (at_end) {
+    curr->next = node;
+    curr = node;
+  } else {
+    node->next = head;
+    head = node;
+  }
+  return node;
+}
+
+list_node* search_in_list(int val, list_node** prev_out) {
+  std::printf("\n Searching the list for value [%d] \n", val);
+  list_node* prev = nullptr;
+  list_node* node = head;
+  while (node != nullptr && node->val != val) {
+    prev = node;
+    node = node->next;
+  }
+  if (node != nullptr && prev_out != nullptr) {
+    *prev_out = prev;
+  }
+  return node;
+}
+
+int delete_from_list(int val) {
+  std::printf("\n Deleting value [%d] from list\n", val);
+  list_node* prev = nullptr;
+  list_node* del = search_in_list(val, &prev);
+  if (del == nullptr) {
+    return -1;
+  }
+  if (prev != nullptr) {
+    prev->next = del->next;
+  }
+  if (del == curr) {
+    curr = prev;
+  }
+  if (del == head) {
+    head = del->next;
+  }
+  std::free(del);
+  return 0;
+}
+
+void print_list() {
+  std::puts("\n -------Printing list Start------- ");
+  for (const list_node* node = head; node != nullptr; node = node->next) {
+    std::printf("\n [%d] \n", node->val);
+  }
+  std::puts("\n -------Printing list End------- ");
+}
