@@ -4,8 +4,8 @@
 // optionally followed by "status=<n>". Its text is the terminal as the person
 // sees it: "{text}" is a line typed on standard input (the line break after
 // the closing brace is the Enter key's), and "‹k›" is one key pressed on the
-// terminal. What is left, less the block's last line break, is the program's
-// standard output.
+// terminal. The block's last line break closes the block; what is left is
+// the program's standard output.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,24 +37,22 @@ Sample parse(const std::string& info, const std::string& view) {
     }
   }
   sample.run.program = sample.program;
-  for (std::size_t i = 0; i < view.size();) {
-    if (view[i] == '{') {
-      const std::size_t close = view.find('}', i);
-      sample.run.input += view.substr(i + 1, close - i - 1) + "\n";
+  const std::string shown = view.empty() ? view : view.substr(0, view.size() - 1);
+  for (std::size_t i = 0; i < shown.size();) {
+    if (shown[i] == '{') {
+      const std::size_t close = shown.find('}', i);
+      sample.run.input += shown.substr(i + 1, close - i - 1) + "\n";
       i = close + 1;
-      if (i < view.size() && view[i] == '\n') {
+      if (i < shown.size() && shown[i] == '\n') {
         ++i;  // the Enter key's line break
       }
-    } else if (view.compare(i, kKeyOpen.size(), kKeyOpen) == 0) {
+    } else if (shown.compare(i, kKeyOpen.size(), kKeyOpen) == 0) {
       const std::size_t key = i + kKeyOpen.size();
-      sample.run.keys += view[key];
-      i = view.find(kKeyClose, key) + kKeyClose.size();
+      sample.run.keys += shown[key];
+      i = shown.find(kKeyClose, key) + kKeyClose.size();
     } else {
-      sample.out += view[i++];
+      sample.out += shown[i++];
     }
-  }
-  if (!sample.out.empty() && sample.out.back() == '\n') {
-    sample.out.pop_back();  // the line break before the closing fence
   }
   return sample;
 }
