@@ -1,0 +1,438 @@
+// namebook: the name list in-process, and the name menu as a user meets it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "inprocess.h"
+#include "name_list.h"
+
+namespace {
+
+using support::captureStdout;
+
+// --- The list --------------------------------------------------------------
+
+// The names from head on, each followed by a blank.
+std::string names() {
+  std::string text;
+  for (const namenode* ptr = head; ptr != nullptr; ptr = ptr->next) {
+    text += std::string(ptr->name) + " ";
+  }
+  return text;
+}
+
+// head and end both null or both set; following next from head ends at end.
+void expectWellLinked() {
+  if (head == nullptr) {
+    EXPECT_EQ(end, nullptr);
+    return;
+  }
+  const namenode* last = head;
+  while (last->next != nullptr) {
+    last = last->next;
+  }
+  EXPECT_EQ(last, end);
+}
+
+// Builds the list from steps: "+name" appends with add, "<name" inserts with
+// insertnode. Ids count up from 1 in step order.
+void build(const std::vector<std::string>& steps) {
+  int id = 0;
+  for (const std::string& step : steps) {
+    namenode* ptr = initnode(step.c_str() + 1, ++id);
+    ASSERT_NE(ptr, nullptr);
+    if (step[0] == '+') {
+      add(ptr);
+    } else {
+      insertnode(ptr);
+    }
+  }
+}
+
+// The globals outlive each test: every test starts and ends on an empty list.
+class NameListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    deletelist(head);
+    ASSERT_EQ(head, nullptr);
+    ASSERT_EQ(end, nullptr);
+  }
+  void TearDown() override {
+    expectWellLinked();
+    deletelist(head);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(end, nullptr);
+  }
+};
+
+TEST_F(NameListTest, EmptyListWritesNothingFindsNothingAndReleasesNothing) {
+  EXPECT_EQ(captureStdout([] { printlist(head); }), "");
+  EXPECT_EQ(searchname(head, "alpha"), nullptr);
+  deletelist(head);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(end, nullptr);
+}
+
+TEST_F(NameListTest, InitnodeMakesAZeroFilledUnlinkedNode) {
+  namenode* ptr = initnode("Ann", -7);
+  ASSERT_NE(ptr, nullptr);
+  EXPECT_STREQ(ptr->name, "Ann");
+  EXPECT_EQ(ptr->id, -7);
+  EXPECT_EQ(ptr->next, nullptr);
+  for (std::size_t i = std::strlen("Ann"); i < namecapacity; ++i) {
+    EXPECT_EQ(ptr->name[i], '\0') << "byte " << i;
+  }
+  EXPECT_EQ(head, nullptr) << "making a node links nothing";
+  add(ptr);
+}
+
+TEST_F(NameListTest, InitnodeKeepsNineteenCharactersOfALongerName) {
+  build({"+abcdefghijklmnopqrs", "+abcdefghijklmnopqrstuvwxyz"});
+  EXPECT_EQ(names(), "abcdefghijklmnopqrs abcdefghijklmnopqrs ");
+}
+
+TEST(NameListMemory, InitnodeGivesNullWhenNoMemoryIsLeft) {
+  support::AllocationFailure noMemory;
+  EXPECT_EQ(initnode("alpha", 1), nullptr);
+  EXPECT_EQ(noMemory.refused(), 1U);
+  EXPECT_EQ(head, nullptr);
+}
+
+TEST_F(NameListTest, AddOnTheEmptyListMakesHeadAndEndThenLinksAfter) {
+  build({"+bob"});
+  EXPECT_EQ(head, end);
+  build({"+ann"});
+  EXPECT_STREQ(head->name, "bob");
+  EXPECT_STREQ(end->name, "ann");
+  EXPECT_EQ(captureStdout([] { printlist(head); }), "Name ->bob\nID   ->1\nName ->ann\nID   ->1\n");
+}
+
+TEST_F(NameListTest, AddEndsTheListWhateverTheNodesOldLink) {
+  namenode stale{};
+  namenode* ptr = initnode("ann", 1);
+  ASSERT_NE(ptr, nullptr);
+  ptr->next = &stale;
+  add(ptr);
+  EXPECT_EQ(end->next, nullptr);
+}
+
+TEST_F(NameListTest, PrintnodeWritesNameAndIdLines) {
+  build({"+Zoe"});
+  head->id = -42;
+  EXPECT_EQ(captureStdout([] { printnode(head); }), "Name ->Zoe\nID   ->-42\n");
+}
+
+TEST_F(NameListTest, PrintlistStartsAtTheNodeItIsGiven) {
+  build({"+a", "+b", "+c"});
+  EXPECT_EQ(captureStdout([] { printlist(head->next); }),
+            "Name ->b\nID   ->2\nName ->c\nID   ->3\n");
+}
+
+// How insertnode places a name, in lists built by insertnode alone and in
+// lists whose order add has disturbed.
+struct InsertCase {
+  const char* name;
+  std::vector<std::string> steps;
+  const char* order;
+  const char* last;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
+class InsertNode : public NameListTest, public testing::WithParamInterface<InsertCase> {};
+
+TEST_P(InsertNode, LinksBeforeTheFirstNameNotSmaller) {
+  build(GetParam().steps);
+  EXPECT_EQ(names(), GetParam().order);
+  ASSERT_NE(end, nullptr);
+  EXPECT_STREQ(end->name, GetParam().last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameList, InsertNode,
+    testing::Values(
+        InsertCase{"IntoTheEmptyList", {"<solo"}, "solo ", "solo"},
+        InsertCase{"DeltaAlphaBeta", {"<delta", "<alpha", "<beta"}, "alpha beta delta ", "delta"},
+        InsertCase{"AddAfterSortedGoesLastUnsorted",
+                   {"<delta", "<alpha", "<beta", "+chi"},
+                   "alpha beta delta chi ",
+                   "chi"},
+        InsertCase{"GreaterThanEveryNameBecomesEnd", {"<a", "<b", "<c"}, "a b c ", "c"},
+        InsertCase{"BetweenTwoNames", {"<a", "<c", "<b"}, "a b c ", "c"},
+        InsertCase{"UpperCaseBeforeLowerCase", {"<alpha", "<Zeta"}, "Zeta alpha ", "alpha"},
+        InsertCase{"LowerCaseAfterUpperCase", {"<Zeta", "<alpha"}, "Zeta alpha ", "alpha"},
+        InsertCase{"PrefixBeforeLongerName", {"<abc", "<ab"}, "ab abc ", "abc"},
+        InsertCase{"LongerNameAfterPrefix", {"<ab", "<abc"}, "ab abc ", "abc"},
+        InsertCase{
+            "BytesAboveAsciiSortAfterIt", {"<\xE9t\xE9", "<zoo"}, "zoo \xE9t\xE9 ", "\xE9t\xE9"},
+        InsertCase{
+            "IntoListDisorderedByAdd", {"+omega", "+alpha", "<beta"}, "beta omega alpha ", "alpha"},
+        InsertCase{"PastTheEndOfADisorderedList", {"+b", "+a", "<c"}, "b a c ", "c"},
+        InsertCase{"BeforeAnAddedLastNode", {"+a", "+z", "<m"}, "a m z ", "z"}),
+    support::CaseName());
+
+TEST_F(NameListTest, EqualNameGoesInFrontAndIsFoundFirst) {
+  build({"<ann", "<bob", "<bob"});
+  EXPECT_EQ(names(), "ann bob bob ");
+  const namenode* found = searchname(head, "bob");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->id, 3);
+  EXPECT_EQ(found, head->next);
+  EXPECT_EQ(end->id, 2);
+}
+
+struct SearchCase {
+  const char* name;
+  const char* sought;
+  int id;  // 0: not found
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchName : public NameListTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchName, MatchesByteForByteOnly) {
+  build({"+alpha", "+Beta", "+gamma", "+alpha"});
+  const namenode* found = searchname(head, GetParam().sought);
+  if (GetParam().id == 0) {
+    EXPECT_EQ(found, nullptr);
+  } else {
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, GetParam().id);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameList, SearchName,
+    testing::Values(SearchCase{"First", "alpha", 1}, SearchCase{"Middle", "Beta", 2},
+                    SearchCase{"Last", "gamma", 3}, SearchCase{"CaseDiffers", "Alpha", 0},
+                    SearchCase{"LowerCaseOfUpper", "beta", 0}, SearchCase{"Prefix", "alph", 0},
+                    SearchCase{"Longer", "alphas", 0}, SearchCase{"Empty", "", 0}),
+    support::CaseName());
+
+TEST_F(NameListTest, SearchnameStartsAtTheNodeItIsGiven) {
+  build({"+alpha", "+beta", "+alpha"});
+  const namenode* found = searchname(head->next, "alpha");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->id, 3);
+  EXPECT_EQ(searchname(nullptr, "alpha"), nullptr);
+}
+
+// deletenode of the node searchname finds, then an add that must link in the
+// right place.
+struct DeleteCase {
+  const char* name;
+  std::vector<std::string> steps;
+  const char* gone;
+  const char* after;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteNode : public NameListTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteNode, UnlinksTheNodeAndKeepsHeadAndEnd) {
+  build(GetParam().steps);
+  namenode* ptr = searchname(head, GetParam().gone);
+  ASSERT_NE(ptr, nullptr);
+  deletenode(ptr);
+  EXPECT_EQ(names(), GetParam().after);
+  expectWellLinked();
+  build({"+new"});
+  EXPECT_EQ(names(), std::string(GetParam().after) + "new ");
+  EXPECT_STREQ(end->name, "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameList, DeleteNode,
+    testing::Values(DeleteCase{"Only", {"+ann"}, "ann", ""},
+                    DeleteCase{"First", {"+ann", "+bob", "+cy"}, "ann", "bob cy "},
+                    DeleteCase{"Last", {"+ann", "+bob", "+cy"}, "cy", "ann bob "},
+                    DeleteCase{"Middle", {"+ann", "+bob", "+cy"}, "bob", "ann cy "},
+                    DeleteCase{"LastOfTwo", {"+ann", "+bob"}, "bob", "ann "},
+                    DeleteCase{"FirstOfTwo", {"+ann", "+bob"}, "ann", "bob "}),
+    support::CaseName());
+
+TEST_F(NameListTest, DeleteOfTheOnlyNodeEmptiesTheList) {
+  build({"<ann"});
+  deletenode(head);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(end, nullptr);
+  build({"<bob"});
+  EXPECT_EQ(head, end);
+}
+
+TEST_F(NameListTest, DeleteOfAnEqualNameTakesTheOneNearerTheHead) {
+  build({"+ann", "+bob", "+ann"});
+  namenode* const last = end;
+  deletenode(searchname(head, "ann"));
+  EXPECT_EQ(names(), "bob ann ");
+  EXPECT_EQ(end, last);
+  ASSERT_NE(searchname(head, "ann"), nullptr);
+  EXPECT_EQ(searchname(head, "ann")->id, 3);
+}
+
+TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
+  build({"+a", "<b", "+c", "<a"});
+  deletelist(head);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(end, nullptr);
+  build({"+d"});
+  EXPECT_EQ(head, end);
+  EXPECT_EQ(names(), "d ");
+}
+
+// --- The name menu as a user meets it ---------------------------------------
+
+const std::string kMenu =
+    "1 add a name \n"
+    "2 delete a name \n"
+    "3 list all names \n"
+    "4 search for name \n"
+    "5 insert a name \n"
+    "0 quit\n";
+const std::string kName = "Enter in name -- ";
+const std::string kEntry = "Enter in name -- Enter in id -- ";
+const std::string kNumberExpected = "Please enter a number.\n";
+
+std::string shown(const std::string& name, int id) {
+  return "Name ->" + name + "\nID   ->" + std::to_string(id) + "\n";
+}
+
+std::string notFound(const std::string& name) { return "Name " + name + " not found\n"; }
+
+struct MenuCase {
+  const char* name;
+  std::string input;
+  std::string out;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class NameMenu : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(NameMenu, Dialogue) {
+  const MenuCase& c = GetParam();
+  const dialogue::Run run{.program = "namebook", .input = c.input};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Namebook, NameMenu,
+    testing::Values(
+        MenuCase{"ZeroAtTheFirstMenu", "0\n", kMenu},
+        MenuCase{"OtherValuesAreIgnoredSilently", "7\n-1\n6\n0\n", kMenu + kMenu + kMenu + kMenu},
+        MenuCase{"ListOfTheEmptyList", "3\n0\n", kMenu + kMenu},
+        MenuCase{"SearchForAnAbsentName", "4\nomega\n0\n",
+                 kMenu + kName + notFound("omega") + kMenu},
+        MenuCase{"DeleteOnTheEmptyList", "2\nomega\n0\n",
+                 kMenu + kName + notFound("omega") + kMenu},
+        MenuCase{"WorkedExample", "1\ndelta\n4\n5\nalpha\n2\n3\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + shown("alpha", 2) + shown("delta", 4) +
+                     kMenu},
+        MenuCase{"AddKeepsEntryOrderInsertKeepsByteOrder",
+                 "5 delta 4\n5 alpha 2\n5 beta 3\n1 chi 5\n5 Zeta 1\n3\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + kEntry + kMenu + kEntry + kMenu +
+                     kEntry + kMenu + shown("Zeta", 1) + shown("alpha", 2) + shown("beta", 3) +
+                     shown("delta", 4) + shown("chi", 5) + kMenu},
+        MenuCase{
+            "FirstAddOnTheEmptyListIsFirstAndLast", "1 ann 1\n1 bob 2\n3\n0\n",
+            kMenu + kEntry + kMenu + kEntry + kMenu + shown("ann", 1) + shown("bob", 2) + kMenu},
+        MenuCase{"SearchShowsTheEntry", "1 ann 1\n1 bob -2\n4\nbob\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + shown("bob", -2) + kMenu},
+        MenuCase{"SearchIsCaseSensitive", "1 alpha 1\n4 Alpha\n2 ALPHA\n3\n0\n",
+                 kMenu + kEntry + kMenu + kName + notFound("Alpha") + kMenu + kName +
+                     notFound("ALPHA") + kMenu + shown("alpha", 1) + kMenu},
+        MenuCase{"DuplicateNamesNearerTheHeadFirst",
+                 "1 ann 1\n1 ann 2\n4 ann\n2 ann\n4 ann\n3\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + shown("ann", 1) + kMenu + kName +
+                     kMenu + kName + shown("ann", 2) + kMenu + shown("ann", 2) + kMenu},
+        MenuCase{
+            "DeleteOfAMissingNameKeepsTheList", "1 ann 1\n2 bob\n3\n0\n",
+            kMenu + kEntry + kMenu + kName + notFound("bob") + kMenu + shown("ann", 1) + kMenu},
+        MenuCase{"DeleteTheOnlyThenAdd", "1 ann 1\n2 ann\n3\n1 bob 2\n3\n0\n",
+                 kMenu + kEntry + kMenu + kName + kMenu + kMenu + kEntry + kMenu + shown("bob", 2) +
+                     kMenu},
+        MenuCase{"DeleteTheLastThenAdd", "1 ann 1\n1 bob 2\n2 bob\n1 cy 3\n3\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + kMenu + kEntry + kMenu +
+                     shown("ann", 1) + shown("cy", 3) + kMenu},
+        MenuCase{"DeleteTheFirstThenAdd", "1 ann 1\n1 bob 2\n2 ann\n1 cy 3\n3\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + kMenu + kEntry + kMenu +
+                     shown("bob", 2) + shown("cy", 3) + kMenu},
+        MenuCase{"LeavingWithEntriesStillHasStatusZero", "5 b 2\n5 a 1\n0\n",
+                 kMenu + kEntry + kMenu + kEntry + kMenu},
+        MenuCase{"LongNameIsCutToNineteen",
+                 "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrsXYZ\n4 "
+                 "abcdefghijklmnopqr\n0\n",
+                 kMenu + kEntry + kMenu + shown("abcdefghijklmnopqrs", 1) + kMenu + kName +
+                     shown("abcdefghijklmnopqrs", 1) + kMenu + kName +
+                     notFound("abcdefghijklmnopqr") + kMenu},
+        MenuCase{"NotANumberAtTheMenuAsksAgain", "x\n3\n0\n", kMenu + kNumberExpected + kMenu},
+        MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
+                 kMenu + kEntry + kNumberExpected + kMenu + shown("ann", 5) + kMenu},
+        MenuCase{"WindowsLineEndings", "1\r\nann\r\n1\r\n4\r\nann\r\n0\r\n",
+                 kMenu + kEntry + kMenu + kName + shown("ann", 1) + kMenu},
+        MenuCase{"EndOfInputAtTheMenuLeaves", "", kMenu},
+        MenuCase{"EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
+                 kMenu + kEntry + kMenu + shown("ann", 1) + kMenu},
+        MenuCase{"EndOfInputAtTheNameLeaves", "1\n", kMenu + kName},
+        MenuCase{"EndOfInputAtTheIdLeaves", "5 ann", kMenu + kEntry},
+        MenuCase{"EndOfInputAtASearchLeaves", "4", kMenu + kName}),
+    support::CaseName());
+
+TEST(NamebookTerminal, MenuIsShownBeforeTheProgramWaitsForAChoice) {
+  dialogue::Session session({.program = "namebook", .closeInput = false});
+  EXPECT_TRUE(session.waitForOutput(kMenu));
+  session.send("1\n");
+  EXPECT_TRUE(session.waitForOutput(kMenu + kName));
+  session.send("ann\n");
+  EXPECT_TRUE(session.waitForOutput(kMenu + kEntry));
+  session.send("1\n0\n");
+  EXPECT_EQ(session.finish().status, 0);
+}
+
+// Out of memory in a real process: the preloaded allocator lets every
+// allocation but the last one of the run succeed, and the last one is the
+// node for the second name.
+struct MemoryCase {
+  const char* name;
+  int choice;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class NamebookOutOfMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const std::string choice = std::to_string(GetParam().choice);
+  const std::string input = choice + " ann 1\n" + choice + " bob 2\n3\n4 bob\n0\n";
+  dialogue::Run run{.program = "namebook", .input = input, .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GT(total, 1);
+  run.countAllocations = false;
+  run.failAfter = total - 1;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, kMenu + kEntry + kMenu + kEntry +
+                             "Out of memory: the name was not added.\n" + kMenu + shown("ann", 1) +
+                             kMenu + kName + notFound("bob") + kMenu)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Namebook, NamebookOutOfMemory,
+                         testing::Values(MemoryCase{"Add", 1}, MemoryCase{"Insert", 5}),
+                         support::CaseName());
+
+}  // namespace
