@@ -1,0 +1,114 @@
+// staffcards: employee cards under a menu answered with one key. Cards of
+// number, name and designation are pushed in front, deleted or found by
+// number, and listed newest first. The key 5 ends the program, and so do the
+// end of input and a missing terminal.
+#include <cstddef>
+#include <cstdio>
+
+#include "card_list.h"
+#include "console.h"
+
+namespace {
+
+// A name line of up to 22 characters fits; a designation line may be longer
+// than a card's designation, and insert cuts it to fit.
+constexpr std::size_t nameLineSize = 23;
+constexpr std::size_t designationLineSize = 64;
+
+void menu() {
+  std::puts("---------------------------------------------");
+  std::puts("Press 1 to INSERT a node into the list       ");
+  std::puts("Press 2 to DELETE a node from the list       ");
+  std::puts("Press 3 to DISPLAY the list                 ");
+  std::puts("Press 4 to SEARCH the list                   ");
+  std::puts("Press 5 to EXIT                              ");
+  std::puts("---------------------------------------------");
+}
+
+// Prompts for a choice and waits for one key on the terminal, which echoes
+// it. Returns the key, or console::noKey without a terminal; any other key
+// than 1 to 5 is answered with "\n Invalid choice.".
+int option() {
+  std::printf("\n\n>> Enter your choice: ");
+  const int key = console::getche();
+  if (key != console::noKey && (key < '1' || key > '5')) {
+    std::printf("\n Invalid choice.");
+  }
+  return key;
+}
+
+// Choice 1: reads a number, drops the rest of its line, reads a name line
+// and a designation line, and pushes the card. Returns false at the end of
+// input, with nothing inserted.
+bool insertCard(EmpNode*& head) {
+  int empNo = 0;
+  char nameLine[nameLineSize];
+  char designationLine[designationLineSize];
+  std::printf("\n Enter the Employee Number      : ");
+  if (!console::readInt(empNo)) {
+    return false;
+  }
+  std::printf("Enter the Employee name        : ");
+  console::dropPending();
+  if (!console::readLine(nameLine, sizeof nameLine)) {
+    return false;
+  }
+  std::printf("Enter the Employee Designation : ");
+  if (!console::readLine(designationLine, sizeof designationLine)) {
+    return false;
+  }
+  head = insert(head, empNo, nameLine, designationLine);
+  return true;
+}
+
+// Runs passes until the key 5, the end of input or no terminal.
+void run(EmpNode*& head) {
+  for (;;) {
+    const int choice = option();
+    int empNo = 0;
+    switch (choice) {
+      case '1':
+        if (!insertCard(head)) {
+          return;
+        }
+        break;
+      case '2':
+        std::printf("\n\n Enter the employee number to be deleted: ");
+        if (!console::readInt(empNo)) {
+          return;
+        }
+        head = deleteNode(head, empNo);
+        break;
+      case '3':
+        if (head == nullptr) {
+          std::printf("\n List empty.");
+        } else {
+          display(head);
+        }
+        break;
+      case '4':
+        std::printf("\n\n Enter the employee number to be searched: ");
+        if (!console::readInt(empNo)) {
+          return;
+        }
+        search(head, empNo);
+        break;
+      case '5':
+      case console::noKey:
+        return;
+      default:
+        break;  // option has answered the key
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  EmpNode* head = nullptr;
+  std::puts("\n Welcome to demonstration of singly linked list ");
+  menu();
+  run(head);
+  releaseList(head);
+  return 0;
+}

@@ -1,0 +1,383 @@
+// staffcards: the card list in-process, and the keystroke menu as a user
+// meets it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card_list.h"
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+using support::captureStdout;
+
+// --- The texts, as a person reads them --------------------------------------
+
+std::string card(int empNo, const std::string& name, const std::string& designation) {
+  return "\n Employee Details...\n"
+         "\n Emp No       : " +
+         std::to_string(empNo) + "\n Name           : " + name +
+         "\n Designation    : " + designation +
+         "\n"
+         "-------------------------------------\n";
+}
+
+std::string deleted(const std::string& shown) { return "\n Node deleted:" + shown; }
+std::string found(const std::string& shown) { return "\n Key found:" + shown; }
+std::string notFound(int empNo) {
+  return "\n Employee Number " + std::to_string(empNo) + " not found ";
+}
+
+// --- The list ---------------------------------------------------------------
+
+// The numbers from the first card to the last.
+std::vector<int> numbers(const EmpNode* head) {
+  std::vector<int> result;
+  for (const EmpNode* node = head; node != nullptr; node = node->next) {
+    result.push_back(node->empNo);
+  }
+  return result;
+}
+
+class CardListTest : public testing::Test {
+ protected:
+  void TearDown() override { releaseList(head); }
+  // Pushes one card per number, in this order, named after its number.
+  void push(const std::vector<int>& values) {
+    for (int empNo : values) {
+      const std::string text = "E" + std::to_string(empNo);
+      head = insert(head, empNo, text.c_str(), "Clerk");
+    }
+  }
+  EmpNode* head = nullptr;
+};
+
+TEST_F(CardListTest, InsertPushesInFrontAndCopiesTheTexts) {
+  char name[] = "Ann Lee";
+  char designation[] = "Clerk";
+  head = insert(head, 7, name, designation);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->next, nullptr);
+  EmpNode* first = head;
+  std::strcpy(name, "Bob");  // the caller's buffers are reused at once
+  std::strcpy(designation, "Cook");
+  head = insert(head, 8, name, designation);
+  EXPECT_EQ(head->next, first);
+  EXPECT_EQ(numbers(head), (std::vector<int>{8, 7}));
+  EXPECT_STREQ(first->name, "Ann Lee");
+  EXPECT_STREQ(first->designation, "Clerk");
+  EXPECT_STREQ(head->name, "Bob");
+  EXPECT_STREQ(head->designation, "Cook");
+}
+
+TEST_F(CardListTest, InsertCutsTextsLongerThanTheirFields) {
+  const std::string longText(40, 'x');
+  head = insert(head, 1, longText.c_str(), longText.c_str());
+  EXPECT_EQ(std::string(head->name), std::string(29, 'x'));
+  EXPECT_EQ(std::string(head->designation), std::string(29, 'x'));
+}
+
+TEST_F(CardListTest, PrintNodeWritesTheCardWithItsPaddedLabels) {
+  head = insert(head, 42, "Ann Lee", "Senior Clerk");
+  EXPECT_EQ(captureStdout([&] { printNode(head); }),
+            "\n Employee Details...\n"
+            "\n Emp No       : 42"
+            "\n Name           : Ann Lee"
+            "\n Designation    : Senior Clerk\n"
+            "-------------------------------------\n");
+}
+
+TEST_F(CardListTest, EmptyTextsEndTheirLinesAfterTheBlank) {
+  head = insert(head, -3, "", "");
+  EXPECT_EQ(captureStdout([&] { printNode(head); }),
+            "\n Employee Details...\n"
+            "\n Emp No       : -3"
+            "\n Name           : "
+            "\n Designation    : \n"
+            "-------------------------------------\n");
+}
+
+TEST_F(CardListTest, DisplayWritesEveryCardNewestFirst) {
+  EXPECT_EQ(captureStdout([&] { display(head); }), "");
+  push({1, 2, 3});
+  EXPECT_EQ(captureStdout([&] { display(head); }),
+            card(3, "E3", "Clerk") + card(2, "E2", "Clerk") + card(1, "E1", "Clerk"));
+}
+
+TEST_F(CardListTest, TwoCardsWithOneNumberAreReachedNewestFirst) {
+  head = insert(head, 7, "Older", "A");
+  head = insert(head, 5, "Other", "B");
+  head = insert(head, 7, "Newer", "C");
+  EXPECT_EQ(captureStdout([&] { search(head, 7); }), found(card(7, "Newer", "C")));
+  EXPECT_EQ(captureStdout([&] { head = deleteNode(head, 7); }), deleted(card(7, "Newer", "C")));
+  EXPECT_EQ(numbers(head), (std::vector<int>{5, 7}));
+  EXPECT_EQ(captureStdout([&] { search(head, 7); }), found(card(7, "Older", "A")));
+  EXPECT_EQ(captureStdout([&] { head = deleteNode(head, 7); }), deleted(card(7, "Older", "A")));
+  EXPECT_EQ(numbers(head), (std::vector<int>{5}));
+  EXPECT_EQ(captureStdout([&] { head = deleteNode(head, 7); }), notFound(7));
+  EXPECT_EQ(numbers(head), (std::vector<int>{5}));
+}
+
+struct DeleteCase {
+  const char* name;
+  std::vector<int> pushed;  // in order of insertion: the list runs backwards
+  int empNo;
+  bool present;
+  std::vector<int> after;  // first to last
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteNode : public CardListTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteNode, UnlinksTheFirstMatchAndWritesIt) {
+  const DeleteCase& c = GetParam();
+  push(c.pushed);
+  const std::string out = captureStdout([&] { head = deleteNode(head, c.empNo); });
+  const std::string shown = "E" + std::to_string(c.empNo);
+  EXPECT_EQ(out, c.present ? deleted(card(c.empNo, shown, "Clerk")) : notFound(c.empNo));
+  EXPECT_EQ(numbers(head), c.after);  // also ends at a null next
+  if (c.after.empty()) {
+    EXPECT_EQ(head, nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CardList, DeleteNode,
+                         testing::Values(DeleteCase{"Only", {4}, 4, true, {}},
+                                         DeleteCase{"First", {1, 2, 3}, 3, true, {2, 1}},
+                                         DeleteCase{"Last", {1, 2, 3}, 1, true, {3, 2}},
+                                         DeleteCase{"Middle", {1, 2, 3}, 2, true, {3, 1}},
+                                         DeleteCase{"Missing", {1, 2}, 9, false, {2, 1}},
+                                         DeleteCase{"EmptyList", {}, 6, false, {}},
+                                         DeleteCase{"Zero", {0, 1}, 0, true, {1}},
+                                         DeleteCase{"Negative", {-5, 5}, -5, true, {5}}),
+                         support::CaseName());
+
+struct SearchCase {
+  const char* name;
+  std::vector<int> pushed;
+  int empNo;
+  bool present;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class Search : public CardListTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(Search, WritesTheFirstMatchAndLeavesTheList) {
+  const SearchCase& c = GetParam();
+  push(c.pushed);
+  const std::vector<int> before = numbers(head);
+  const std::string shown = "E" + std::to_string(c.empNo);
+  EXPECT_EQ(captureStdout([&] { search(head, c.empNo); }),
+            c.present ? found(card(c.empNo, shown, "Clerk")) : notFound(c.empNo));
+  EXPECT_EQ(numbers(head), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CardList, Search,
+    testing::Values(SearchCase{"First", {1, 2, 3}, 3, true}, SearchCase{"Last", {1, 2, 3}, 1, true},
+                    SearchCase{"Missing", {1, 2}, 9, false}, SearchCase{"EmptyList", {}, 6, false},
+                    SearchCase{"LowestNumber", {-2147483647 - 1}, -2147483647 - 1, true}),
+    support::CaseName());
+
+// insert ends the process when it gets no memory for the card: the test
+// runs it in a child and sends the child's standard output to its standard
+// error, which the death test checks.
+TEST(CardListDeathTest, InsertWithoutMemoryWritesTheLineAndEndsWithStatusTwo) {
+  EmpNode* head = insert(nullptr, 1, "Ann", "Clerk");
+  EXPECT_EXIT(
+      {
+        std::fflush(stdout);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        const support::AllocationFailure noMemory;
+        head = insert(head, 2, "Bob", "Cook");
+      },
+      testing::ExitedWithCode(2), testing::Eq("\n Allocation failed \n"));
+  releaseList(head);
+}
+
+// --- The keystroke menu as a user meets it ------------------------------------
+
+const std::string kStart =
+    "\n Welcome to demonstration of singly linked list \n"
+    "---------------------------------------------\n"
+    "Press 1 to INSERT a node into the list       \n"
+    "Press 2 to DELETE a node from the list       \n"
+    "Press 3 to DISPLAY the list                 \n"
+    "Press 4 to SEARCH the list                   \n"
+    "Press 5 to EXIT                              \n"
+    "---------------------------------------------\n";
+const std::string kPrompt = "\n\n>> Enter your choice: ";
+const std::string kInvalid = "\n Invalid choice.";
+const std::string kNumberPrompt = "\n Enter the Employee Number      : ";
+const std::string kNamePrompt = "Enter the Employee name        : ";
+const std::string kDesignationPrompt = "Enter the Employee Designation : ";
+const std::string kInsertPrompts = kNumberPrompt + kNamePrompt + kDesignationPrompt;
+const std::string kDeletePrompt = "\n\n Enter the employee number to be deleted: ";
+const std::string kSearchPrompt = "\n\n Enter the employee number to be searched: ";
+const std::string kListEmpty = "\n List empty.";
+const std::string kNumberExpected = "Please enter a number.\n";
+
+struct MenuCase {
+  const char* name;
+  std::string input;
+  std::string keys;
+  std::string out;
+  std::string tty;  // the echoed keys; empty: the keys themselves
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class Menu : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(Menu, Dialogue) {
+  const MenuCase& c = GetParam();
+  const dialogue::Run run{.program = "staffcards", .input = c.input, .keys = c.keys};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.keysSent, c.keys.size()) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, c.tty.empty() ? c.keys : c.tty) << dialogue::escape(outcome.tty);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Staffcards, Menu,
+    testing::Values(
+        MenuCase{"FiveAtTheFirstPrompt", "", "5", kStart + kPrompt, ""},
+        MenuCase{"OtherKeysAreInvalidAndTheMenuIsNotRepeated", "",
+                 "a06 \x1b"
+                 "5",
+                 kStart + kPrompt + kInvalid + kPrompt + kInvalid + kPrompt + kInvalid + kPrompt +
+                     kInvalid + kPrompt + kInvalid + kPrompt,
+                 ""},
+        MenuCase{"EnterIsAnInvalidKey", "", "\r5", kStart + kPrompt + kInvalid + kPrompt, "\r\n5"},
+        MenuCase{
+            "NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n", "135",
+            kStart + kPrompt + kInsertPrompts + kPrompt + card(12, "Ann Lee", "") + kPrompt, ""},
+        MenuCase{"EmptyNameIsStored", "3\n\nCook\n", "135",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + card(3, "", "Cook") + kPrompt, ""},
+        MenuCase{"DisplayRunsFromNewestToOldest", "1\nAnn\nClerk\n2\nBob\nCook\n3\nCy\nChef\n",
+                 "11135",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
+                     kInsertPrompts + kPrompt + card(3, "Cy", "Chef") + card(2, "Bob", "Cook") +
+                     card(1, "Ann", "Clerk") + kPrompt,
+                 ""},
+        MenuCase{"TwoCardsWithOneNumber", "7\nOld\nClerk\n7\nNew\nCook\n7\n7\n7\n", "1142235",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
+                     kSearchPrompt + found(card(7, "New", "Cook")) + kPrompt + kDeletePrompt +
+                     deleted(card(7, "New", "Cook")) + kPrompt + kDeletePrompt +
+                     deleted(card(7, "Old", "Clerk")) + kPrompt + kListEmpty + kPrompt,
+                 ""},
+        MenuCase{"DeleteTheFirstTheLastAndTheOnlyCard", "1\nA\nX\n2\nB\nY\n3\nC\nZ\n3\n1\n2\n",
+                 "111223235",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
+                     kInsertPrompts + kPrompt + kDeletePrompt + deleted(card(3, "C", "Z")) +
+                     kPrompt + kDeletePrompt + deleted(card(1, "A", "X")) + kPrompt +
+                     card(2, "B", "Y") + kPrompt + kDeletePrompt + deleted(card(2, "B", "Y")) +
+                     kPrompt + kListEmpty + kPrompt,
+                 ""},
+        MenuCase{"EmptyListDeleteSearchAndDisplay", "4\n-9\n", "2435",
+                 kStart + kPrompt + kDeletePrompt + notFound(4) + kPrompt + kSearchPrompt +
+                     notFound(-9) + kPrompt + kListEmpty + kPrompt,
+                 ""},
+        MenuCase{"MissingNumberLeavesTheList", "5\nAnn\nClerk\n6\n6\n", "12435",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + kDeletePrompt + notFound(6) +
+                     kPrompt + kSearchPrompt + notFound(6) + kPrompt + card(5, "Ann", "Clerk") +
+                     kPrompt,
+                 ""},
+        MenuCase{"RestOfADeleteLineFeedsTheNextNumber", "0\nZed\nBoss\n9 0\n", "1245",
+                 kStart + kPrompt + kInsertPrompts + kPrompt + kDeletePrompt + notFound(9) +
+                     kPrompt + kSearchPrompt + found(card(0, "Zed", "Boss")) + kPrompt,
+                 ""},
+        MenuCase{"NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
+                 kStart + kPrompt + kNumberPrompt + kNumberExpected + kNamePrompt +
+                     kDesignationPrompt + kPrompt + kSearchPrompt + kNumberExpected +
+                     found(card(7, "Ann", "Clerk")) + kPrompt,
+                 ""},
+        MenuCase{"LongNameAndDesignationAreCut",
+                 "1\nAbcdefghijklmnopqrstuvwxyz\n"
+                 "Chief Officer of Very Long Titles Indeed\n",
+                 "135",
+                 kStart + kPrompt + kInsertPrompts + kPrompt +
+                     card(1, "Abcdefghijklmnopqrstuv", "Chief Officer of Very Long Ti") + kPrompt,
+                 ""},
+        MenuCase{
+            "WindowsLineEndings", "8\r\nAnn Lee\r\nClerk\r\n", "135",
+            kStart + kPrompt + kInsertPrompts + kPrompt + card(8, "Ann Lee", "Clerk") + kPrompt,
+            ""},
+        MenuCase{"StandardInputIsNeverTakenAsAKey", "5\n", "35",
+                 kStart + kPrompt + kListEmpty + kPrompt, ""},
+        MenuCase{"EndOfInputAtTheNumberEnds", "", "1", kStart + kPrompt + kNumberPrompt, ""},
+        MenuCase{"EndOfInputAtTheNameEnds", "7", "1",
+                 kStart + kPrompt + kNumberPrompt + kNamePrompt, ""},
+        MenuCase{"EndOfInputAtTheDesignationEnds", "7\nAnn\n", "1",
+                 kStart + kPrompt + kInsertPrompts, ""},
+        MenuCase{"EndOfInputAtADeleteEnds", "", "2", kStart + kPrompt + kDeletePrompt, ""},
+        MenuCase{"EndOfInputAtASearchEnds", "", "4", kStart + kPrompt + kSearchPrompt, ""}),
+    support::CaseName());
+
+TEST(StaffcardsTerminal, WithoutATerminalTheFirstWaitEndsTheProgram) {
+  const dialogue::Run run{.program = "staffcards", .input = "1\nAnn\nClerk\n", .terminal = false};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, kStart + kPrompt) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+// Input typed in step with the prompts: dropping the rest of the number's
+// line must not swallow the name typed after the name prompt appeared.
+TEST(StaffcardsTerminal, PromptsAreShownBeforeEachWait) {
+  dialogue::Session session({.program = "staffcards", .closeInput = false});
+  EXPECT_TRUE(session.waitForOutput(kStart + kPrompt));
+  EXPECT_TRUE(session.pressKey('1'));
+  EXPECT_TRUE(session.waitForOutput(kNumberPrompt));
+  session.send("21 rest\n");
+  EXPECT_TRUE(session.waitForOutput(kNamePrompt));
+  session.send("Ann Lee\n");
+  EXPECT_TRUE(session.waitForOutput(kDesignationPrompt));
+  session.send("Clerk\n");
+  EXPECT_TRUE(session.pressKey('3'));
+  EXPECT_TRUE(session.pressKey('5'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out,
+            kStart + kPrompt + kInsertPrompts + kPrompt + card(21, "Ann Lee", "Clerk") + kPrompt);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+// Out of memory in a real process: the preloaded allocator lets every
+// allocation succeed but the last of the run, which is the second card's.
+TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const auto count = [](const std::string& input, const std::string& keys) {
+    const dialogue::Run run{
+        .program = "staffcards", .input = input, .keys = keys, .countAllocations = true};
+    return dialogue::run(run).allocations;
+  };
+  const std::string one = "1\nAnn\nClerk\n";
+  const std::string two = one + "2\nBob\nCook\n";
+  const long withOne = count(one, "15");
+  const long withTwo = count(two, "115");
+  ASSERT_GT(withOne, 0);
+  ASSERT_EQ(withTwo - withOne, 1) << "each card takes one allocation";
+  const dialogue::Run run{
+      .program = "staffcards", .input = two, .keys = "115", .failAfter = withTwo - 1};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts +
+                             "\n Allocation failed \n")
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 2) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.keysSent, 2U);
+  EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace
