@@ -15,3 +15,12 @@ function(suite_program name)
   suite_target_options(${name})
   target_link_libraries(${name} PRIVATE console)
 endfunction()
+
+# A program's list as a library of its own, so that tests, benchmarks and
+# fuzz targets can drive it in-process: suite_list(<name> <sources>).
+function(suite_list name)
+  add_library(${name} STATIC ${ARGN})
+  suite_target_options(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC console)
+endfunction()
