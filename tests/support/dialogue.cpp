@@ -1,6 +1,7 @@
 #include "dialogue.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -66,8 +69,8 @@ void drain(int& fd, std::string& into) {
 
 // In the program's process, after fork: becomes a job of its own in the
 // foreground of the terminal, if there is one, and starts the program.
-[[noreturn]] void startProgram(const Run& run, const std::string& countFile, int in, int out,
-                               int err, int tty) {
+[[noreturn]] void startProgram(const Run& run, const std::string& countFile,
+                               const std::string& memcheckLog, int in, int out, int err, int tty) {
   setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
@@ -98,6 +101,21 @@ void drain(int& fd, std::string& into) {
     }
   }
   const std::string path = std::string(SUITE_BIN_DIR) + "/" + run.program;
+  if (!memcheckLog.empty()) {
+    const std::string logFile = "--log-file=" + memcheckLog;
+    const char* const argv[] = {"valgrind",
+                                "--tool=memcheck",
+                                logFile.c_str(),
+                                "--leak-check=full",
+                                "--show-leak-kinds=all",
+                                "--errors-for-leak-kinds=none",
+                                "--track-origins=yes",
+                                "--num-callers=30",
+                                path.c_str(),
+                                nullptr};
+    execvp("valgrind", const_cast<char* const*>(argv));
+    _exit(127);
+  }
   char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
   execv(path.c_str(), argv);
   _exit(127);
@@ -105,8 +123,8 @@ void drain(int& fd, std::string& into) {
 
 // In the session leader, after fork: takes the terminal, starts the program
 // and reports on it until it ends.
-[[noreturn]] void lead(const Run& run, const std::string& countFile, const char* slaveName, int in,
-                       int out, int err, int reports) {
+[[noreturn]] void lead(const Run& run, const std::string& countFile, const std::string& memcheckLog,
+                       const char* slaveName, int in, int out, int err, int reports) {
   setsid();
   int tty = -1;
   if (slaveName != nullptr) {
@@ -116,7 +134,7 @@ void drain(int& fd, std::string& into) {
   const pid_t program = fork();
   if (program == 0) {
     close(reports);
-    startProgram(run, countFile, in, out, err, tty);
+    startProgram(run, countFile, memcheckLog, in, out, err, tty);
   }
   setpgid(program, program);
   close(in);
@@ -141,7 +159,58 @@ void drain(int& fd, std::string& into) {
   }
 }
 
+// The programs that release every block they hold before they end (all
+// but tracechain, which keeps its list to the end), and heapfaults, the
+// fixture that shows a leak is caught.
+bool releasesEverything(const std::string& program) {
+  for (const char* name :
+       {"staffroll", "studentbook", "namebook", "staffcards", "mirrorscan", "nodecount", "nodewalk",
+        "lettertrio", "letterslots", "wordpair", "heapfaults"}) {
+    if (program == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The number in valgrind's "ERROR SUMMARY: N errors", or -1 without one.
+long memcheckErrors(const std::string& log) {
+  const std::string marker = "ERROR SUMMARY: ";
+  const std::size_t at = log.rfind(marker);
+  if (at == std::string::npos) {
+    return -1;
+  }
+  return std::strtol(log.c_str() + at + marker.size(), nullptr, 10);
+}
+
+// Fails the current test when valgrind found a fault in the run.
+void judgeMemcheck(const Run& run, const Outcome& outcome) {
+  if (outcome.timedOut || outcome.signal == SIGKILL) {
+    return;  // killed: valgrind had no chance to report
+  }
+  const long errors = memcheckErrors(outcome.memcheck);
+  if (errors > 0 || (errors < 0 && outcome.signal == 0)) {
+    ADD_FAILURE() << "memcheck found " << errors << " error(s) in " << run.program
+                  << " (-1: no report)\n"
+                  << outcome.memcheck;
+  }
+  const bool endedByItself = outcome.signal == 0;
+  if (endedByItself && releasesEverything(run.program) &&
+      outcome.memcheck.find("All heap blocks were freed") == std::string::npos) {
+    ADD_FAILURE() << run.program << " left blocks on the heap\n" << outcome.memcheck;
+  }
+}
+
 }  // namespace
+
+bool underMemcheck() {
+#ifdef SUITE_WITH_ASAN
+  return false;
+#else
+  const char* setting = std::getenv("SUITE_MEMCHECK");
+  return setting != nullptr && std::strcmp(setting, "1") == 0;
+#endif
+}
 
 bool canPreloadAllocator() {
 #ifdef SUITE_WITH_ASAN
@@ -192,12 +261,25 @@ std::string describe(const Run& run, const Outcome& outcome) {
   account += "\n  stdout (last bytes): \"" + tail(outcome.out) + "\"";
   account += "\n  stderr: \"" + tail(outcome.err) + "\"";
   account += "\n  terminal: \"" + tail(outcome.tty) + "\"\n";
+  if (!outcome.memcheck.empty()) {
+    account += "  under memcheck\n";
+  }
   return account;
 }
 
 Session::Session(const Run& run) : run_(run) {
   std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
-  deadline_ = Clock::now() + run.timeout;
+  if (underMemcheck() && run.addressSpace == RLIM_INFINITY && run.failAfter < 0 &&
+      !run.countAllocations) {
+    char name[] = "/tmp/memcheck.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      close(fd);
+      memcheckLog_ = name;
+      run_.timeout *= memcheckSlowdown;
+    }
+  }
+  deadline_ = Clock::now() + run_.timeout;
   int inPipe[2];
   int outPipe[2];
   int errPipe[2];
@@ -234,7 +316,8 @@ Session::Session(const Run& run) : run_(run) {
         close(fd);
       }
     }
-    lead(run, countFile_, slaveName, inPipe[0], outPipe[1], errPipe[1], reportPipe[1]);
+    lead(run, countFile_, memcheckLog_, slaveName, inPipe[0], outPipe[1], errPipe[1],
+         reportPipe[1]);
   }
   close(inPipe[0]);
   close(outPipe[1]);
@@ -268,6 +351,9 @@ Session::~Session() {
   }
   if (leader_ > 0) {
     waitpid(leader_, nullptr, 0);
+  }
+  if (!memcheckLog_.empty()) {
+    std::remove(memcheckLog_.c_str());
   }
   for (int fd : {in_, out_, err_, reports_, master_, slave_}) {
     if (fd >= 0) {
@@ -311,6 +397,7 @@ void Session::readReports() {
     }
     if (report.kind == 's') {
       stopped_ = true;
+
     } else if (report.kind == 'x') {
       ended_ = true;
       if (WIFEXITED(report.value)) {
@@ -322,8 +409,41 @@ void Session::readReports() {
   }
 }
 
+namespace {
+
+// The program's peak resident memory in KiB ("VmHWM" of /proc), or -1 while
+// the process has not yet become the program (before exec it still holds
+// the memory of the test process it was forked from).
+long peakMemory(pid_t pid) {
+  static const std::string ownName = [] {
+    std::ifstream self("/proc/self/comm");
+    std::string name;
+    std::getline(self, name);
+    return name;
+  }();
+  const std::string dir = "/proc/" + std::to_string(pid);
+  std::ifstream comm(dir + "/comm");
+  std::string name;
+  if (!std::getline(comm, name) || name == ownName) {
+    return -1;
+  }
+  std::ifstream status(dir + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 // Moves bytes for up to `wait`: input out, output and reports in.
 void Session::pump(milliseconds wait) {
+  if (!ended_ && program_ > 0 && Clock::now() >= nextSample_) {
+    outcome_.peakKilobytes = std::max(outcome_.peakKilobytes, peakMemory(program_));
+    nextSample_ = Clock::now() + milliseconds{5};
+  }
   if (in_ >= 0 && !pending_.empty()) {
     const ssize_t n = write(in_, pending_.data(), pending_.size());
     if (n > 0) {
@@ -349,6 +469,9 @@ void Session::pump(milliseconds wait) {
   poll(fds, static_cast<nfds_t>(count), static_cast<int>(wait.count()));
   if (out_ >= 0) {
     drain(out_, outcome_.out);
+    if (run_.outputTail > 0 && outcome_.out.size() > 2 * run_.outputTail) {
+      outcome_.out.erase(0, outcome_.out.size() - run_.outputTail);
+    }
   }
   if (err_ >= 0) {
     drain(err_, outcome_.err);
@@ -455,6 +578,15 @@ Outcome Session::finish() {
       std::fclose(counted);
     }
     std::remove(countFile_.c_str());
+  }
+  if (!memcheckLog_.empty()) {
+    std::ifstream log(memcheckLog_);
+    std::ostringstream text;
+    text << log.rdbuf();
+    outcome_.memcheck = text.str();
+    std::remove(memcheckLog_.c_str());
+    memcheckLog_.clear();
+    judgeMemcheck(run_, outcome_);
   }
   return outcome_;
 }

@@ -34,11 +34,27 @@ struct Run {
   long failAfter = -1;
   // With the preloaded failing allocator: count the allocations made.
   bool countAllocations = false;
+  // 0: keep all of standard output; otherwise keep at least the last this
+  // many bytes of it (for very long runs).
+  std::size_t outputTail = 0;
 };
 
 // Whether the preloaded allocator can be used: not in a build with
 // AddressSanitizer, whose runtime must come first.
 bool canPreloadAllocator();
+
+// Memory checking. With SUITE_MEMCHECK=1 in the environment (and in a build
+// without AddressSanitizer), every run starts the program under valgrind's
+// memcheck, with its time limit multiplied by memcheckSlowdown. Valgrind's
+// log goes to a file of its own, never into the captured standard error.
+// When the run ends, a memcheck error (an invalid read or write, a jump on
+// an unset value, a bad free) fails the current test, and so does any block
+// left on the heap by a program that releases all it holds, when it ended
+// by itself. Runs that limit the memory (addressSpace, failAfter,
+// countAllocations) are not checked: valgrind's own allocator stands in the
+// way of both limits.
+bool underMemcheck();
+inline constexpr int memcheckSlowdown = 5;
 
 struct Outcome {
   std::string out;  // standard output
@@ -49,6 +65,10 @@ struct Outcome {
   bool timedOut = false;
   std::size_t keysSent = 0;
   long allocations = -1;  // with countAllocations: malloc and calloc calls made
+  std::string memcheck;   // under memcheck: valgrind's log of the run
+  // The program's peak resident memory in KiB as last seen while it ran
+  // (sampled every few milliseconds), or -1 when never seen.
+  long peakKilobytes = -1;
 };
 
 // Escapes control and non-ASCII bytes (\n, \r, \t, \xNN) so that a
@@ -111,8 +131,10 @@ class Session {
   pid_t program_ = -1;
   int in_ = -1, out_ = -1, err_ = -1, reports_ = -1;
   int master_ = -1, slave_ = -1;
-  std::string countFile_;  // where the preloaded allocator writes its count
-  std::string pending_;  // input not yet written
+  std::string countFile_;    // where the preloaded allocator writes its count
+  std::string memcheckLog_;  // where valgrind writes, when the run is checked
+  std::chrono::steady_clock::time_point nextSample_;  // of the peak memory
+  std::string pending_;                               // input not yet written
   bool inputClosing_ = false;
   bool ended_ = false;
   bool stopped_ = false;

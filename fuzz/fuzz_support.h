@@ -1,0 +1,29 @@
+// What the fuzz targets share: keys taken from the fuzz data instead of a
+// terminal, a heap that can be made to run out and that knows what a run
+// left allocated, and an exit that returns to the harness.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzzing {
+
+// The keys that console::getch and getche hand out, one per call, from now
+// on; once they are used up every wait gives console::noKey, as without a
+// terminal.
+void setKeys(const std::uint8_t* keys, std::size_t count);
+
+// From now on the heap grants `allowed` more blocks and then refuses every
+// request; a negative value never refuses.
+void limitHeap(long allowed);
+
+// Releases every block that the code under test took and did not give back,
+// and returns how many there were.
+std::size_t releaseLeftovers();
+
+// Runs `entry` (a program's renamed main) and returns its status; a call of
+// exit inside it comes back here with the status given, and sets
+// `calledExit`.
+int runProgram(int (*entry)(), bool& calledExit);
+
+}  // namespace fuzzing

@@ -1,0 +1,75 @@
+// One program of the suite run in-process on fuzz data. The data is laid
+// out as
+//   byte 0       the number of keys that follow (cut to what the data holds)
+//   byte 1       below 128: the heap grants that many blocks, then runs out;
+//                128 and above: the heap never runs out
+//   the keys     handed to getch and getche one per wait
+//   the rest     standard input, after which the input ends
+// Standard output goes to /dev/null. Every program of the suite that reads
+// input releases all it holds before it returns, so a run that returns and
+// leaves a block on the heap fails as a leak; a run that ends by exit (out
+// of memory in staffcards) leaves its blocks to the process's end, and the
+// harness releases them.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+#include "fuzz_support.h"
+
+int fuzzed_main();
+
+// Defined by a target whose program keeps state in globals, to set them as
+// they are when the process starts.
+__attribute__((weak)) void resetProgram();
+
+namespace {
+
+int inputFd = -1;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(sink, STDOUT_FILENO);
+  close(sink);
+  inputFd = memfd_create("stdin", MFD_CLOEXEC);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) {
+    return -1;
+  }
+  const std::size_t keys = data[0] < size - 2 ? data[0] : size - 2;
+  const std::uint8_t heap = data[1];
+  const std::uint8_t* input = data + 2 + keys;
+  const std::size_t inputSize = size - 2 - keys;
+
+  if (ftruncate(inputFd, 0) != 0 ||
+      pwrite(inputFd, input, inputSize, 0) != static_cast<ssize_t>(inputSize) ||
+      lseek(inputFd, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+  console::useInput(inputFd);
+  fuzzing::setKeys(data + 2, keys);
+  if (resetProgram != nullptr) {
+    resetProgram();
+  }
+  fuzzing::limitHeap(heap < 128 ? static_cast<long>(heap) : -1);
+  bool calledExit = false;
+  fuzzing::runProgram(fuzzed_main, calledExit);
+  fuzzing::limitHeap(-1);
+  std::fflush(stdout);
+
+  const std::size_t leftovers = fuzzing::releaseLeftovers();
+  if (leftovers != 0 && !calledExit) {
+    std::fprintf(stderr, "leak: the run left %zu heap blocks unreleased\n", leftovers);
+    std::abort();
+  }
+  return 0;
+}

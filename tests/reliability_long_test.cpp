@@ -1,0 +1,326 @@
+// Long runs: a generated script of a million operations through each menu
+// program. The run must complete with the records it should hold at the
+// end, and its peak memory must stay close to that of a short run that ends
+// holding the same records: memory follows the records held, not the
+// operations performed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+constexpr long kOperations = 1000000;
+constexpr long kHeld = 100;  // records held at the end of both runs
+// What the long run may take beyond the short one: far less than a block
+// left behind for each of its operations would need.
+constexpr long kSlackKilobytes = 2048;
+
+struct KeyChunk {
+  std::string keys;
+  std::string marker;  // written once the program has taken every key of the chunk
+};
+
+struct LongCase {
+  const char* name;
+  std::string program;
+  // The script: `operations` operations ending with kHeld records held,
+  // the last of them a listing of those records.
+  std::function<std::string(long operations)> script;
+  // How the output ends then: the final listing and what follows it.
+  std::function<std::string(long operations)> tail;
+  std::string leave;     // input that leaves the program then
+  std::string leaveOut;  // and what the program writes as it leaves
+  std::string keys;      // typed at the key waits after `leave`
+  int status;
+  bool terminal = false;  // whether the program has a terminal for its key waits
+  // For a program that reads its menu choice as a key: the keys of the
+  // script, in chunks, each typed once the output shows the chunk's marker
+  // of the chunk before.
+  std::function<std::vector<KeyChunk>(long operations)> keyChunks;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+// --- staffroll -------------------------------------------------------------
+
+const std::string kRosterPass =
+    "\n"
+    "\nInstructions..."
+    "\nOption = 0 -> Exit"
+    "\nOption = 1 -> Delete"
+    "\nOption = 2 -> Insert"
+    "\nOption = 3 -> Display"
+    "\nOption = 4 -> Employee IDs"
+    "\n\nOption= ";
+
+// Insertions at the rear, and from the kHeld-th on each followed by the
+// deletion of the oldest, with a display now and then: the list never holds
+// more than kHeld + 1 records.
+std::string rosterScript(long operations) {
+  std::string script;
+  long done = 0;
+  long id = 0;
+  while (done + 1 < operations) {
+    script += "2 " + std::to_string(id) + " Ada Bea Cy 30 250.5 1\n";
+    ++done;
+    if (id >= kHeld) {
+      script += "1 " + std::to_string(id - kHeld) + "\n";
+      ++done;
+    }
+    if (id % 1000 == 0) {
+      script += "3 " + std::to_string(id) + "\n";
+      ++done;
+    }
+    ++id;
+  }
+  return script + "4\n";
+}
+
+std::string rosterHeld(long operations) {
+  // The ids the script leaves: the last kHeld inserted.
+  long done = 0;
+  long id = 0;
+  while (done + 1 < operations) {
+    done += 1 + (id >= kHeld ? 1 : 0) + (id % 1000 == 0 ? 1 : 0);
+    ++id;
+  }
+  std::string ids;
+  for (long kept = id - kHeld; kept < id; ++kept) {
+    ids += std::to_string(kept) + " ";
+  }
+  return ids;
+}
+
+// --- studentbook -----------------------------------------------------------
+
+const std::string kStudentPass =
+    "\n ### Linked List Operations ### \n\n"
+    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+    "\n Your option ? ";
+const std::string kStudentPause = "\n\n\n\n  Press a Key to Continue . . . ";
+
+// Insertions at the back, each followed from the kHeld-th on by the
+// deletion of the first record, with a search now and then.
+std::string studentScript(long operations) {
+  std::string script;
+  long done = 0;
+  for (long id = 0; done + 1 < operations; ++id) {
+    script += "1\n2\n" + std::to_string(id) + " Ann 3\n";
+    ++done;
+    if (id >= kHeld) {
+      script += "2\n" + std::to_string(id - kHeld) + "\n";
+      ++done;
+    }
+    if (id % 1000 == 0) {
+      script += "3\n" + std::to_string(id) + "\n" + std::to_string(id) + " Ann 3\n";
+      ++done;
+    }
+  }
+  return script + "4\n";
+}
+
+// How many ids a script of `operations` uses, each id taking one
+// operation, one more from the kHeld-th id on, and one more for every
+// thousandth id; the last kHeld of them are held at the end.
+long idsUsed(long operations) {
+  long done = 0;
+  long id = 0;
+  while (done + 1 < operations) {
+    done += 1 + (id >= kHeld ? 1 : 0) + (id % 1000 == 0 ? 1 : 0);
+    ++id;
+  }
+  return id;
+}
+
+std::string studentTail(long operations) {
+  std::string list = " Linked List is \nStart->";
+  const long used = idsUsed(operations);
+  for (long id = used - kHeld; id < used; ++id) {
+    list += "[" + std::to_string(id) + ",Ann,3]->";
+  }
+  return list + "Null\n" + kStudentPause + kStudentPass;
+}
+
+// --- namebook --------------------------------------------------------------
+
+const std::string kNameMenu =
+    "1 add a name \n2 delete a name \n3 list all names \n4 search for name \n5 insert a name \n"
+    "0 quit\n";
+
+std::string nameScript(long operations) {
+  std::string script;
+  long done = 0;
+  for (long id = 0; done + 1 < operations; ++id) {
+    script += "1\nn" + std::to_string(id) + " " + std::to_string(id) + "\n";
+    ++done;
+    if (id >= kHeld) {
+      script += "2\nn" + std::to_string(id - kHeld) + "\n";
+      ++done;
+    }
+    if (id % 1000 == 0) {
+      script += "4\nn" + std::to_string(id) + "\n";
+      ++done;
+    }
+  }
+  return script + "3\n";
+}
+
+std::string nameTail(long operations) {
+  std::string list;
+  const long used = idsUsed(operations);
+  for (long id = used - kHeld; id < used; ++id) {
+    list += "Name ->n" + std::to_string(id) + "\nID   ->" + std::to_string(id) + "\n";
+  }
+  return list + kNameMenu;
+}
+
+// --- staffcards ------------------------------------------------------------
+
+const std::string kCardsChoice = "\n\n>> Enter your choice: ";
+
+std::string card(long number) {
+  return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) +
+         "\n Name           : Ann Lee\n Designation    : Clerk\n"
+         "-------------------------------------\n";
+}
+
+// Cards pushed in front, each followed from the kHeld-th on by the deletion
+// of the oldest (the last card); every thousandth card a search for a number
+// no card holds marks the end of a chunk of keys.
+std::string cardScript(long operations) {
+  std::string script;
+  long done = 0;
+  for (long id = 0; done + 1 < operations; ++id) {
+    script += std::to_string(id) + "\nAnn Lee\nClerk\n";
+    ++done;
+    if (id >= kHeld) {
+      script += std::to_string(id - kHeld) + "\n";
+      ++done;
+    }
+    if (id % 1000 == 0) {
+      script += "-" + std::to_string(id + 1) + "\n";
+      ++done;
+    }
+  }
+  return script;
+}
+
+std::string cardTail(long operations) {
+  std::string cards;
+  const long used = idsUsed(operations);
+  for (long id = used - 1; id >= used - kHeld; --id) {
+    cards += card(id);
+  }
+  return cards + kCardsChoice;
+}
+
+std::vector<KeyChunk> cardKeys(long operations) {
+  std::vector<KeyChunk> chunks;
+  KeyChunk chunk;
+  long done = 0;
+  for (long id = 0; done + 1 < operations; ++id) {
+    chunk.keys += '1';
+    ++done;
+    if (id >= kHeld) {
+      chunk.keys += '2';
+      ++done;
+    }
+    if (id % 1000 == 0) {
+      chunk.keys += '4';
+      ++done;
+      chunk.marker = "\n Employee Number -" + std::to_string(id + 1) + " not found ";
+      chunks.push_back(chunk);
+      chunk = KeyChunk{};
+    }
+  }
+  chunk.keys += '3';
+  chunk.marker = cardTail(operations);
+  chunks.push_back(chunk);
+  return chunks;
+}
+
+std::vector<LongCase> longCases() {
+  return {
+      {"Staffroll", "staffroll", rosterScript,
+       [](long operations) { return "Option= " + rosterHeld(operations) + kRosterPass; }, "0\n", "",
+       "", 0},
+      {"Studentbook", "studentbook", studentScript, studentTail, "5\n",
+       "\n\n Terminating \n\n" + kStudentPause, "", 5},
+      {"Namebook", "namebook", nameScript, nameTail, "0\n", "", "", 0},
+      {"Staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys},
+  };
+}
+
+// Runs `script` to its end, holds the program there (waiting for input)
+// long enough to sample its memory, then sends `leave` and lets it end.
+dialogue::Outcome runHeld(const LongCase& c, long operations) {
+  dialogue::Session session({.program = c.program,
+                             .keys = c.keys,
+                             .terminal = c.terminal,
+                             .closeInput = false,
+                             .timeout = dialogue::milliseconds{300000},
+                             .outputTail = 1 << 16});
+  session.send(c.script(operations));
+  if (c.keyChunks) {
+    // Typed ahead a chunk at a time: the terminal holds no more than a few
+    // thousand keys that the program has not yet taken.
+    for (const KeyChunk& chunk : c.keyChunks(operations)) {
+      session.type(chunk.keys);
+      if (!session.waitForOutput(chunk.marker, dialogue::milliseconds{60000})) {
+        ADD_FAILURE() << "the program never took the keys up to " << chunk.marker;
+        break;
+      }
+    }
+  }
+  const bool reached = session.waitForOutput(c.tail(operations), dialogue::milliseconds{240000});
+  session.waitForOutput("\x01never\x01", dialogue::milliseconds{100});  // samples meanwhile
+  session.send(c.leave);
+  session.closeInput();
+  for (const char key : c.keys) {
+    session.pressKey(key);
+  }
+  dialogue::Outcome outcome = session.finish();
+  EXPECT_TRUE(reached) << "the script's end was never reached";
+  return outcome;
+}
+
+class MillionOperations : public testing::TestWithParam<LongCase> {};
+
+TEST_P(MillionOperations, EndWithTheRecordsHeldAndMemoryInProportionToThem) {
+  if (dialogue::underMemcheck()) {
+    GTEST_SKIP() << "too slow under memcheck";
+  }
+  const LongCase& c = GetParam();
+  const dialogue::Run described{.program = c.program, .keys = c.keys};
+  const dialogue::Outcome outcome = runHeld(c, kOperations);
+  const std::string tail = c.tail(kOperations) + c.leaveOut;
+  ASSERT_FALSE(outcome.timedOut) << dialogue::describe(described, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(described, outcome);
+  EXPECT_EQ(outcome.err, "");
+  ASSERT_GE(outcome.out.size(), tail.size());
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - tail.size()), tail)
+      << dialogue::describe(described, outcome);
+
+  // The same records at the end after a few hundred operations.
+  const dialogue::Outcome shortOutcome = runHeld(c, 3 * kHeld);
+  ASSERT_EQ(shortOutcome.status, c.status) << dialogue::describe(described, shortOutcome);
+  ASSERT_GT(outcome.peakKilobytes, 0);
+  ASSERT_GT(shortOutcome.peakKilobytes, 0);
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "AddressSanitizer's quarantine holds freed blocks: peaks not comparable";
+  }
+  EXPECT_LE(outcome.peakKilobytes, shortOutcome.peakKilobytes + kSlackKilobytes)
+      << "peak memory after " << kOperations << " operations: " << outcome.peakKilobytes
+      << " KiB; after " << 3 * kHeld << ": " << shortOutcome.peakKilobytes << " KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, MillionOperations, testing::ValuesIn(longCases()),
+                         support::CaseName());
+
+}  // namespace

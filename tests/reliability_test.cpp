@@ -1,0 +1,843 @@
+// Reliability of every program that reads input, run as a real process:
+// hostile input at a numeric prompt, over-long and odd texts, the end of
+// input at every prompt, signals during each kind of key wait, and memory
+// running out. Each program is described once by a Profile; the tables are
+// built from the profiles and a list of hostile inputs.
+#include <fcntl.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+#include "inprocess.h"
+
+namespace {
+
+const std::string kNotice = "Please enter a number.\n";
+
+// A literal whole, NUL bytes included.
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+// One read of a dialogue: what the program writes before it reads, the
+// token (with the white space after it) typed for that read, and what the
+// program writes when the input ends at that read instead (when it differs
+// from the profile's endOut).
+struct Step {
+  std::string out;
+  std::string token;
+  std::optional<std::string> end;
+};
+
+// How one program is driven through the reliability tables.
+struct Profile {
+  std::string program;
+  // Typing one record, and the output up to and including the prompt of the
+  // numeric read that follows, where the hostile input goes. Empty for a
+  // program without a numeric read.
+  std::string record;
+  std::string recordOut;
+  // After the hostile input: showing the record and leaving, and the output
+  // from that same read on (a notice for the hostile input comes first).
+  std::string show;
+  std::string showOut;
+  std::string keys;  // typed, one per key wait, through the whole run
+  int status;
+  // A run through every prompt; cut after any step, the output is that of
+  // the steps up to and including the next prompt, then what the program
+  // writes when the input ends there.
+  std::vector<Step> walk;
+  std::string walkEndOut;  // written after the last step's token
+  std::string endOut;      // written when the input ends at a prompt
+  std::string walkKeys;
+  int walkStatus;
+  int endStatus;  // the exit status when the input ends at a prompt
+};
+
+// --- staffroll -------------------------------------------------------------
+
+const std::string kRosterPass =
+    "\n"
+    "\nInstructions..."
+    "\nOption = 0 -> Exit"
+    "\nOption = 1 -> Delete"
+    "\nOption = 2 -> Insert"
+    "\nOption = 3 -> Display"
+    "\nOption = 4 -> Employee IDs"
+    "\n\nOption= ";
+const std::string kRosterModes =
+    "\nInstructions..."
+    "\nOption = 0 -> Insert to the front"
+    "\nOption = 1 -> Insert to the rear"
+    "\nOption = 2 -> Insert next"
+    "\n\nOption = ";
+const std::string kRosterFields =
+    "Employee ID: First Name: Middle Name: Last Name: Employee Age: Employee Salary: ";
+
+Profile staffroll() {
+  return {.program = "staffroll",
+          .record = "2\n7 Ada B C 30 250 1\n",
+          .recordOut = kRosterPass + kRosterFields + kRosterModes + "\n7 " + kRosterPass,
+          .show = "4\n0\n",
+          .showOut = "7 " + kRosterPass,
+          .keys = "q",
+          .status = 'q',
+          .walk = {{kRosterPass, "2\n"},
+                   {"Employee ID: ", "7\n"},
+                   {"First Name: ", "Ada\n"},
+                   {"Middle Name: ", "B\n"},
+                   {"Last Name: ", "C\n"},
+                   {"Employee Age: ", "30\n"},
+                   {"Employee Salary: ", "250\n"},
+                   {kRosterModes, "1\n"},
+                   {"\n7 " + kRosterPass, "1\n"},
+                   {"Delete which employee ID: ", "9\n"},
+                   {"7 " + kRosterPass, "3\n"},
+                   {"Display which Employee ID: ", "7\n"},
+                   {"\nEmployee ID: 7\nFirst Name: Ada\nMiddle Name: B\nLast Name: C\nAge: 30"
+                    "\nSalary: 250.000000" +
+                        kRosterPass,
+                    "2\n"},
+                   {"Employee ID: ", "8 "},
+                   {"First Name: ", "D "},
+                   {"Middle Name: ", "E "},
+                   {"Last Name: ", "F "},
+                   {"Employee Age: ", "1 "},
+                   {"Employee Salary: ", "1.5 "},
+                   {kRosterModes, "2 "},
+                   {"After which employee ID: ", "7\n"},
+                   {"\n7 8 " + kRosterPass, "4\n"},
+                   {"7 8 " + kRosterPass, "0\n"}},
+          .walkEndOut = "",
+          .endOut = "",
+          .walkKeys = "e",
+          .walkStatus = 'e',
+          .endStatus = 'e'};
+}
+
+// --- studentbook -----------------------------------------------------------
+
+const std::string kStudentPass =
+    "\n ### Linked List Operations ### \n\n"
+    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
+    "\n Your option ? ";
+const std::string kStudentPause = "\n\n\n\n  Press a Key to Continue . . . ";
+const std::string kStudentInsertAt = "Insertion at: Press 1->Front 2->Back 3->Pos ? ";
+const std::string kStudentDetails = "\n\nRead the Sid,Name, and Sem details ?";
+const std::string kStudentEnd = "\n\n Terminating \n\n" + kStudentPause;
+
+Profile studentbook() {
+  const std::string keys(16, 'k');
+  return {
+      .program = "studentbook",
+      .record = "1\n2\n7 Ann 3\n",
+      .recordOut = kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass,
+      .show = "4\n5\n",
+      .showOut =
+          " Linked List is \nStart->[7,Ann,3]->Null\n" + kStudentPause + kStudentPass + kStudentEnd,
+      .keys = keys,
+      .status = 5,
+      .walk = {{kStudentPass, "1\n"},
+               {kStudentInsertAt, "1\n"},
+               {kStudentDetails, "7 "},
+               {"", "Ann "},
+               {"", "3\n"},
+               {" Node has been inserted at Front Successfully !!" + kStudentPause + kStudentPass,
+                "1\n"},
+               {kStudentInsertAt, "3\n"},
+               {kStudentDetails, "9 Bo 4\n"},
+               {" At What Position ? ", "1\n"},
+               {kStudentPause + kStudentPass, "3\n"},
+               {" Read the Student Id of the Node to be Searched ? ", "7\n"},
+               {" Node with Student Id 7 found inthe List !\n"
+                " Read the New Id,Name and Sem forthe Student\n",
+                "8 Cy 5\n"},
+               {kStudentPause + kStudentPass, "2\n"},
+               {" Read the Student Id of the Node to be deleted ? ", "9\n"},
+               {kStudentPause + kStudentPass, "4\n"},
+               {" Linked List is \nStart->[8,Cy,5]->Null\n" + kStudentPause + kStudentPass, "5\n"}},
+      .walkEndOut = kStudentEnd,
+      .endOut = kStudentEnd,
+      .walkKeys = keys,
+      .walkStatus = 5,
+      .endStatus = 5};
+}
+
+// --- namebook --------------------------------------------------------------
+
+const std::string kNameMenu =
+    "1 add a name \n2 delete a name \n3 list all names \n4 search for name \n5 insert a name \n"
+    "0 quit\n";
+
+Profile namebook() {
+  return {.program = "namebook",
+          .record = "1\nAnn 7\n",
+          .recordOut = kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu,
+          .show = "3\n0\n",
+          .showOut = "Name ->Ann\nID   ->7\n" + kNameMenu,
+          .keys = "",
+          .status = 0,
+          .walk = {{kNameMenu, "1\n"},
+                   {"Enter in name -- ", "bob\n"},
+                   {"Enter in id -- ", "2\n"},
+                   {kNameMenu, "5\n"},
+                   {"Enter in name -- ", "alice "},
+                   {"Enter in id -- ", "1\n"},
+                   {kNameMenu, "4\n"},
+                   {"Enter in name -- ", "bob\n"},
+                   {"Name ->bob\nID   ->2\n" + kNameMenu, "2\n"},
+                   {"Enter in name -- ", "zed\n"},
+                   {"Name zed not found\n" + kNameMenu, "3\n"},
+                   {"Name ->alice\nID   ->1\nName ->bob\nID   ->2\n" + kNameMenu, "9\n"},
+                   {kNameMenu, "0\n"}},
+          .walkEndOut = "",
+          .endOut = "",
+          .walkKeys = "",
+          .walkStatus = 0,
+          .endStatus = 0};
+}
+
+// --- staffcards ------------------------------------------------------------
+
+const std::string kCardsStart =
+    "\n Welcome to demonstration of singly linked list \n"
+    "---------------------------------------------\n"
+    "Press 1 to INSERT a node into the list       \n"
+    "Press 2 to DELETE a node from the list       \n"
+    "Press 3 to DISPLAY the list                 \n"
+    "Press 4 to SEARCH the list                   \n"
+    "Press 5 to EXIT                              \n"
+    "---------------------------------------------\n";
+const std::string kCardsChoice = "\n\n>> Enter your choice: ";
+const std::string kCardsFields =
+    "\n Enter the Employee Number      : Enter the Employee name        : "
+    "Enter the Employee Designation : ";
+const std::string kCardsSearch = "\n\n Enter the employee number to be searched: ";
+
+std::string card(const std::string& number, const std::string& name, const std::string& role) {
+  return "\n Employee Details...\n\n Emp No       : " + number + "\n Name           : " + name +
+         "\n Designation    : " + role + "\n-------------------------------------\n";
+}
+
+Profile staffcards() {
+  return {.program = "staffcards",
+          .record = "7\nAnn Lee\nClerk\n",
+          .recordOut = kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + kCardsSearch,
+          .show = "7\n",
+          .showOut = "\n Key found:" + card("7", "Ann Lee", "Clerk") + kCardsChoice,
+          .keys = "145",
+          .status = 0,
+          .walk = {{kCardsStart + kCardsChoice + "\n Enter the Employee Number      : ", "7\n"},
+                   {"Enter the Employee name        : ", "Ann Lee\n"},
+                   {"Enter the Employee Designation : ", "Clerk\n"},
+                   {kCardsChoice + kCardsSearch, "7\n"},
+                   {"\n Key found:" + card("7", "Ann Lee", "Clerk") + kCardsChoice +
+                        "\n\n Enter the employee number to be deleted: ",
+                    "9\n"}},
+          .walkEndOut = "\n Employee Number 9 not found " + kCardsChoice +
+                        card("7", "Ann Lee", "Clerk") + kCardsChoice,
+          .endOut = "",
+          .walkKeys = "14235",
+          .walkStatus = 0,
+          .endStatus = 0};
+}
+
+// --- mirrorscan ------------------------------------------------------------
+
+const std::string kNumber = "Enter number: ";
+const std::string kContinue = "Do you wish to continue [1/0]: ";
+const std::string kPalindrome = "\nThe linked list is a palindrome.\n";
+const std::string kNotPalindrome = "\nThe linked list is not a palindrome.\n";
+
+Profile mirrorscan() {
+  return {.program = "mirrorscan",
+          .record = "5\n1\n6\n1\n",
+          .recordOut =
+              "Enter data into the list\n" + kNumber + kContinue + kNumber + kContinue + kNumber,
+          .show = "5\n0\n",
+          .showOut = kContinue + kPalindrome,
+          .keys = "",
+          .status = 0,
+          .walk = {{"Enter data into the list\n" + kNumber, "1\n", "\n"},
+                   {kContinue, "1\n", kPalindrome},
+                   {kNumber, "2\n", kPalindrome},
+                   {kContinue, "7\n", kNotPalindrome},
+                   {kNumber, "1\n", kNotPalindrome},
+                   {kContinue, "0\n", kPalindrome}},
+          .walkEndOut = kPalindrome,
+          .endOut = "",
+          .walkKeys = "",
+          .walkStatus = 0,
+          .endStatus = 0};
+}
+
+// --- wordpair --------------------------------------------------------------
+
+const std::string kWordPrompt = "\n Please enter a value from the keyboard : ";
+
+Profile wordpair() {
+  return {.program = "wordpair",
+          .walk = {{kWordPrompt, "hello\n", ""}, {kWordPrompt, "World\n", "hello => \n"}},
+          .walkEndOut = "hello => \nWorld => \n",
+          .endOut = "",
+          .walkKeys = "",
+          .walkStatus = 0,
+          .endStatus = 0};
+}
+
+std::vector<Profile> profiles() {
+  return {staffroll(), studentbook(), namebook(), staffcards(), mirrorscan(), wordpair()};
+}
+
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.program; }
+
+struct ProgramName {
+  std::string operator()(const testing::TestParamInfo<Profile>& info) const {
+    return info.param.program;
+  }
+};
+
+// --- Hostile input at a numeric prompt -------------------------------------
+
+struct Hostile {
+  const char* name;
+  std::string text;  // typed at the numeric prompt, ending its line
+  int notices;       // "Please enter a number." lines it earns
+};
+
+std::vector<Hostile> hostileInputs() {
+  return {
+      {"Letters", "abc\n", 1},
+      {"Symbols", "#$%&*\n", 1},
+      {"LettersAfterDigits", "12abc\n", 1},
+      {"FractionAtAnIntegerPrompt", "3.5\n", 1},
+      {"JustBeyond32Bits", "2147483648\n", 1},
+      {"JustBelow32Bits", "-2147483649\n", 1},
+      {"FarBeyond64Bits", "123456789012345678901234567890\n", 1},
+      {"SignAlone", "-\n", 1},
+      {"PlusAlone", "+\n", 1},
+      {"SignsTwice", "--5\n", 1},
+      {"ThousandsOfDigits", std::string(10000, '9') + "\n", 1},
+      {"ThousandsOfLetters", std::string(10000, 'x') + "\n", 1},
+      {"InvalidUtf8", "\xff\xfe\xc3\x28\n", 1},
+      {"ControlCharacters", "\x01\x02\x1b[A\n", 1},
+      {"OneNoticeALine", "a b c\nd\n", 2},
+      {"NulBytesAreIgnored", bytes("\0\0\0\n"), 0},
+      {"CarriageReturnsAreWhiteSpace", "\r\r\n", 0},
+      {"BlankLines", "\n\n \t \n", 0},
+  };
+}
+
+struct HostileCase {
+  std::string name;
+  Profile profile;
+  Hostile hostile;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<HostileCase> hostileCases() {
+  std::vector<HostileCase> cases;
+  for (const Profile& profile : profiles()) {
+    if (profile.record.empty()) {
+      continue;
+    }
+    for (const Hostile& hostile : hostileInputs()) {
+      cases.push_back({profile.program + "_" + hostile.name, profile, hostile});
+    }
+  }
+  return cases;
+}
+
+std::string repeat(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
+class HostileInput : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, IsRefusedAndTheRecordTypedBeforeSurvives) {
+  const HostileCase& c = GetParam();
+  const Profile& p = c.profile;
+  const dialogue::Run run{
+      .program = p.program, .input = p.record + c.hostile.text + p.show, .keys = p.keys};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, p.recordOut + repeat(kNotice, c.hostile.notices) + p.showOut)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, p.status) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, HostileInput, testing::ValuesIn(hostileCases()),
+                         support::CaseName());
+
+// --- Windows line endings and the end of input at every prompt --------------
+
+std::string walkInput(const Profile& p, std::size_t steps) {
+  std::string input;
+  for (std::size_t i = 0; i < steps; ++i) {
+    input += p.walk[i].token;
+  }
+  return input;
+}
+
+std::string walkOutput(const Profile& p, std::size_t steps) {
+  std::string out;
+  for (std::size_t i = 0; i <= steps && i < p.walk.size(); ++i) {
+    out += p.walk[i].out;
+  }
+  if (steps == p.walk.size()) {
+    return out + p.walkEndOut;
+  }
+  return out + p.walk[steps].end.value_or(p.endOut);
+}
+
+std::string withCrLf(const std::string& text) {
+  std::string converted;
+  for (const char c : text) {
+    converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return converted;
+}
+
+class WholeWalk : public testing::TestWithParam<Profile> {};
+
+TEST_P(WholeWalk, RunsTheSameWithWindowsLineEndings) {
+  const Profile& p = GetParam();
+  for (const bool crlf : {false, true}) {
+    const std::string input = walkInput(p, p.walk.size());
+    const dialogue::Run run{
+        .program = p.program, .input = crlf ? withCrLf(input) : input, .keys = p.walkKeys};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_EQ(outcome.out, walkOutput(p, p.walk.size())) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.status, p.walkStatus) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// The walk cut after each step in turn: every prompt meets the end of input.
+TEST_P(WholeWalk, EndsCleanlyWhenTheInputEndsAtAnyPrompt) {
+  const Profile& p = GetParam();
+  for (std::size_t steps = 0; steps < p.walk.size(); ++steps) {
+    SCOPED_TRACE("input ends at the prompt of step " + std::to_string(steps));
+    const dialogue::Run run{.program = p.program,
+                            .input = walkInput(p, steps),
+                            .keys = p.walkKeys,
+                            .timeout = dialogue::milliseconds{5000}};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.out, walkOutput(p, steps)) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.status, p.endStatus) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, WholeWalk, testing::ValuesIn(profiles()), ProgramName());
+
+// --- Texts: over-long, across the input buffer, odd bytes -------------------
+
+struct TextCase {
+  const char* name;
+  std::string program;
+  std::string input;
+  std::string keys;
+  std::string out;
+  int status;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+std::string rosterShown(const std::string& first) {
+  return kRosterPass + kRosterFields + kRosterModes + "\n7 " + kRosterPass +
+         "Display which Employee ID: \nEmployee ID: 7\nFirst Name: " + first +
+         "\nMiddle Name: B\nLast Name: C\nAge: 30\nSalary: 250.000000" + kRosterPass;
+}
+
+// The output of `count` insertions of id 7 at the rear, one after another.
+std::string rosterInsertions(int count) {
+  std::string out;
+  std::string ids;
+  for (int i = 0; i < count; ++i) {
+    ids += "7 ";
+    out += kRosterPass;
+    out += kRosterFields;
+    out += kRosterModes;
+    out += "\n";
+    out += ids;
+  }
+  return out;
+}
+
+std::vector<TextCase> textCases() {
+  return {
+      // Longer than the console's read buffer: the cut and the drop span refills.
+      {"StaffrollNameOfTenThousandLetters", "staffroll",
+       "2\n7 " + std::string(10000, 'A') + " B C 30 250 1\n3 7\n0\n", "q",
+       rosterShown(std::string(19, 'A')), 'q'},
+      {"StaffrollNulBytesInANameAreDropped", "staffroll",
+       bytes("2\n7 A\0d\0a B C 30 250 1\n3 7\n0\n"), "q", rosterShown("Ada"), 'q'},
+      {"StaffrollInvalidUtf8NameIsKeptByteForByte", "staffroll",
+       "2\n7 \xff\xc3\x28\xe2\x82 B C 30 250 1\n3 7\n0\n", "q", rosterShown("\xff\xc3\x28\xe2\x82"),
+       'q'},
+      {"StudentbookNameOfTenThousandLetters", "studentbook",
+       "1\n2\n7 " + std::string(10000, 'N') + " 3\n4\n5\n", std::string(8, 'k'),
+       kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass +
+           " Linked List is \nStart->[7," + std::string(27, 'N') + ",3]->Null\n" + kStudentPause +
+           kStudentPass + kStudentEnd,
+       5},
+      {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
+       "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
+       kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu +
+           "Enter in name -- Enter in id -- " + kNameMenu + "Name ->" + std::string(19, 'n') +
+           "\nID   ->7\nName ->\xc3\x28\xff\nID   ->8\n" + kNameMenu,
+       0},
+      {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
+       "7\n" + std::string(10000, 'a') + "\n" + std::string(10000, 'd') + "\n", "135",
+       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice +
+           card("7", std::string(22, 'a'), std::string(29, 'd')) + kCardsChoice,
+       0},
+      {"StaffcardsWindowsLinesNulBytesAndInvalidUtf8", "staffcards",
+       bytes("7 extra\r\nAnn\0 Lee\r\n\xff\xfe Clerk\r\n"), "135",
+       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice +
+           card("7", "Ann Lee", "\xff\xfe Clerk") + kCardsChoice,
+       0},
+      {"StaffcardsEmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
+       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + card("7", "", "") + kCardsChoice,
+       0},
+      {"WordpairWordsOfTenThousandLetters", "wordpair",
+       std::string(10000, 'w') + " " + std::string(10000, 'v') + "\n", "",
+       kWordPrompt + kWordPrompt + std::string(64, 'w') + " => \n" + std::string(64, 'v') +
+           " => \n",
+       0},
+      {"WordpairNulBytesAndInvalidUtf8", "wordpair", bytes("\0\0a\0b\n\xe2\x82\n"), "",
+       kWordPrompt + kWordPrompt + "ab => \n\xe2\x82 => \n", 0},
+      {"StaffrollManyRecordsOnOneEndlessLine", "staffroll",
+       repeat("2 7 Ada B C 30 250 1 ", 300) + "0", "q", rosterInsertions(300) + kRosterPass, 'q'},
+  };
+}
+
+class Texts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(Texts, AreCutOrKeptAsTheConsoleDefines) {
+  const TextCase& c = GetParam();
+  const dialogue::Run run{.program = c.program, .input = c.input, .keys = c.keys};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, Texts, testing::ValuesIn(textCases()), support::CaseName());
+
+// --- Programs that read nothing ---------------------------------------------
+
+struct SilentCase {
+  const char* name;
+  std::string program;
+  std::optional<std::string> out;  // none: the output holds addresses
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadsNothing : public testing::TestWithParam<SilentCase> {};
+
+// Input piped in, or left open and never sent, changes nothing.
+TEST_P(ReadsNothing, WhateverStandardInputHolds) {
+  const SilentCase& c = GetParam();
+  for (const bool closeInput : {true, false}) {
+    const dialogue::Run run{.program = c.program,
+                            .input = bytes("1\n\0\xff abc\r\n") + std::string(10000, '9'),
+                            .terminal = false,
+                            .closeInput = closeInput,
+                            .timeout = dialogue::milliseconds{5000}};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
+    if (c.out) {
+      EXPECT_EQ(outcome.out, *c.out) << dialogue::describe(run, outcome);
+    }
+    EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, ReadsNothing,
+    testing::Values(SilentCase{"Lettertrio", "lettertrio", "x => y => z => "},
+                    SilentCase{"Letterslots", "letterslots", "x => y => z => "},
+                    SilentCase{"Nodecount", "nodecount", "The number of nodes are: 10\n"},
+                    SilentCase{"Nodewalk", "nodewalk", std::nullopt},
+                    SilentCase{"Tracechain", "tracechain", std::nullopt}),
+    support::CaseName());
+
+// --- Signals during each kind of key wait ----------------------------------
+
+// A program brought to a key wait: the input before it, the keys pressed
+// before it, and the keys that finish the run after a stop and a continue.
+struct KeyWait {
+  const char* name;
+  std::string program;
+  std::string input;
+  std::string keysBefore;
+  std::string keysAfter;
+  int status;  // after keysAfter
+};
+
+std::vector<KeyWait> keyWaits() {
+  return {
+      // getch after the menu loop.
+      {"StaffrollFinalKey", "staffroll", "2\n7 Ada B C 30 250 1\n0\n", "", "q", 'q'},
+      // getch at the pause after a choice.
+      {"StudentbookPause", "studentbook", "1\n2\n7 Ann 3\n5\n", "", "kk", 5},
+      // getche for the menu choice, with a card already in the list.
+      {"StaffcardsChoice", "staffcards", "7\nAnn\nClerk\n", "1", "5", 0},
+  };
+}
+
+struct Interruption {
+  const char* name;
+  std::string typed;  // typed on the terminal; empty: the signal is sent
+  int signal;
+};
+
+struct SignalCase {
+  std::string name;
+  KeyWait wait;
+  Interruption interruption;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SignalCase> signalCases() {
+  const std::vector<Interruption> interruptions = {
+      {"CtrlC", "\x03", SIGINT}, {"Term", "", SIGTERM}, {"Hangup", "", SIGHUP}};
+  std::vector<SignalCase> cases;
+  for (const KeyWait& wait : keyWaits()) {
+    for (const Interruption& interruption : interruptions) {
+      cases.push_back({std::string(wait.name) + "_" + interruption.name, wait, interruption});
+    }
+  }
+  return cases;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// The settings a new pseudo-terminal starts with, as the program's did: a
+// program that waits for a key at once may have changed its own already
+// when the test first looks.
+termios freshTerminalSettings() {
+  termios settings{};
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave >= 0) {
+      tcgetattr(slave, &settings);
+      close(slave);
+    }
+  }
+  if (master >= 0) {
+    close(master);
+  }
+  return settings;
+}
+
+// Brings the program of `wait` to its key wait and returns the terminal's
+// settings from before the program touched them.
+termios reachKeyWait(dialogue::Session& session, const KeyWait& wait) {
+  const termios before = freshTerminalSettings();
+  EXPECT_NE(before.c_lflag & ICANON, 0U);
+  for (const char key : wait.keysBefore) {
+    EXPECT_TRUE(session.pressKey(key));
+  }
+  EXPECT_TRUE(session.waitForKeyWait()) << wait.program << " never waited for a key";
+  return before;
+}
+
+class KeyWaitSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(KeyWaitSignal, EndsTheProgramAndRestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  dialogue::Session session({.program = c.wait.program, .input = c.wait.input});
+  const termios before = reachKeyWait(session, c.wait);
+  if (c.interruption.typed.empty()) {
+    session.kill(c.interruption.signal);
+  } else {
+    session.type(c.interruption.typed);
+  }
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.signal, c.interruption.signal)
+      << dialogue::describe({.program = c.wait.program}, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_TRUE(sameSettings(session.settings(), before)) << "the terminal was left changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitSignal, testing::ValuesIn(signalCases()),
+                         support::CaseName());
+
+void PrintTo(const KeyWait& c, std::ostream* os) { *os << c.name; }
+
+class KeyWaitStop : public testing::TestWithParam<KeyWait> {};
+
+TEST_P(KeyWaitStop, CtrlZRestoresTheTerminalAndTheWaitGoesOnAfterContinue) {
+  if (dialogue::underMemcheck()) {
+    GTEST_SKIP() << "a program under valgrind does not stop on a stop signal";
+  }
+  const KeyWait& c = GetParam();
+  dialogue::Session session({.program = c.program, .input = c.input});
+  const termios before = reachKeyWait(session, c);
+  session.type("\x1a");
+  ASSERT_TRUE(session.waitForStop()) << c.program << " did not stop on Ctrl-Z";
+  EXPECT_TRUE(sameSettings(session.settings(), before)) << "changed while stopped";
+  session.resume();
+  for (const char key : c.keysAfter) {
+    EXPECT_TRUE(session.pressKey(key)) << c.program << " did not wait again after continue";
+  }
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.signal, 0) << dialogue::describe({.program = c.program}, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe({.program = c.program}, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_TRUE(sameSettings(session.settings(), before)) << "the terminal was left changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitStop, testing::ValuesIn(keyWaits()), support::CaseName());
+
+// --- Memory running out in a real process -----------------------------------
+
+struct OutOfMemoryCase {
+  const char* name;
+  std::string program;
+  std::string input;
+  std::string keys;
+  long refused;  // the run's last this many allocations get no memory
+  std::string out;
+  int status;
+};
+
+void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<OutOfMemoryCase> outOfMemoryCases() {
+  // Each refuses the last allocations of the run, which an earlier count of
+  // the same run finds: the records typed before stay intact and are shown.
+  return {
+      {"StudentbookSecondRecord", "studentbook", "1\n2\n7 Ann 3\n1\n1\n8 Bo 4\n4\n5\n",
+       std::string(8, 'k'), 1,
+       kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass +
+           kStudentInsertAt + kStudentDetails + " Out of Memory !! Overflow !!!" + kStudentPause +
+           kStudentPass + " Linked List is \nStart->[7,Ann,3]->Null\n" + kStudentPause +
+           kStudentPass + kStudentEnd,
+       5},
+      {"NamebookSecondName", "namebook", "1\nAnn 7\n5\nBo 8\n3\n0\n", "", 1,
+       kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu +
+           "Enter in name -- Enter in id -- Out of memory: the name was not added.\n" + kNameMenu +
+           "Name ->Ann\nID   ->7\n" + kNameMenu,
+       0},
+      {"StaffcardsSecondCard", "staffcards", "7\nAnn\nClerk\n8\nBo\nBoss\n", "1315", 1,
+       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + card("7", "Ann", "Clerk") +
+           kCardsChoice + kCardsFields + "\n Allocation failed \n",
+       2},
+      {"MirrorscanThirdNumber", "mirrorscan", "4\n1\n4\n1\n5\n", "", 1,
+       "Enter data into the list\n" + kNumber + kContinue + kNumber + kContinue + kNumber +
+           "Out of memory: the number was not stored; input ends here.\n" + kPalindrome,
+       0},
+      {"WordpairSecondNode", "wordpair", "one two\n", "", 2, kWordPrompt + "Out of memory.\n", 1},
+      // The last allocation is standard output's buffer, which the C runtime
+      // does without; the one before it is the third node.
+      {"LettertrioThirdNode", "lettertrio", "", "", 2, "Out of memory.\n", 1},
+      {"LetterslotsThirdNode", "letterslots", "", "", 2, "Out of memory.\n", 1},
+  };
+}
+
+class OutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(OutOfMemory, ReachesItsMessageAndStatusWithTheListIntact) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  const OutOfMemoryCase& c = GetParam();
+  dialogue::Run run{
+      .program = c.program, .input = c.input, .keys = c.keys, .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GT(total, c.refused) << dialogue::describe(run, {});
+  run.countAllocations = false;
+  run.failAfter = total - c.refused;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, OutOfMemory, testing::ValuesIn(outOfMemoryCases()),
+                         support::CaseName());
+
+// nodewalk writes addresses, which no test can know: the run is checked by
+// how it ends. The second allocation fails.
+TEST(OutOfMemoryWalkthrough, NodewalkSaysSoAndEndsWithStatusZero) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
+  }
+  dialogue::Run run{.program = "nodewalk", .countAllocations = true};
+  const long total = dialogue::run(run).allocations;
+  ASSERT_GE(total, 2);
+  run.countAllocations = false;
+  run.failAfter = total - 1;
+  const dialogue::Outcome outcome = dialogue::run(run);
+  const std::string ending = "Out of memory";
+  ASSERT_GE(outcome.out.size(), ending.size()) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.out.substr(outcome.out.size() - ending.size()), ending)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+// --- The memory check itself ------------------------------------------------
+
+struct FaultCase {
+  const char* name;
+  const char* fault;
+  const char* failure;  // part of the failure the check must report; null: none
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoryCheck : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(MemoryCheck, ReportsEachKindOfHeapFault) {
+  if (!dialogue::underMemcheck()) {
+    GTEST_SKIP() << "runs under SUITE_MEMCHECK=1 only";
+  }
+  const FaultCase& c = GetParam();
+  const dialogue::Run run{.program = "heapfaults", .input = std::string(c.fault) + "\n"};
+  dialogue::Outcome outcome;
+  if (c.failure == nullptr) {
+    outcome = dialogue::run(run);
+  } else {
+    EXPECT_NONFATAL_FAILURE(outcome = dialogue::run(run), c.failure);
+  }
+  EXPECT_EQ(outcome.out, "done\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "") << "valgrind's log stays out of the program's standard error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, MemoryCheck,
+    testing::Values(FaultCase{"Clean", "clean", nullptr},
+                    FaultCase{"WriteBeyondABlock", "overrun", "Invalid write of size 1"},
+                    FaultCase{"BranchOnAnUnsetValue", "unset", "uninitialised value"},
+                    FaultCase{"BlockNeverReleased", "leak", "left blocks on the heap"}),
+    support::CaseName());
+
+}  // namespace
