@@ -1,18 +1,20 @@
 // The console library: its readers in-process, and its key waits on a real
 // pseudo-terminal through the keyprobe fixture.
+#include "console.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "dialogue.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST_P(Readers, GiveTheTokensAndNotices) {
   EXPECT_EQ(results, c.results);
   std::string notices;
   for (int i = 0; i < c.notices; ++i) {
-    notices += "Please enter a number.\n";
+    notices += texts::numberExpected;
   }
   EXPECT_EQ(out, notices);
 }
@@ -112,8 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongLineIsCutAndItsRestDropped", "abcdefgh\nnext\n", "line5 line5",
                  "[abcd] [next]", 0},
         ReadCase{"LastLineWithoutNewline", "tail", "line10 line10", "[tail] end", 0},
-        ReadCase{"NulBytesAreIgnored", std::string("1\0" "2\na\0b\n", 7), "int word5", "12 [ab]",
-                 0},
+        ReadCase{"NulBytesAreIgnored",
+                 std::string("1\0"
+                             "2\na\0b\n",
+                             7),
+                 "int word5", "12 [ab]", 0},
         ReadCase{"DropTakesTheRestOfTheLine", "7 rest of line\nnext line\n", "int drop line20",
                  "7 - [next line]", 0},
         ReadCase{"DropTakesOnlyTheNewlineAfterANumber", "7\nnext\n", "int drop line20",
@@ -122,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FloatsInSinglePrecision", "99.99 250 1e3 .5 5. -2.5e-1\n",
                  "float float float float float float",
                  "99.989998 250.000000 1000.000000 0.500000 5.000000 -0.250000", 0},
-        ReadCase{"FaultyFloatsAreRefused", "1e\ne5\n.\n1.2.3\nnan\ninf\n1e40\n0x10\n3\n",
-                 "float", "3.000000", 8}),
+        ReadCase{"FaultyFloatsAreRefused", "1e\ne5\n.\n1.2.3\nnan\ninf\n1e40\n0x10\n3\n", "float",
+                 "3.000000", 8}),
     support::CaseName());
 
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
@@ -223,8 +228,10 @@ TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
 }
 
 TEST(KeyWait, WithoutAControllingTerminalGivesNoKeyAtOnce) {
-  dialogue::Run run{
-      .program = "keyprobe", .input = "getch\ngetche\n", .terminal = false, .timeout = dialogue::milliseconds{3000}};
+  dialogue::Run run{.program = "keyprobe",
+                    .input = "getch\ngetche\n",
+                    .terminal = false,
+                    .timeout = dialogue::milliseconds{3000}};
   const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.out, "waiting\nkey -1\nwaiting\nkey -1\n") << dialogue::describe(run, outcome);
@@ -236,7 +243,8 @@ TEST(KeyWait, NeitherTakesNorIsFedByStandardInput) {
   // the terminal alone.
   dialogue::Run run{.program = "keyprobe", .input = "getch x\n", .keys = "yz"};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, "waiting\nkey 121\nwaiting\nkey 122\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.out, "waiting\nkey 121\nwaiting\nkey 122\n")
+      << dialogue::describe(run, outcome);
 }
 
 }  // namespace

@@ -10,25 +10,18 @@
 #include "dialogue.h"
 #include "inprocess.h"
 #include "palindrome_list.h"
+#include "texts.h"
 
 namespace {
 
 using support::captureStdout;
 using support::feedInput;
 
-const std::string kTitle = "Enter data into the list\n";
-const std::string kNumber = "Enter number: ";
-const std::string kAnswer = "Do you wish to continue [1/0]: ";
-const std::string kPalindrome = "The linked list is a palindrome.\n";
-const std::string kNotPalindrome = "The linked list is not a palindrome.\n";
-const std::string kNoMemory = "Out of memory: the number was not stored; input ends here.\n";
-const std::string kNumberExpected = "Please enter a number.\n";
-
 // The prompts for `count` numbers, each followed by its question.
 std::string entries(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text += kNumber + kAnswer;
+    text += texts::mirrorscan::numberPrompt + texts::mirrorscan::continuePrompt;
   }
   return text;
 }
@@ -143,12 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
         CreateCase{"AllOnOneLine", "5 1 6 0", entries(2) + "\n", 2, {6, 5}},
         CreateCase{"NotANumberIsAskedAgain",
                    "x\n8\nno\n0\n",
-                   kNumber + kNumberExpected + kAnswer + kNumberExpected + "\n",
+                   texts::mirrorscan::numberPrompt + texts::numberExpected +
+                       texts::mirrorscan::continuePrompt + texts::numberExpected + "\n",
                    1,
                    {8}},
-        CreateCase{"EndBeforeAnyNumber", "", kNumber + "\n", 0, {}},
+        CreateCase{"EndBeforeAnyNumber", "", texts::mirrorscan::numberPrompt + "\n", 0, {}},
         CreateCase{"EndAtTheQuestion", "1\n1\n2", entries(2) + "\n", 2, {2, 1}},
-        CreateCase{"EndAtTheNextNumber", "1\n1\n", entries(1) + kNumber + "\n", 1, {1}}),
+        CreateCase{"EndAtTheNextNumber",
+                   "1\n1\n",
+                   entries(1) + texts::mirrorscan::numberPrompt + "\n",
+                   1,
+                   {1}}),
     support::CaseName());
 
 // Out of memory after `allowed` records: the number just read is not
@@ -164,7 +162,8 @@ TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
     support::AllocationFailure noMemory(static_cast<std::size_t>(allowed));
     count = create(&list);
   });
-  EXPECT_EQ(out, entries(allowed) + kNumber + kNoMemory + "\n");
+  EXPECT_EQ(
+      out, entries(allowed) + texts::mirrorscan::numberPrompt + texts::mirrorscan::noMemory + "\n");
   EXPECT_EQ(count, allowed);
   std::vector<int> stored;
   for (int i = allowed - 1; i >= 0; --i) {
@@ -201,41 +200,55 @@ TEST_P(Dialogue, WritesTheVerdictAndEndsWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Mirrorscan, Dialogue,
     testing::Values(
-        DialogueCase{"OneNumber", "7\n0\n", kTitle + entries(1) + "\n" + kPalindrome},
-        DialogueCase{"FiveFive", "5\n1\n5\n0\n", kTitle + entries(2) + "\n" + kPalindrome},
-        DialogueCase{"OneTwo", "1\n1\n2\n0\n", kTitle + entries(2) + "\n" + kNotPalindrome},
+        DialogueCase{"OneNumber", "7\n0\n",
+                     texts::mirrorscan::title + entries(1) + "\n" + texts::mirrorscan::palindrome},
+        DialogueCase{"FiveFive", "5\n1\n5\n0\n",
+                     texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::palindrome},
+        DialogueCase{
+            "OneTwo", "1\n1\n2\n0\n",
+            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
         DialogueCase{"OneTwoTwoOne", "1\n1\n2\n1\n2\n1\n1\n0\n",
-                     kTitle + entries(4) + "\n" + kPalindrome},
-        DialogueCase{"OneTwoOne", "1\n1\n2\n1\n1\n0\n", kTitle + entries(3) + "\n" + kPalindrome},
-        DialogueCase{"OneTwoThreeOne", "1\n1\n2\n1\n3\n1\n1\n0\n",
-                     kTitle + entries(4) + "\n" + kNotPalindrome},
-        DialogueCase{"OneTwoThreeTwoTwo", "1\n1\n2\n1\n3\n1\n2\n1\n2\n0\n",
-                     kTitle + entries(5) + "\n" + kNotPalindrome},
+                     texts::mirrorscan::title + entries(4) + "\n" + texts::mirrorscan::palindrome},
+        DialogueCase{"OneTwoOne", "1\n1\n2\n1\n1\n0\n",
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
+        DialogueCase{
+            "OneTwoThreeOne", "1\n1\n2\n1\n3\n1\n1\n0\n",
+            texts::mirrorscan::title + entries(4) + "\n" + texts::mirrorscan::notPalindrome},
+        DialogueCase{
+            "OneTwoThreeTwoTwo", "1\n1\n2\n1\n3\n1\n2\n1\n2\n0\n",
+            texts::mirrorscan::title + entries(5) + "\n" + texts::mirrorscan::notPalindrome},
         DialogueCase{"MinusThreeFourMinusThree", "-3\n1\n4\n1\n-3\n0\n",
-                     kTitle + entries(3) + "\n" + kPalindrome},
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
         DialogueCase{"AnswersTwoAndMinusOneGoOn", "1\n2\n2\n-1\n1\n0\n",
-                     kTitle + entries(3) + "\n" + kPalindrome},
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
         DialogueCase{"AnswersTypedAhead", "4 1 5 1 4 0\n",
-                     kTitle + entries(3) + "\n" + kPalindrome},
-        DialogueCase{"WindowsLineEndings", "2\r\n1\r\n3\r\n0\r\n",
-                     kTitle + entries(2) + "\n" + kNotPalindrome},
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
+        DialogueCase{
+            "WindowsLineEndings", "2\r\n1\r\n3\r\n0\r\n",
+            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
         DialogueCase{"NotANumberIsAskedAgain", "seven\n7\n0\n",
-                     kTitle + kNumber + kNumberExpected + kAnswer + "\n" + kPalindrome},
-        DialogueCase{"EndOfInputBeforeAnyNumberGivesNoVerdict", "", kTitle + kNumber + "\n"},
-        DialogueCase{"EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
-                     kTitle + entries(2) + "\n" + kNotPalindrome},
+                     texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
+                         texts::numberExpected + texts::mirrorscan::continuePrompt + "\n" +
+                         texts::mirrorscan::palindrome},
+        DialogueCase{"EndOfInputBeforeAnyNumberGivesNoVerdict", "",
+                     texts::mirrorscan::title + texts::mirrorscan::numberPrompt + "\n"},
+        DialogueCase{
+            "EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
+            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
         DialogueCase{"EndOfInputAtTheNumberEndsAsZero", "3\n1\n",
-                     kTitle + entries(1) + kNumber + "\n" + kPalindrome}),
+                     texts::mirrorscan::title + entries(1) + texts::mirrorscan::numberPrompt +
+                         "\n" + texts::mirrorscan::palindrome}),
     support::CaseName());
 
 TEST(MirrorscanTerminal, EachPromptIsShownBeforeTheProgramWaits) {
   dialogue::Session session({.program = "mirrorscan", .closeInput = false});
-  EXPECT_TRUE(session.waitForOutput(kTitle + kNumber));
+  EXPECT_TRUE(session.waitForOutput(texts::mirrorscan::title + texts::mirrorscan::numberPrompt));
   session.send("6\n");
-  EXPECT_TRUE(session.waitForOutput(kAnswer));
+  EXPECT_TRUE(session.waitForOutput(texts::mirrorscan::continuePrompt));
   session.send("0\n");
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.out, kTitle + entries(1) + "\n" + kPalindrome);
+  EXPECT_EQ(outcome.out,
+            texts::mirrorscan::title + entries(1) + "\n" + texts::mirrorscan::palindrome);
   EXPECT_EQ(outcome.status, 0);
 }
 
@@ -269,10 +282,14 @@ TEST_P(MirrorscanOutOfMemory, StopsTheInputWithANotice) {
 
 INSTANTIATE_TEST_SUITE_P(Mirrorscan, MirrorscanOutOfMemory,
                          testing::Values(OutOfMemoryCase{"ThirdRecord", 1,
-                                                         kTitle + entries(2) + kNumber + kNoMemory +
-                                                             "\n" + kNotPalindrome},
+                                                         texts::mirrorscan::title + entries(2) +
+                                                             texts::mirrorscan::numberPrompt +
+                                                             texts::mirrorscan::noMemory + "\n" +
+                                                             texts::mirrorscan::notPalindrome},
                                          OutOfMemoryCase{"FirstRecord", 3,
-                                                         kTitle + kNumber + kNoMemory + "\n"}),
+                                                         texts::mirrorscan::title +
+                                                             texts::mirrorscan::numberPrompt +
+                                                             texts::mirrorscan::noMemory + "\n"}),
                          support::CaseName());
 
 }  // namespace

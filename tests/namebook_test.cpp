@@ -9,6 +9,7 @@
 #include "dialogue.h"
 #include "inprocess.h"
 #include "name_list.h"
+#include "texts.h"
 
 namespace {
 
@@ -288,17 +289,6 @@ TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
 
 // --- The name menu as a user meets it ---------------------------------------
 
-const std::string kMenu =
-    "1 add a name \n"
-    "2 delete a name \n"
-    "3 list all names \n"
-    "4 search for name \n"
-    "5 insert a name \n"
-    "0 quit\n";
-const std::string kName = "Enter in name -- ";
-const std::string kEntry = "Enter in name -- Enter in id -- ";
-const std::string kNumberExpected = "Please enter a number.\n";
-
 std::string shown(const std::string& name, int id) {
   return "Name ->" + name + "\nID   ->" + std::to_string(id) + "\n";
 }
@@ -328,73 +318,106 @@ TEST_P(NameMenu, Dialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Namebook, NameMenu,
     testing::Values(
-        MenuCase{"ZeroAtTheFirstMenu", "0\n", kMenu},
-        MenuCase{"OtherValuesAreIgnoredSilently", "7\n-1\n6\n0\n", kMenu + kMenu + kMenu + kMenu},
-        MenuCase{"ListOfTheEmptyList", "3\n0\n", kMenu + kMenu},
+        MenuCase{"ZeroAtTheFirstMenu", "0\n", texts::namebook::menu},
+        MenuCase{"OtherValuesAreIgnoredSilently", "7\n-1\n6\n0\n",
+                 texts::namebook::menu + texts::namebook::menu + texts::namebook::menu +
+                     texts::namebook::menu},
+        MenuCase{"ListOfTheEmptyList", "3\n0\n", texts::namebook::menu + texts::namebook::menu},
         MenuCase{"SearchForAnAbsentName", "4\nomega\n0\n",
-                 kMenu + kName + notFound("omega") + kMenu},
+                 texts::namebook::menu + texts::namebook::namePrompt + notFound("omega") +
+                     texts::namebook::menu},
         MenuCase{"DeleteOnTheEmptyList", "2\nomega\n0\n",
-                 kMenu + kName + notFound("omega") + kMenu},
+                 texts::namebook::menu + texts::namebook::namePrompt + notFound("omega") +
+                     texts::namebook::menu},
         MenuCase{"WorkedExample", "1\ndelta\n4\n5\nalpha\n2\n3\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + shown("alpha", 2) + shown("delta", 4) +
-                     kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + shown("alpha", 2) +
+                     shown("delta", 4) + texts::namebook::menu},
         MenuCase{"AddKeepsEntryOrderInsertKeepsByteOrder",
                  "5 delta 4\n5 alpha 2\n5 beta 3\n1 chi 5\n5 Zeta 1\n3\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + kEntry + kMenu + kEntry + kMenu +
-                     kEntry + kMenu + shown("Zeta", 1) + shown("alpha", 2) + shown("beta", 3) +
-                     shown("delta", 4) + shown("chi", 5) + kMenu},
-        MenuCase{
-            "FirstAddOnTheEmptyListIsFirstAndLast", "1 ann 1\n1 bob 2\n3\n0\n",
-            kMenu + kEntry + kMenu + kEntry + kMenu + shown("ann", 1) + shown("bob", 2) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + texts::namebook::entry +
+                     texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + shown("Zeta", 1) +
+                     shown("alpha", 2) + shown("beta", 3) + shown("delta", 4) + shown("chi", 5) +
+                     texts::namebook::menu},
+        MenuCase{"FirstAddOnTheEmptyListIsFirstAndLast", "1 ann 1\n1 bob 2\n3\n0\n",
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + shown("ann", 1) +
+                     shown("bob", 2) + texts::namebook::menu},
         MenuCase{"SearchShowsTheEntry", "1 ann 1\n1 bob -2\n4\nbob\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + shown("bob", -2) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
+                     shown("bob", -2) + texts::namebook::menu},
         MenuCase{"SearchIsCaseSensitive", "1 alpha 1\n4 Alpha\n2 ALPHA\n3\n0\n",
-                 kMenu + kEntry + kMenu + kName + notFound("Alpha") + kMenu + kName +
-                     notFound("ALPHA") + kMenu + shown("alpha", 1) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::namePrompt + notFound("Alpha") + texts::namebook::menu +
+                     texts::namebook::namePrompt + notFound("ALPHA") + texts::namebook::menu +
+                     shown("alpha", 1) + texts::namebook::menu},
         MenuCase{"DuplicateNamesNearerTheHeadFirst",
                  "1 ann 1\n1 ann 2\n4 ann\n2 ann\n4 ann\n3\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + shown("ann", 1) + kMenu + kName +
-                     kMenu + kName + shown("ann", 2) + kMenu + shown("ann", 2) + kMenu},
-        MenuCase{
-            "DeleteOfAMissingNameKeepsTheList", "1 ann 1\n2 bob\n3\n0\n",
-            kMenu + kEntry + kMenu + kName + notFound("bob") + kMenu + shown("ann", 1) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
+                     shown("ann", 1) + texts::namebook::menu + texts::namebook::namePrompt +
+                     texts::namebook::menu + texts::namebook::namePrompt + shown("ann", 2) +
+                     texts::namebook::menu + shown("ann", 2) + texts::namebook::menu},
+        MenuCase{"DeleteOfAMissingNameKeepsTheList", "1 ann 1\n2 bob\n3\n0\n",
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::namePrompt + notFound("bob") + texts::namebook::menu +
+                     shown("ann", 1) + texts::namebook::menu},
         MenuCase{"DeleteTheOnlyThenAdd", "1 ann 1\n2 ann\n3\n1 bob 2\n3\n0\n",
-                 kMenu + kEntry + kMenu + kName + kMenu + kMenu + kEntry + kMenu + shown("bob", 2) +
-                     kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::namePrompt + texts::namebook::menu + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + shown("bob", 2) +
+                     texts::namebook::menu},
         MenuCase{"DeleteTheLastThenAdd", "1 ann 1\n1 bob 2\n2 bob\n1 cy 3\n3\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + kMenu + kEntry + kMenu +
-                     shown("ann", 1) + shown("cy", 3) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
+                     texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     shown("ann", 1) + shown("cy", 3) + texts::namebook::menu},
         MenuCase{"DeleteTheFirstThenAdd", "1 ann 1\n1 bob 2\n2 ann\n1 cy 3\n3\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu + kName + kMenu + kEntry + kMenu +
-                     shown("bob", 2) + shown("cy", 3) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
+                     texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     shown("bob", 2) + shown("cy", 3) + texts::namebook::menu},
         MenuCase{"LeavingWithEntriesStillHasStatusZero", "5 b 2\n5 a 1\n0\n",
-                 kMenu + kEntry + kMenu + kEntry + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::entry + texts::namebook::menu},
         MenuCase{"LongNameIsCutToNineteen",
                  "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrsXYZ\n4 "
                  "abcdefghijklmnopqr\n0\n",
-                 kMenu + kEntry + kMenu + shown("abcdefghijklmnopqrs", 1) + kMenu + kName +
-                     shown("abcdefghijklmnopqrs", 1) + kMenu + kName +
-                     notFound("abcdefghijklmnopqr") + kMenu},
-        MenuCase{"NotANumberAtTheMenuAsksAgain", "x\n3\n0\n", kMenu + kNumberExpected + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu +
+                     texts::namebook::namePrompt + shown("abcdefghijklmnopqrs", 1) +
+                     texts::namebook::menu + texts::namebook::namePrompt +
+                     notFound("abcdefghijklmnopqr") + texts::namebook::menu},
+        MenuCase{"NotANumberAtTheMenuAsksAgain", "x\n3\n0\n",
+                 texts::namebook::menu + texts::numberExpected + texts::namebook::menu},
         MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
-                 kMenu + kEntry + kNumberExpected + kMenu + shown("ann", 5) + kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::numberExpected +
+                     texts::namebook::menu + shown("ann", 5) + texts::namebook::menu},
         MenuCase{"WindowsLineEndings", "1\r\nann\r\n1\r\n4\r\nann\r\n0\r\n",
-                 kMenu + kEntry + kMenu + kName + shown("ann", 1) + kMenu},
-        MenuCase{"EndOfInputAtTheMenuLeaves", "", kMenu},
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     texts::namebook::namePrompt + shown("ann", 1) + texts::namebook::menu},
+        MenuCase{"EndOfInputAtTheMenuLeaves", "", texts::namebook::menu},
         MenuCase{"EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
-                 kMenu + kEntry + kMenu + shown("ann", 1) + kMenu},
-        MenuCase{"EndOfInputAtTheNameLeaves", "1\n", kMenu + kName},
-        MenuCase{"EndOfInputAtTheIdLeaves", "5 ann", kMenu + kEntry},
-        MenuCase{"EndOfInputAtASearchLeaves", "4", kMenu + kName}),
+                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                     shown("ann", 1) + texts::namebook::menu},
+        MenuCase{"EndOfInputAtTheNameLeaves", "1\n",
+                 texts::namebook::menu + texts::namebook::namePrompt},
+        MenuCase{"EndOfInputAtTheIdLeaves", "5 ann",
+                 texts::namebook::menu + texts::namebook::entry},
+        MenuCase{"EndOfInputAtASearchLeaves", "4",
+                 texts::namebook::menu + texts::namebook::namePrompt}),
     support::CaseName());
 
 TEST(NamebookTerminal, MenuIsShownBeforeTheProgramWaitsForAChoice) {
   dialogue::Session session({.program = "namebook", .closeInput = false});
-  EXPECT_TRUE(session.waitForOutput(kMenu));
+  EXPECT_TRUE(session.waitForOutput(texts::namebook::menu));
   session.send("1\n");
-  EXPECT_TRUE(session.waitForOutput(kMenu + kName));
+  EXPECT_TRUE(session.waitForOutput(texts::namebook::menu + texts::namebook::namePrompt));
   session.send("ann\n");
-  EXPECT_TRUE(session.waitForOutput(kMenu + kEntry));
+  EXPECT_TRUE(session.waitForOutput(texts::namebook::menu + texts::namebook::entry));
   session.send("1\n0\n");
   EXPECT_EQ(session.finish().status, 0);
 }
@@ -423,9 +446,10 @@ TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
   run.countAllocations = false;
   run.failAfter = total - 1;
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, kMenu + kEntry + kMenu + kEntry +
-                             "Out of memory: the name was not added.\n" + kMenu + shown("ann", 1) +
-                             kMenu + kName + notFound("bob") + kMenu)
+  EXPECT_EQ(outcome.out, texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                             texts::namebook::entry + texts::namebook::noMemory +
+                             texts::namebook::menu + shown("ann", 1) + texts::namebook::menu +
+                             texts::namebook::namePrompt + notFound("bob") + texts::namebook::menu)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");

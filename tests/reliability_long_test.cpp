@@ -12,6 +12,7 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ struct LongCase {
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
 // --- staffroll -------------------------------------------------------------
-
-const std::string kRosterPass =
-    "\n"
-    "\nInstructions..."
-    "\nOption = 0 -> Exit"
-    "\nOption = 1 -> Delete"
-    "\nOption = 2 -> Insert"
-    "\nOption = 3 -> Display"
-    "\nOption = 4 -> Employee IDs"
-    "\n\nOption= ";
 
 // Insertions at the rear, and from the kHeld-th on each followed by the
 // deletion of the oldest, with a display now and then: the list never holds
@@ -99,12 +90,6 @@ std::string rosterHeld(long operations) {
 
 // --- studentbook -----------------------------------------------------------
 
-const std::string kStudentPass =
-    "\n ### Linked List Operations ### \n\n"
-    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
-    "\n Your option ? ";
-const std::string kStudentPause = "\n\n\n\n  Press a Key to Continue . . . ";
-
 // Insertions at the back, each followed from the kHeld-th on by the
 // deletion of the first record, with a search now and then.
 std::string studentScript(long operations) {
@@ -144,14 +129,10 @@ std::string studentTail(long operations) {
   for (long id = used - kHeld; id < used; ++id) {
     list += "[" + std::to_string(id) + ",Ann,3]->";
   }
-  return list + "Null\n" + kStudentPause + kStudentPass;
+  return list + "Null\n" + texts::studentbook::pause + texts::studentbook::pass;
 }
 
 // --- namebook --------------------------------------------------------------
-
-const std::string kNameMenu =
-    "1 add a name \n2 delete a name \n3 list all names \n4 search for name \n5 insert a name \n"
-    "0 quit\n";
 
 std::string nameScript(long operations) {
   std::string script;
@@ -177,12 +158,10 @@ std::string nameTail(long operations) {
   for (long id = used - kHeld; id < used; ++id) {
     list += "Name ->n" + std::to_string(id) + "\nID   ->" + std::to_string(id) + "\n";
   }
-  return list + kNameMenu;
+  return list + texts::namebook::menu;
 }
 
 // --- staffcards ------------------------------------------------------------
-
-const std::string kCardsChoice = "\n\n>> Enter your choice: ";
 
 std::string card(long number) {
   return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) +
@@ -217,7 +196,7 @@ std::string cardTail(long operations) {
   for (long id = used - 1; id >= used - kHeld; --id) {
     cards += card(id);
   }
-  return cards + kCardsChoice;
+  return cards + texts::staffcards::choice;
 }
 
 std::vector<KeyChunk> cardKeys(long operations) {
@@ -248,10 +227,10 @@ std::vector<KeyChunk> cardKeys(long operations) {
 std::vector<LongCase> longCases() {
   return {
       {"Staffroll", "staffroll", rosterScript,
-       [](long operations) { return "Option= " + rosterHeld(operations) + kRosterPass; }, "0\n", "",
-       "", 0},
-      {"Studentbook", "studentbook", studentScript, studentTail, "5\n",
-       "\n\n Terminating \n\n" + kStudentPause, "", 5},
+       [](long operations) { return "Option= " + rosterHeld(operations) + texts::staffroll::pass; },
+       "0\n", "", "", 0},
+      {"Studentbook", "studentbook", studentScript, studentTail, "5\n", texts::studentbook::end, "",
+       5},
       {"Namebook", "namebook", nameScript, nameTail, "0\n", "", "", 0},
       {"Staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys},
   };
@@ -312,12 +291,13 @@ TEST_P(MillionOperations, EndWithTheRecordsHeldAndMemoryInProportionToThem) {
   ASSERT_EQ(shortOutcome.status, c.status) << dialogue::describe(described, shortOutcome);
   ASSERT_GT(outcome.peakKilobytes, 0);
   ASSERT_GT(shortOutcome.peakKilobytes, 0);
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "AddressSanitizer's quarantine holds freed blocks: peaks not comparable";
+  // AddressSanitizer's quarantine holds freed blocks back, so the peaks are
+  // compared in a plain build only; the run itself is checked in both.
+  if (dialogue::canPreloadAllocator()) {
+    EXPECT_LE(outcome.peakKilobytes, shortOutcome.peakKilobytes + kSlackKilobytes)
+        << "peak memory after " << kOperations << " operations: " << outcome.peakKilobytes
+        << " KiB; after " << 3 * kHeld << ": " << shortOutcome.peakKilobytes << " KiB";
   }
-  EXPECT_LE(outcome.peakKilobytes, shortOutcome.peakKilobytes + kSlackKilobytes)
-      << "peak memory after " << kOperations << " operations: " << outcome.peakKilobytes
-      << " KiB; after " << 3 * kHeld << ": " << shortOutcome.peakKilobytes << " KiB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, MillionOperations, testing::ValuesIn(longCases()),

@@ -18,10 +18,9 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
-
-const std::string kNotice = "Please enter a number.\n";
 
 // A literal whole, NUL bytes included.
 template <std::size_t N>
@@ -66,47 +65,30 @@ struct Profile {
 
 // --- staffroll -------------------------------------------------------------
 
-const std::string kRosterPass =
-    "\n"
-    "\nInstructions..."
-    "\nOption = 0 -> Exit"
-    "\nOption = 1 -> Delete"
-    "\nOption = 2 -> Insert"
-    "\nOption = 3 -> Display"
-    "\nOption = 4 -> Employee IDs"
-    "\n\nOption= ";
-const std::string kRosterModes =
-    "\nInstructions..."
-    "\nOption = 0 -> Insert to the front"
-    "\nOption = 1 -> Insert to the rear"
-    "\nOption = 2 -> Insert next"
-    "\n\nOption = ";
-const std::string kRosterFields =
-    "Employee ID: First Name: Middle Name: Last Name: Employee Age: Employee Salary: ";
-
 Profile staffroll() {
   return {.program = "staffroll",
           .record = "2\n7 Ada B C 30 250 1\n",
-          .recordOut = kRosterPass + kRosterFields + kRosterModes + "\n7 " + kRosterPass,
+          .recordOut = texts::staffroll::pass + texts::staffroll::fieldPrompts +
+                       texts::staffroll::modeMenu + "\n7 " + texts::staffroll::pass,
           .show = "4\n0\n",
-          .showOut = "7 " + kRosterPass,
+          .showOut = "7 " + texts::staffroll::pass,
           .keys = "q",
           .status = 'q',
-          .walk = {{kRosterPass, "2\n"},
+          .walk = {{texts::staffroll::pass, "2\n"},
                    {"Employee ID: ", "7\n"},
                    {"First Name: ", "Ada\n"},
                    {"Middle Name: ", "B\n"},
                    {"Last Name: ", "C\n"},
                    {"Employee Age: ", "30\n"},
                    {"Employee Salary: ", "250\n"},
-                   {kRosterModes, "1\n"},
-                   {"\n7 " + kRosterPass, "1\n"},
+                   {texts::staffroll::modeMenu, "1\n"},
+                   {"\n7 " + texts::staffroll::pass, "1\n"},
                    {"Delete which employee ID: ", "9\n"},
-                   {"7 " + kRosterPass, "3\n"},
+                   {"7 " + texts::staffroll::pass, "3\n"},
                    {"Display which Employee ID: ", "7\n"},
                    {"\nEmployee ID: 7\nFirst Name: Ada\nMiddle Name: B\nLast Name: C\nAge: 30"
                     "\nSalary: 250.000000" +
-                        kRosterPass,
+                        texts::staffroll::pass,
                     "2\n"},
                    {"Employee ID: ", "8 "},
                    {"First Name: ", "D "},
@@ -114,10 +96,10 @@ Profile staffroll() {
                    {"Last Name: ", "F "},
                    {"Employee Age: ", "1 "},
                    {"Employee Salary: ", "1.5 "},
-                   {kRosterModes, "2 "},
+                   {texts::staffroll::modeMenu, "2 "},
                    {"After which employee ID: ", "7\n"},
-                   {"\n7 8 " + kRosterPass, "4\n"},
-                   {"7 8 " + kRosterPass, "0\n"}},
+                   {"\n7 8 " + texts::staffroll::pass, "4\n"},
+                   {"7 8 " + texts::staffroll::pass, "0\n"}},
           .walkEndOut = "",
           .endOut = "",
           .walkKeys = "e",
@@ -127,102 +109,79 @@ Profile staffroll() {
 
 // --- studentbook -----------------------------------------------------------
 
-const std::string kStudentPass =
-    "\n ### Linked List Operations ### \n\n"
-    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
-    "\n Your option ? ";
-const std::string kStudentPause = "\n\n\n\n  Press a Key to Continue . . . ";
-const std::string kStudentInsertAt = "Insertion at: Press 1->Front 2->Back 3->Pos ? ";
-const std::string kStudentDetails = "\n\nRead the Sid,Name, and Sem details ?";
-const std::string kStudentEnd = "\n\n Terminating \n\n" + kStudentPause;
-
 Profile studentbook() {
   const std::string keys(16, 'k');
-  return {
-      .program = "studentbook",
-      .record = "1\n2\n7 Ann 3\n",
-      .recordOut = kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass,
-      .show = "4\n5\n",
-      .showOut =
-          " Linked List is \nStart->[7,Ann,3]->Null\n" + kStudentPause + kStudentPass + kStudentEnd,
-      .keys = keys,
-      .status = 5,
-      .walk = {{kStudentPass, "1\n"},
-               {kStudentInsertAt, "1\n"},
-               {kStudentDetails, "7 "},
-               {"", "Ann "},
-               {"", "3\n"},
-               {" Node has been inserted at Front Successfully !!" + kStudentPause + kStudentPass,
-                "1\n"},
-               {kStudentInsertAt, "3\n"},
-               {kStudentDetails, "9 Bo 4\n"},
-               {" At What Position ? ", "1\n"},
-               {kStudentPause + kStudentPass, "3\n"},
-               {" Read the Student Id of the Node to be Searched ? ", "7\n"},
-               {" Node with Student Id 7 found inthe List !\n"
-                " Read the New Id,Name and Sem forthe Student\n",
-                "8 Cy 5\n"},
-               {kStudentPause + kStudentPass, "2\n"},
-               {" Read the Student Id of the Node to be deleted ? ", "9\n"},
-               {kStudentPause + kStudentPass, "4\n"},
-               {" Linked List is \nStart->[8,Cy,5]->Null\n" + kStudentPause + kStudentPass, "5\n"}},
-      .walkEndOut = kStudentEnd,
-      .endOut = kStudentEnd,
-      .walkKeys = keys,
-      .walkStatus = 5,
-      .endStatus = 5};
+  return {.program = "studentbook",
+          .record = "1\n2\n7 Ann 3\n",
+          .recordOut = texts::studentbook::pass + texts::studentbook::insertAt +
+                       texts::studentbook::details + texts::studentbook::pause +
+                       texts::studentbook::pass,
+          .show = "4\n5\n",
+          .showOut = " Linked List is \nStart->[7,Ann,3]->Null\n" + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end,
+          .keys = keys,
+          .status = 5,
+          .walk = {{texts::studentbook::pass, "1\n"},
+                   {texts::studentbook::insertAt, "1\n"},
+                   {texts::studentbook::details, "7 "},
+                   {"", "Ann "},
+                   {"", "3\n"},
+                   {" Node has been inserted at Front Successfully !!" + texts::studentbook::pause +
+                        texts::studentbook::pass,
+                    "1\n"},
+                   {texts::studentbook::insertAt, "3\n"},
+                   {texts::studentbook::details, "9 Bo 4\n"},
+                   {texts::studentbook::askPosition, "1\n"},
+                   {texts::studentbook::pause + texts::studentbook::pass, "3\n"},
+                   {texts::studentbook::askSearch, "7\n"},
+                   {" Node with Student Id 7 found inthe List !\n"
+                    " Read the New Id,Name and Sem forthe Student\n",
+                    "8 Cy 5\n"},
+                   {texts::studentbook::pause + texts::studentbook::pass, "2\n"},
+                   {texts::studentbook::askDelete, "9\n"},
+                   {texts::studentbook::pause + texts::studentbook::pass, "4\n"},
+                   {" Linked List is \nStart->[8,Cy,5]->Null\n" + texts::studentbook::pause +
+                        texts::studentbook::pass,
+                    "5\n"}},
+          .walkEndOut = texts::studentbook::end,
+          .endOut = texts::studentbook::end,
+          .walkKeys = keys,
+          .walkStatus = 5,
+          .endStatus = 5};
 }
 
 // --- namebook --------------------------------------------------------------
 
-const std::string kNameMenu =
-    "1 add a name \n2 delete a name \n3 list all names \n4 search for name \n5 insert a name \n"
-    "0 quit\n";
-
 Profile namebook() {
-  return {.program = "namebook",
-          .record = "1\nAnn 7\n",
-          .recordOut = kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu,
-          .show = "3\n0\n",
-          .showOut = "Name ->Ann\nID   ->7\n" + kNameMenu,
-          .keys = "",
-          .status = 0,
-          .walk = {{kNameMenu, "1\n"},
-                   {"Enter in name -- ", "bob\n"},
-                   {"Enter in id -- ", "2\n"},
-                   {kNameMenu, "5\n"},
-                   {"Enter in name -- ", "alice "},
-                   {"Enter in id -- ", "1\n"},
-                   {kNameMenu, "4\n"},
-                   {"Enter in name -- ", "bob\n"},
-                   {"Name ->bob\nID   ->2\n" + kNameMenu, "2\n"},
-                   {"Enter in name -- ", "zed\n"},
-                   {"Name zed not found\n" + kNameMenu, "3\n"},
-                   {"Name ->alice\nID   ->1\nName ->bob\nID   ->2\n" + kNameMenu, "9\n"},
-                   {kNameMenu, "0\n"}},
-          .walkEndOut = "",
-          .endOut = "",
-          .walkKeys = "",
-          .walkStatus = 0,
-          .endStatus = 0};
+  return {
+      .program = "namebook",
+      .record = "1\nAnn 7\n",
+      .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
+      .show = "3\n0\n",
+      .showOut = "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
+      .keys = "",
+      .status = 0,
+      .walk = {{texts::namebook::menu, "1\n"},
+               {texts::namebook::namePrompt, "bob\n"},
+               {texts::namebook::idPrompt, "2\n"},
+               {texts::namebook::menu, "5\n"},
+               {texts::namebook::namePrompt, "alice "},
+               {texts::namebook::idPrompt, "1\n"},
+               {texts::namebook::menu, "4\n"},
+               {texts::namebook::namePrompt, "bob\n"},
+               {"Name ->bob\nID   ->2\n" + texts::namebook::menu, "2\n"},
+               {texts::namebook::namePrompt, "zed\n"},
+               {"Name zed not found\n" + texts::namebook::menu, "3\n"},
+               {"Name ->alice\nID   ->1\nName ->bob\nID   ->2\n" + texts::namebook::menu, "9\n"},
+               {texts::namebook::menu, "0\n"}},
+      .walkEndOut = "",
+      .endOut = "",
+      .walkKeys = "",
+      .walkStatus = 0,
+      .endStatus = 0};
 }
 
 // --- staffcards ------------------------------------------------------------
-
-const std::string kCardsStart =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
-const std::string kCardsChoice = "\n\n>> Enter your choice: ";
-const std::string kCardsFields =
-    "\n Enter the Employee Number      : Enter the Employee name        : "
-    "Enter the Employee Designation : ";
-const std::string kCardsSearch = "\n\n Enter the employee number to be searched: ";
 
 std::string card(const std::string& number, const std::string& name, const std::string& role) {
   return "\n Employee Details...\n\n Emp No       : " + number + "\n Name           : " + name +
@@ -232,20 +191,24 @@ std::string card(const std::string& number, const std::string& name, const std::
 Profile staffcards() {
   return {.program = "staffcards",
           .record = "7\nAnn Lee\nClerk\n",
-          .recordOut = kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + kCardsSearch,
+          .recordOut = texts::staffcards::start + texts::staffcards::choice +
+                       texts::staffcards::insertPrompts + texts::staffcards::choice +
+                       texts::staffcards::searchPrompt,
           .show = "7\n",
-          .showOut = "\n Key found:" + card("7", "Ann Lee", "Clerk") + kCardsChoice,
+          .showOut = "\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
           .keys = "145",
           .status = 0,
-          .walk = {{kCardsStart + kCardsChoice + "\n Enter the Employee Number      : ", "7\n"},
-                   {"Enter the Employee name        : ", "Ann Lee\n"},
-                   {"Enter the Employee Designation : ", "Clerk\n"},
-                   {kCardsChoice + kCardsSearch, "7\n"},
-                   {"\n Key found:" + card("7", "Ann Lee", "Clerk") + kCardsChoice +
-                        "\n\n Enter the employee number to be deleted: ",
+          .walk = {{texts::staffcards::start + texts::staffcards::choice +
+                        texts::staffcards::numberPrompt,
+                    "7\n"},
+                   {texts::staffcards::namePrompt, "Ann Lee\n"},
+                   {texts::staffcards::designationPrompt, "Clerk\n"},
+                   {texts::staffcards::choice + texts::staffcards::searchPrompt, "7\n"},
+                   {"\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice +
+                        texts::staffcards::deletePrompt,
                     "9\n"}},
-          .walkEndOut = "\n Employee Number 9 not found " + kCardsChoice +
-                        card("7", "Ann Lee", "Clerk") + kCardsChoice,
+          .walkEndOut = "\n Employee Number 9 not found " + texts::staffcards::choice +
+                        card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
           .endOut = "",
           .walkKeys = "14235",
           .walkStatus = 0,
@@ -254,26 +217,25 @@ Profile staffcards() {
 
 // --- mirrorscan ------------------------------------------------------------
 
-const std::string kNumber = "Enter number: ";
-const std::string kContinue = "Do you wish to continue [1/0]: ";
-const std::string kPalindrome = "\nThe linked list is a palindrome.\n";
-const std::string kNotPalindrome = "\nThe linked list is not a palindrome.\n";
+const std::string kPalindrome = "\n" + texts::mirrorscan::palindrome;
+const std::string kNotPalindrome = "\n" + texts::mirrorscan::notPalindrome;
 
 Profile mirrorscan() {
   return {.program = "mirrorscan",
           .record = "5\n1\n6\n1\n",
-          .recordOut =
-              "Enter data into the list\n" + kNumber + kContinue + kNumber + kContinue + kNumber,
+          .recordOut = texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
+                       texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
+                       texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt,
           .show = "5\n0\n",
-          .showOut = kContinue + kPalindrome,
+          .showOut = texts::mirrorscan::continuePrompt + kPalindrome,
           .keys = "",
           .status = 0,
-          .walk = {{"Enter data into the list\n" + kNumber, "1\n", "\n"},
-                   {kContinue, "1\n", kPalindrome},
-                   {kNumber, "2\n", kPalindrome},
-                   {kContinue, "7\n", kNotPalindrome},
-                   {kNumber, "1\n", kNotPalindrome},
-                   {kContinue, "0\n", kPalindrome}},
+          .walk = {{texts::mirrorscan::title + texts::mirrorscan::numberPrompt, "1\n", "\n"},
+                   {texts::mirrorscan::continuePrompt, "1\n", kPalindrome},
+                   {texts::mirrorscan::numberPrompt, "2\n", kPalindrome},
+                   {texts::mirrorscan::continuePrompt, "7\n", kNotPalindrome},
+                   {texts::mirrorscan::numberPrompt, "1\n", kNotPalindrome},
+                   {texts::mirrorscan::continuePrompt, "0\n", kPalindrome}},
           .walkEndOut = kPalindrome,
           .endOut = "",
           .walkKeys = "",
@@ -283,11 +245,10 @@ Profile mirrorscan() {
 
 // --- wordpair --------------------------------------------------------------
 
-const std::string kWordPrompt = "\n Please enter a value from the keyboard : ";
-
 Profile wordpair() {
   return {.program = "wordpair",
-          .walk = {{kWordPrompt, "hello\n", ""}, {kWordPrompt, "World\n", "hello => \n"}},
+          .walk = {{texts::wordpair::prompt, "hello\n", ""},
+                   {texts::wordpair::prompt, "World\n", "hello => \n"}},
           .walkEndOut = "hello => \nWorld => \n",
           .endOut = "",
           .walkKeys = "",
@@ -375,7 +336,7 @@ TEST_P(HostileInput, IsRefusedAndTheRecordTypedBeforeSurvives) {
   const dialogue::Run run{
       .program = p.program, .input = p.record + c.hostile.text + p.show, .keys = p.keys};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, p.recordOut + repeat(kNotice, c.hostile.notices) + p.showOut)
+  EXPECT_EQ(outcome.out, p.recordOut + repeat(texts::numberExpected, c.hostile.notices) + p.showOut)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, p.status) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
@@ -461,9 +422,10 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 std::string rosterShown(const std::string& first) {
-  return kRosterPass + kRosterFields + kRosterModes + "\n7 " + kRosterPass +
+  return texts::staffroll::pass + texts::staffroll::fieldPrompts + texts::staffroll::modeMenu +
+         "\n7 " + texts::staffroll::pass +
          "Display which Employee ID: \nEmployee ID: 7\nFirst Name: " + first +
-         "\nMiddle Name: B\nLast Name: C\nAge: 30\nSalary: 250.000000" + kRosterPass;
+         "\nMiddle Name: B\nLast Name: C\nAge: 30\nSalary: 250.000000" + texts::staffroll::pass;
 }
 
 // The output of `count` insertions of id 7 at the rear, one after another.
@@ -472,9 +434,9 @@ std::string rosterInsertions(int count) {
   std::string ids;
   for (int i = 0; i < count; ++i) {
     ids += "7 ";
-    out += kRosterPass;
-    out += kRosterFields;
-    out += kRosterModes;
+    out += texts::staffroll::pass;
+    out += texts::staffroll::fieldPrompts;
+    out += texts::staffroll::modeMenu;
     out += "\n";
     out += ids;
   }
@@ -494,38 +456,43 @@ std::vector<TextCase> textCases() {
        'q'},
       {"StudentbookNameOfTenThousandLetters", "studentbook",
        "1\n2\n7 " + std::string(10000, 'N') + " 3\n4\n5\n", std::string(8, 'k'),
-       kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass +
-           " Linked List is \nStart->[7," + std::string(27, 'N') + ",3]->Null\n" + kStudentPause +
-           kStudentPass + kStudentEnd,
+       texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::details +
+           texts::studentbook::pause + texts::studentbook::pass + " Linked List is \nStart->[7," +
+           std::string(27, 'N') + ",3]->Null\n" + texts::studentbook::pause +
+           texts::studentbook::pass + texts::studentbook::end,
        5},
       {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
        "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
-       kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu +
-           "Enter in name -- Enter in id -- " + kNameMenu + "Name ->" + std::string(19, 'n') +
-           "\nID   ->7\nName ->\xc3\x28\xff\nID   ->8\n" + kNameMenu,
+       texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+           texts::namebook::entry + texts::namebook::menu + "Name ->" + std::string(19, 'n') +
+           "\nID   ->7\nName ->\xc3\x28\xff\nID   ->8\n" + texts::namebook::menu,
        0},
       {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
        "7\n" + std::string(10000, 'a') + "\n" + std::string(10000, 'd') + "\n", "135",
-       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice +
-           card("7", std::string(22, 'a'), std::string(29, 'd')) + kCardsChoice,
+       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
+           texts::staffcards::choice + card("7", std::string(22, 'a'), std::string(29, 'd')) +
+           texts::staffcards::choice,
        0},
       {"StaffcardsWindowsLinesNulBytesAndInvalidUtf8", "staffcards",
        bytes("7 extra\r\nAnn\0 Lee\r\n\xff\xfe Clerk\r\n"), "135",
-       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice +
-           card("7", "Ann Lee", "\xff\xfe Clerk") + kCardsChoice,
+       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
+           texts::staffcards::choice + card("7", "Ann Lee", "\xff\xfe Clerk") +
+           texts::staffcards::choice,
        0},
       {"StaffcardsEmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
-       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + card("7", "", "") + kCardsChoice,
+       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
+           texts::staffcards::choice + card("7", "", "") + texts::staffcards::choice,
        0},
       {"WordpairWordsOfTenThousandLetters", "wordpair",
        std::string(10000, 'w') + " " + std::string(10000, 'v') + "\n", "",
-       kWordPrompt + kWordPrompt + std::string(64, 'w') + " => \n" + std::string(64, 'v') +
-           " => \n",
+       texts::wordpair::prompt + texts::wordpair::prompt + std::string(64, 'w') + " => \n" +
+           std::string(64, 'v') + " => \n",
        0},
       {"WordpairNulBytesAndInvalidUtf8", "wordpair", bytes("\0\0a\0b\n\xe2\x82\n"), "",
-       kWordPrompt + kWordPrompt + "ab => \n\xe2\x82 => \n", 0},
+       texts::wordpair::prompt + texts::wordpair::prompt + "ab => \n\xe2\x82 => \n", 0},
       {"StaffrollManyRecordsOnOneEndlessLine", "staffroll",
-       repeat("2 7 Ada B C 30 250 1 ", 300) + "0", "q", rosterInsertions(300) + kRosterPass, 'q'},
+       repeat("2 7 Ada B C 30 250 1 ", 300) + "0", "q",
+       rosterInsertions(300) + texts::staffroll::pass, 'q'},
   };
 }
 
@@ -736,25 +703,30 @@ std::vector<OutOfMemoryCase> outOfMemoryCases() {
   return {
       {"StudentbookSecondRecord", "studentbook", "1\n2\n7 Ann 3\n1\n1\n8 Bo 4\n4\n5\n",
        std::string(8, 'k'), 1,
-       kStudentPass + kStudentInsertAt + kStudentDetails + kStudentPause + kStudentPass +
-           kStudentInsertAt + kStudentDetails + " Out of Memory !! Overflow !!!" + kStudentPause +
-           kStudentPass + " Linked List is \nStart->[7,Ann,3]->Null\n" + kStudentPause +
-           kStudentPass + kStudentEnd,
+       texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::details +
+           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::insertAt +
+           texts::studentbook::details + texts::studentbook::overflow + texts::studentbook::pause +
+           texts::studentbook::pass + " Linked List is \nStart->[7,Ann,3]->Null\n" +
+           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::end,
        5},
       {"NamebookSecondName", "namebook", "1\nAnn 7\n5\nBo 8\n3\n0\n", "", 1,
-       kNameMenu + "Enter in name -- Enter in id -- " + kNameMenu +
-           "Enter in name -- Enter in id -- Out of memory: the name was not added.\n" + kNameMenu +
-           "Name ->Ann\nID   ->7\n" + kNameMenu,
+       texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+           texts::namebook::entry + texts::namebook::noMemory + texts::namebook::menu +
+           "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
        0},
       {"StaffcardsSecondCard", "staffcards", "7\nAnn\nClerk\n8\nBo\nBoss\n", "1315", 1,
-       kCardsStart + kCardsChoice + kCardsFields + kCardsChoice + card("7", "Ann", "Clerk") +
-           kCardsChoice + kCardsFields + "\n Allocation failed \n",
+       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
+           texts::staffcards::choice + card("7", "Ann", "Clerk") + texts::staffcards::choice +
+           texts::staffcards::insertPrompts + "\n Allocation failed \n",
        2},
       {"MirrorscanThirdNumber", "mirrorscan", "4\n1\n4\n1\n5\n", "", 1,
-       "Enter data into the list\n" + kNumber + kContinue + kNumber + kContinue + kNumber +
-           "Out of memory: the number was not stored; input ends here.\n" + kPalindrome,
+       texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
+           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
+           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
+           texts::mirrorscan::noMemory + kPalindrome,
        0},
-      {"WordpairSecondNode", "wordpair", "one two\n", "", 2, kWordPrompt + "Out of memory.\n", 1},
+      {"WordpairSecondNode", "wordpair", "one two\n", "", 2,
+       texts::wordpair::prompt + "Out of memory.\n", 1},
       // The last allocation is standard output's buffer, which the C runtime
       // does without; the one before it is the third node.
       {"LettertrioThirdNode", "lettertrio", "", "", 2, "Out of memory.\n", 1},

@@ -12,6 +12,7 @@
 #include "card_list.h"
 #include "dialogue.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
 
@@ -205,25 +206,8 @@ TEST(CardListDeathTest, InsertWithoutMemoryWritesTheLineAndEndsWithStatusTwo) {
 
 // --- The keystroke menu as a user meets it ------------------------------------
 
-const std::string kStart =
-    "\n Welcome to demonstration of singly linked list \n"
-    "---------------------------------------------\n"
-    "Press 1 to INSERT a node into the list       \n"
-    "Press 2 to DELETE a node from the list       \n"
-    "Press 3 to DISPLAY the list                 \n"
-    "Press 4 to SEARCH the list                   \n"
-    "Press 5 to EXIT                              \n"
-    "---------------------------------------------\n";
-const std::string kPrompt = "\n\n>> Enter your choice: ";
 const std::string kInvalid = "\n Invalid choice.";
-const std::string kNumberPrompt = "\n Enter the Employee Number      : ";
-const std::string kNamePrompt = "Enter the Employee name        : ";
-const std::string kDesignationPrompt = "Enter the Employee Designation : ";
-const std::string kInsertPrompts = kNumberPrompt + kNamePrompt + kDesignationPrompt;
-const std::string kDeletePrompt = "\n\n Enter the employee number to be deleted: ";
-const std::string kSearchPrompt = "\n\n Enter the employee number to be searched: ";
 const std::string kListEmpty = "\n List empty.";
-const std::string kNumberExpected = "Please enter a number.\n";
 
 struct MenuCase {
   const char* name;
@@ -251,83 +235,136 @@ TEST_P(Menu, Dialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Staffcards, Menu,
     testing::Values(
-        MenuCase{"FiveAtTheFirstPrompt", "", "5", kStart + kPrompt, ""},
+        MenuCase{"FiveAtTheFirstPrompt", "", "5",
+                 texts::staffcards::start + texts::staffcards::choice, ""},
         MenuCase{"OtherKeysAreInvalidAndTheMenuIsNotRepeated", "",
                  "a06 \x1b"
                  "5",
-                 kStart + kPrompt + kInvalid + kPrompt + kInvalid + kPrompt + kInvalid + kPrompt +
-                     kInvalid + kPrompt + kInvalid + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice + kInvalid +
+                     texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
+                     texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
+                     texts::staffcards::choice,
                  ""},
-        MenuCase{"EnterIsAnInvalidKey", "", "\r5", kStart + kPrompt + kInvalid + kPrompt, "\r\n5"},
-        MenuCase{
-            "NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n", "135",
-            kStart + kPrompt + kInsertPrompts + kPrompt + card(12, "Ann Lee", "") + kPrompt, ""},
+        MenuCase{"EnterIsAnInvalidKey", "", "\r5",
+                 texts::staffcards::start + texts::staffcards::choice + kInvalid +
+                     texts::staffcards::choice,
+                 "\r\n5"},
+        MenuCase{"NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n",
+                 "135",
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     card(12, "Ann Lee", "") + texts::staffcards::choice,
+                 ""},
         MenuCase{"EmptyNameIsStored", "3\n\nCook\n", "135",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + card(3, "", "Cook") + kPrompt, ""},
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     card(3, "", "Cook") + texts::staffcards::choice,
+                 ""},
         MenuCase{"DisplayRunsFromNewestToOldest", "1\nAnn\nClerk\n2\nBob\nCook\n3\nCy\nChef\n",
                  "11135",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
-                     kInsertPrompts + kPrompt + card(3, "Cy", "Chef") + card(2, "Bob", "Cook") +
-                     card(1, "Ann", "Clerk") + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     card(3, "Cy", "Chef") + card(2, "Bob", "Cook") + card(1, "Ann", "Clerk") +
+                     texts::staffcards::choice,
                  ""},
         MenuCase{"TwoCardsWithOneNumber", "7\nOld\nClerk\n7\nNew\nCook\n7\n7\n7\n", "1142235",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
-                     kSearchPrompt + found(card(7, "New", "Cook")) + kPrompt + kDeletePrompt +
-                     deleted(card(7, "New", "Cook")) + kPrompt + kDeletePrompt +
-                     deleted(card(7, "Old", "Clerk")) + kPrompt + kListEmpty + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + found(card(7, "New", "Cook")) +
+                     texts::staffcards::choice + texts::staffcards::deletePrompt +
+                     deleted(card(7, "New", "Cook")) + texts::staffcards::choice +
+                     texts::staffcards::deletePrompt + deleted(card(7, "Old", "Clerk")) +
+                     texts::staffcards::choice + kListEmpty + texts::staffcards::choice,
                  ""},
         MenuCase{"DeleteTheFirstTheLastAndTheOnlyCard", "1\nA\nX\n2\nB\nY\n3\nC\nZ\n3\n1\n2\n",
                  "111223235",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts + kPrompt +
-                     kInsertPrompts + kPrompt + kDeletePrompt + deleted(card(3, "C", "Z")) +
-                     kPrompt + kDeletePrompt + deleted(card(1, "A", "X")) + kPrompt +
-                     card(2, "B", "Y") + kPrompt + kDeletePrompt + deleted(card(2, "B", "Y")) +
-                     kPrompt + kListEmpty + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::deletePrompt + deleted(card(3, "C", "Z")) +
+                     texts::staffcards::choice + texts::staffcards::deletePrompt +
+                     deleted(card(1, "A", "X")) + texts::staffcards::choice + card(2, "B", "Y") +
+                     texts::staffcards::choice + texts::staffcards::deletePrompt +
+                     deleted(card(2, "B", "Y")) + texts::staffcards::choice + kListEmpty +
+                     texts::staffcards::choice,
                  ""},
         MenuCase{"EmptyListDeleteSearchAndDisplay", "4\n-9\n", "2435",
-                 kStart + kPrompt + kDeletePrompt + notFound(4) + kPrompt + kSearchPrompt +
-                     notFound(-9) + kPrompt + kListEmpty + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::deletePrompt + notFound(4) + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + notFound(-9) + texts::staffcards::choice +
+                     kListEmpty + texts::staffcards::choice,
                  ""},
         MenuCase{"MissingNumberLeavesTheList", "5\nAnn\nClerk\n6\n6\n", "12435",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + kDeletePrompt + notFound(6) +
-                     kPrompt + kSearchPrompt + notFound(6) + kPrompt + card(5, "Ann", "Clerk") +
-                     kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::deletePrompt + notFound(6) + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + notFound(6) + texts::staffcards::choice +
+                     card(5, "Ann", "Clerk") + texts::staffcards::choice,
                  ""},
         MenuCase{"RestOfADeleteLineFeedsTheNextNumber", "0\nZed\nBoss\n9 0\n", "1245",
-                 kStart + kPrompt + kInsertPrompts + kPrompt + kDeletePrompt + notFound(9) +
-                     kPrompt + kSearchPrompt + found(card(0, "Zed", "Boss")) + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     texts::staffcards::deletePrompt + notFound(9) + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + found(card(0, "Zed", "Boss")) +
+                     texts::staffcards::choice,
                  ""},
         MenuCase{"NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
-                 kStart + kPrompt + kNumberPrompt + kNumberExpected + kNamePrompt +
-                     kDesignationPrompt + kPrompt + kSearchPrompt + kNumberExpected +
-                     found(card(7, "Ann", "Clerk")) + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::numberPrompt + texts::numberExpected +
+                     texts::staffcards::namePrompt + texts::staffcards::designationPrompt +
+                     texts::staffcards::choice + texts::staffcards::searchPrompt +
+                     texts::numberExpected + found(card(7, "Ann", "Clerk")) +
+                     texts::staffcards::choice,
                  ""},
         MenuCase{"LongNameAndDesignationAreCut",
                  "1\nAbcdefghijklmnopqrstuvwxyz\n"
                  "Chief Officer of Very Long Titles Indeed\n",
                  "135",
-                 kStart + kPrompt + kInsertPrompts + kPrompt +
-                     card(1, "Abcdefghijklmnopqrstuv", "Chief Officer of Very Long Ti") + kPrompt,
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     card(1, "Abcdefghijklmnopqrstuv", "Chief Officer of Very Long Ti") +
+                     texts::staffcards::choice,
+                 ""},
+        MenuCase{"WindowsLineEndings", "8\r\nAnn Lee\r\nClerk\r\n", "135",
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::insertPrompts + texts::staffcards::choice +
+                     card(8, "Ann Lee", "Clerk") + texts::staffcards::choice,
+                 ""},
+        MenuCase{"StandardInputIsNeverTakenAsAKey", "5\n", "35",
+                 texts::staffcards::start + texts::staffcards::choice + kListEmpty +
+                     texts::staffcards::choice,
                  ""},
         MenuCase{
-            "WindowsLineEndings", "8\r\nAnn Lee\r\nClerk\r\n", "135",
-            kStart + kPrompt + kInsertPrompts + kPrompt + card(8, "Ann Lee", "Clerk") + kPrompt,
+            "EndOfInputAtTheNumberEnds", "", "1",
+            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::numberPrompt,
             ""},
-        MenuCase{"StandardInputIsNeverTakenAsAKey", "5\n", "35",
-                 kStart + kPrompt + kListEmpty + kPrompt, ""},
-        MenuCase{"EndOfInputAtTheNumberEnds", "", "1", kStart + kPrompt + kNumberPrompt, ""},
         MenuCase{"EndOfInputAtTheNameEnds", "7", "1",
-                 kStart + kPrompt + kNumberPrompt + kNamePrompt, ""},
-        MenuCase{"EndOfInputAtTheDesignationEnds", "7\nAnn\n", "1",
-                 kStart + kPrompt + kInsertPrompts, ""},
-        MenuCase{"EndOfInputAtADeleteEnds", "", "2", kStart + kPrompt + kDeletePrompt, ""},
-        MenuCase{"EndOfInputAtASearchEnds", "", "4", kStart + kPrompt + kSearchPrompt, ""}),
+                 texts::staffcards::start + texts::staffcards::choice +
+                     texts::staffcards::numberPrompt + texts::staffcards::namePrompt,
+                 ""},
+        MenuCase{
+            "EndOfInputAtTheDesignationEnds", "7\nAnn\n", "1",
+            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts,
+            ""},
+        MenuCase{
+            "EndOfInputAtADeleteEnds", "", "2",
+            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::deletePrompt,
+            ""},
+        MenuCase{
+            "EndOfInputAtASearchEnds", "", "4",
+            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::searchPrompt,
+            ""}),
     support::CaseName());
 
 TEST(StaffcardsTerminal, WithoutATerminalTheFirstWaitEndsTheProgram) {
   const dialogue::Run run{.program = "staffcards", .input = "1\nAnn\nClerk\n", .terminal = false};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, kStart + kPrompt) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice)
+      << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
 }
@@ -336,19 +373,20 @@ TEST(StaffcardsTerminal, WithoutATerminalTheFirstWaitEndsTheProgram) {
 // line must not swallow the name typed after the name prompt appeared.
 TEST(StaffcardsTerminal, PromptsAreShownBeforeEachWait) {
   dialogue::Session session({.program = "staffcards", .closeInput = false});
-  EXPECT_TRUE(session.waitForOutput(kStart + kPrompt));
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::start + texts::staffcards::choice));
   EXPECT_TRUE(session.pressKey('1'));
-  EXPECT_TRUE(session.waitForOutput(kNumberPrompt));
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::numberPrompt));
   session.send("21 rest\n");
-  EXPECT_TRUE(session.waitForOutput(kNamePrompt));
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::namePrompt));
   session.send("Ann Lee\n");
-  EXPECT_TRUE(session.waitForOutput(kDesignationPrompt));
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::designationPrompt));
   session.send("Clerk\n");
   EXPECT_TRUE(session.pressKey('3'));
   EXPECT_TRUE(session.pressKey('5'));
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.out,
-            kStart + kPrompt + kInsertPrompts + kPrompt + card(21, "Ann Lee", "Clerk") + kPrompt);
+  EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice +
+                             texts::staffcards::insertPrompts + texts::staffcards::choice +
+                             card(21, "Ann Lee", "Clerk") + texts::staffcards::choice);
   EXPECT_EQ(outcome.status, 0);
 }
 
@@ -372,8 +410,9 @@ TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
   const dialogue::Run run{
       .program = "staffcards", .input = two, .keys = "115", .failAfter = withTwo - 1};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, kStart + kPrompt + kInsertPrompts + kPrompt + kInsertPrompts +
-                             "\n Allocation failed \n")
+  EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice +
+                             texts::staffcards::insertPrompts + texts::staffcards::choice +
+                             texts::staffcards::insertPrompts + "\n Allocation failed \n")
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 2) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.keysSent, 2U);

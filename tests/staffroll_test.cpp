@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "employee_list.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
 
@@ -138,17 +139,18 @@ TEST_P(DeleteNode, UnlinksTheFirstMatchAndKeepsTheLinks) {
   EXPECT_EQ(ids(list), std::string(GetParam().after) + "9 ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EmployeeList, DeleteNode,
-    testing::Values(DeleteCase{"Only", {1}, 1, ""}, DeleteCase{"First", {1, 2, 3}, 1, "2 3 "},
-                    DeleteCase{"Last", {1, 2, 3}, 3, "1 2 "},
-                    DeleteCase{"Middle", {1, 2, 3}, 2, "1 3 "},
-                    DeleteCase{"Missing", {1, 2}, 5, "1 2 "},
-                    DeleteCase{"Negative", {-3, 2}, -3, "2 "}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(EmployeeList, DeleteNode,
+                         testing::Values(DeleteCase{"Only", {1}, 1, ""},
+                                         DeleteCase{"First", {1, 2, 3}, 1, "2 3 "},
+                                         DeleteCase{"Last", {1, 2, 3}, 3, "1 2 "},
+                                         DeleteCase{"Middle", {1, 2, 3}, 2, "1 3 "},
+                                         DeleteCase{"Missing", {1, 2}, 5, "1 2 "},
+                                         DeleteCase{"Negative", {-3, 2}, -3, "2 "}),
+                         support::CaseName());
 
 TEST_F(EmployeeListTest, DisplayWritesTheSixFieldsInSinglePrecision) {
-  insertRear(&list, newNode(Employee{5, nameText("Ann"), nameText("B"), nameText("Cole"), 41, 99.99F}));
+  insertRear(&list,
+             newNode(Employee{5, nameText("Ann"), nameText("B"), nameText("Cole"), 41, 99.99F}));
   insertRear(&list, newNode(Employee{-6, nameText("D"), nameText("E"), nameText("F"), 0, 250.0F}));
   EXPECT_EQ(captureStdout([&] { display(&list, 5); }),
             "\nEmployee ID: 5\nFirst Name: Ann\nMiddle Name: B\nLast Name: Cole\nAge: 41"
@@ -171,26 +173,7 @@ TEST(EmployeeListMemory, NewNodeGivesNullWhenNoMemoryIsLeft) {
 
 // --- The roster menu as a user meets it ------------------------------------
 
-// Each pass of the main loop begins with a newline, the menu and the prompt.
-const std::string kPass =
-    "\n"
-    "\nInstructions..."
-    "\nOption = 0 -> Exit"
-    "\nOption = 1 -> Delete"
-    "\nOption = 2 -> Insert"
-    "\nOption = 3 -> Display"
-    "\nOption = 4 -> Employee IDs"
-    "\n\nOption= ";
-const std::string kFieldPrompts =
-    "Employee ID: First Name: Middle Name: Last Name: Employee Age: Employee Salary: ";
-const std::string kModeMenu =
-    "\nInstructions..."
-    "\nOption = 0 -> Insert to the front"
-    "\nOption = 1 -> Insert to the rear"
-    "\nOption = 2 -> Insert next"
-    "\n\nOption = ";
-const std::string kInsert = kFieldPrompts + kModeMenu;
-const std::string kNumberExpected = "Please enter a number.\n";
+const std::string kInsert = texts::staffroll::fieldPrompts + texts::staffroll::modeMenu;
 
 struct RosterCase {
   const char* name;
@@ -217,70 +200,81 @@ TEST_P(Roster, Dialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Staffroll, Roster,
     testing::Values(
-        RosterCase{"ZeroLeavesAndTheKeyIsTheStatus", "0\n", "a", kPass, 97},
-        RosterCase{"FiveLeaves", "5\n", "b", kPass, 98},
-        RosterCase{"MinusOneLeaves", "-1\n", "A", kPass, 65},
+        RosterCase{"ZeroLeavesAndTheKeyIsTheStatus", "0\n", "a", texts::staffroll::pass, 97},
+        RosterCase{"FiveLeaves", "5\n", "b", texts::staffroll::pass, 98},
+        RosterCase{"MinusOneLeaves", "-1\n", "A", texts::staffroll::pass, 65},
         RosterCase{"WorkedExampleSevenThreeFive",
                    "2\n7\nAda\nB\nC\n30\n250\n1\n"
                    "2\n3\nDee\nE\nF\n40\n99.99\n0\n"
                    "2\n5\nGus\nH\nI\n50\n1\n2\n3\n"
                    "1\n7\n4\n0\n",
                    "x",
-                   kPass + kInsert + "\n7 " + kPass + kInsert + "\n3 7 " + kPass + kInsert +
-                       "After which employee ID: \n3 5 7 " + kPass + "Delete which employee ID: 3 5 " +
-                       kPass + "3 5 " + kPass,
+                   texts::staffroll::pass + kInsert + "\n7 " + texts::staffroll::pass + kInsert +
+                       "\n3 7 " + texts::staffroll::pass + kInsert +
+                       "After which employee ID: \n3 5 7 " + texts::staffroll::pass +
+                       "Delete which employee ID: 3 5 " + texts::staffroll::pass + "3 5 " +
+                       texts::staffroll::pass,
                    'x'},
-        RosterCase{"ModeThreeDropsTheEmployee", "2\n7 A B C 30 250 3\n4\n0\n", "q",
-                   kPass + kInsert + kPass + kPass, 'q'},
+        RosterCase{
+            "ModeThreeDropsTheEmployee", "2\n7 A B C 30 250 3\n4\n0\n", "q",
+            texts::staffroll::pass + kInsert + texts::staffroll::pass + texts::staffroll::pass,
+            'q'},
         RosterCase{"UnknownAnchorLinksNothingAndSaysNothing",
                    "2\n7 A B C 30 250 1\n2\n9 D E F 1 1 2 8\n4\n0\n", "q",
-                   kPass + kInsert + "\n7 " + kPass + kInsert + "After which employee ID: \n7 " +
-                       kPass + "7 " + kPass,
+                   texts::staffroll::pass + kInsert + "\n7 " + texts::staffroll::pass + kInsert +
+                       "After which employee ID: \n7 " + texts::staffroll::pass + "7 " +
+                       texts::staffroll::pass,
                    'q'},
         RosterCase{"EmptyListWritesNoIds", "1\n4\n4\n2\n1 A B C 1 1 2 1\n0\n", "q",
-                   kPass + "Delete which employee ID: " + kPass + kPass + kInsert +
-                       "After which employee ID: \n" + kPass,
+                   texts::staffroll::pass + "Delete which employee ID: " + texts::staffroll::pass +
+                       texts::staffroll::pass + kInsert + "After which employee ID: \n" +
+                       texts::staffroll::pass,
                    'q'},
-        RosterCase{"DisplayShowsTheFieldsOrNothing",
-                   "2\n3 Dee E F 40 99.99 1\n3\n3\n3\n8\n0\n", "q",
-                   kPass + kInsert + "\n3 " + kPass + "Display which Employee ID: " +
-                       "\nEmployee ID: 3\nFirst Name: Dee\nMiddle Name: E\nLast Name: F\nAge: 40"
-                       "\nSalary: 99.989998" +
-                       kPass + "Display which Employee ID: " + kPass,
-                   'q'},
+        RosterCase{
+            "DisplayShowsTheFieldsOrNothing", "2\n3 Dee E F 40 99.99 1\n3\n3\n3\n8\n0\n", "q",
+            texts::staffroll::pass + kInsert + "\n3 " + texts::staffroll::pass +
+                "Display which Employee ID: " +
+                "\nEmployee ID: 3\nFirst Name: Dee\nMiddle Name: E\nLast Name: F\nAge: 40"
+                "\nSalary: 99.989998" +
+                texts::staffroll::pass + "Display which Employee ID: " + texts::staffroll::pass,
+            'q'},
         RosterCase{"AllFieldsOnOneLine", "2\n7 Alpha Beta Gamma 30 250 1\n3 7\n0\n", "q",
-                   kPass + kInsert + "\n7 " + kPass + "Display which Employee ID: " +
+                   texts::staffroll::pass + kInsert + "\n7 " + texts::staffroll::pass +
+                       "Display which Employee ID: " +
                        "\nEmployee ID: 7\nFirst Name: Alpha\nMiddle Name: Beta\nLast Name: Gamma"
                        "\nAge: 30\nSalary: 250.000000" +
-                       kPass,
+                       texts::staffroll::pass,
                    'q'},
         RosterCase{"FirstNameAsTwoWordsIsSplit", "2\n1\nAlpha Beta\nGamma\n20\n3.5\n0\n3\n1\n0\n",
                    "q",
-                   kPass + kInsert + "\n1 " + kPass + "Display which Employee ID: " +
+                   texts::staffroll::pass + kInsert + "\n1 " + texts::staffroll::pass +
+                       "Display which Employee ID: " +
                        "\nEmployee ID: 1\nFirst Name: Alpha\nMiddle Name: Beta\nLast Name: Gamma"
                        "\nAge: 20\nSalary: 3.500000" +
-                       kPass,
+                       texts::staffroll::pass,
                    'q'},
-        RosterCase{"LongNameIsCutToNineteen",
-                   "2\n1 Abcdefghijklmnopqrstuvwxyz B C 2 3 0\n3 1\n0\n", "q",
-                   kPass + kInsert + "\n1 " + kPass + "Display which Employee ID: " +
+        RosterCase{"LongNameIsCutToNineteen", "2\n1 Abcdefghijklmnopqrstuvwxyz B C 2 3 0\n3 1\n0\n",
+                   "q",
+                   texts::staffroll::pass + kInsert + "\n1 " + texts::staffroll::pass +
+                       "Display which Employee ID: " +
                        "\nEmployee ID: 1\nFirst Name: Abcdefghijklmnopqrs\nMiddle Name: B"
                        "\nLast Name: C\nAge: 2\nSalary: 3.000000" +
-                       kPass,
+                       texts::staffroll::pass,
                    'q'},
         RosterCase{"NotANumberAtTheMenuAsksAgain", "x\n4\n0\n", "q",
-                   kPass + kNumberExpected + kPass, 'q'},
-        RosterCase{"EndOfInputAtTheMenuLeaves", "", "e", kPass, 'e'},
+                   texts::staffroll::pass + texts::numberExpected + texts::staffroll::pass, 'q'},
+        RosterCase{"EndOfInputAtTheMenuLeaves", "", "e", texts::staffroll::pass, 'e'},
         RosterCase{"EndOfInputInTheMiddleOfAnEmployeeLeaves", "2\n7 Alpha", "e",
-                   kPass + "Employee ID: First Name: Middle Name: ", 'e'},
+                   texts::staffroll::pass + "Employee ID: First Name: Middle Name: ", 'e'},
         RosterCase{"EndOfInputAtTheAnchorLeaves", "2\n7 A B C 1 1 2", "e",
-                   kPass + kInsert + "After which employee ID: ", 'e'}),
+                   texts::staffroll::pass + kInsert + "After which employee ID: ", 'e'}),
     support::CaseName());
 
 TEST(StaffrollTerminal, WithoutATerminalTheFinalWaitGivesStatusZero) {
   const dialogue::Run run{.program = "staffroll", .input = "4\n0\n", .terminal = false};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, kPass + kPass) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.out, texts::staffroll::pass + texts::staffroll::pass)
+      << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0);
 }
 
@@ -314,8 +308,9 @@ TEST_P(RosterOutOfMemory, DropsTheInsertionWithANoticeAndKeepsTheList) {
   run.countAllocations = false;
   run.failAfter = total - GetParam();
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, kPass + kInsert + "\n1 " + kPass + kInsert +
-                             "\nOut of memory: the employee was not inserted." + kPass + "1 " + kPass)
+  EXPECT_EQ(outcome.out, texts::staffroll::pass + kInsert + "\n1 " + texts::staffroll::pass +
+                             kInsert + "\nOut of memory: the employee was not inserted." +
+                             texts::staffroll::pass + "1 " + texts::staffroll::pass)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 'q');
 }

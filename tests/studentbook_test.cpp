@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "inprocess.h"
 #include "student_list.h"
+#include "texts.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ const std::string Front = " Node has been inserted at Front Successfully !!";
 const std::string Back = " Node has been inserted at Back Successfully !!";
 const std::string AtPos = " Node has been inserted at given Position  Successfully !!";
 const std::string BadPos = " Invalid Position !!!";
-const std::string Overflow = " Out of Memory !! Overflow !!!";
 const std::string Underflow = " Underflow!!!";
 const std::string BadId = " Invalid Student Id !!!";
 const std::string NoList = " Empty List !!";
@@ -192,18 +192,22 @@ StudNode* Pos1(StudNode* S) { return InsPos(S, 9, "N", 9, 1); }
 
 INSTANTIATE_TEST_SUITE_P(
     StudentList, Failure,
-    testing::Values(FailureCase{"DeleteFromEmpty", {}, Delete9, false, Underflow, ShownEmpty},
-                    FailureCase{"DeleteUnknownId", ABC, Delete9, false, BadId, ShownABC},
-                    FailureCase{"SearchEmpty", {}, Search9, false, NoList, ShownEmpty},
-                    FailureCase{"SearchUnknownId", ABC, Search9, false, BadId, ShownABC},
-                    FailureCase{"FrontNoMemoryOnEmpty", {}, Front9, true, Overflow, ShownEmpty},
-                    FailureCase{"FrontNoMemory", ABC, Front9, true, Overflow, ShownABC},
-                    FailureCase{"BackNoMemoryOnEmpty", {}, Back9, true, Overflow, ShownEmpty},
-                    FailureCase{"BackNoMemory", ABC, Back9, true, Overflow, ShownABC},
-                    FailureCase{"PosNoMemory", ABC, Pos2, true, Overflow, ShownABC},
-                    FailureCase{"PosNoMemoryLooksNotAtAnInvalidPos", ABC, Pos0, true, Overflow,
-                                ShownABC},
-                    FailureCase{"PosOneNoMemoryOnEmpty", {}, Pos1, true, Overflow, ShownEmpty}),
+    testing::Values(
+        FailureCase{"DeleteFromEmpty", {}, Delete9, false, Underflow, ShownEmpty},
+        FailureCase{"DeleteUnknownId", ABC, Delete9, false, BadId, ShownABC},
+        FailureCase{"SearchEmpty", {}, Search9, false, NoList, ShownEmpty},
+        FailureCase{"SearchUnknownId", ABC, Search9, false, BadId, ShownABC},
+        FailureCase{
+            "FrontNoMemoryOnEmpty", {}, Front9, true, texts::studentbook::overflow, ShownEmpty},
+        FailureCase{"FrontNoMemory", ABC, Front9, true, texts::studentbook::overflow, ShownABC},
+        FailureCase{
+            "BackNoMemoryOnEmpty", {}, Back9, true, texts::studentbook::overflow, ShownEmpty},
+        FailureCase{"BackNoMemory", ABC, Back9, true, texts::studentbook::overflow, ShownABC},
+        FailureCase{"PosNoMemory", ABC, Pos2, true, texts::studentbook::overflow, ShownABC},
+        FailureCase{"PosNoMemoryLooksNotAtAnInvalidPos", ABC, Pos0, true,
+                    texts::studentbook::overflow, ShownABC},
+        FailureCase{
+            "PosOneNoMemoryOnEmpty", {}, Pos1, true, texts::studentbook::overflow, ShownEmpty}),
     support::CaseName());
 
 struct DeleteCase {
@@ -302,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UpdateReadCase{"AllOnOneLine", "8 h 9\n", false, "", "Start->[1,A,1]->[8,h,9]->Null\n"},
         UpdateReadCase{"NotANumberAsksForTheNextLine", "x h 9\n8 h 9\n", false,
-                       "Please enter a number.\n", "Start->[1,A,1]->[8,h,9]->Null\n"},
+                       texts::numberExpected, "Start->[1,A,1]->[8,h,9]->Null\n"},
         UpdateReadCase{"EndAtOnce", "", true, "", "Start->[1,A,1]->[2,B,2]->Null\n"},
         UpdateReadCase{"EndAfterTheId", "8", true, "", "Start->[1,A,1]->[8,B,2]->Null\n"},
         UpdateReadCase{"EndAfterTheName", "8 h\n", true, "", "Start->[1,A,1]->[8,h,2]->Null\n"}),
@@ -340,22 +344,9 @@ INSTANTIATE_TEST_SUITE_P(StudentList, NameLength,
 
 // --- The menu as a user meets it -------------------------------------------
 
-// Each pass begins with the title, the menu line and the prompt.
-const std::string Pass =
-    "\n ### Linked List Operations ### \n\n"
-    "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
-    "\n Your option ? ";
-const std::string Pause = "\n\n\n\n  Press a Key to Continue . . . ";
-const std::string End = "\n\n Terminating \n\n" + Pause;
-const std::string InsertAt = "Insertion at: Press 1->Front 2->Back 3->Pos ? ";
-const std::string Details = "\n\nRead the Sid,Name, and Sem details ?";
-const std::string Insertion = InsertAt + Details;
-const std::string AskPos = " At What Position ? ";
-const std::string AskDelete = " Read the Student Id of the Node to be deleted ? ";
-const std::string AskSearch = " Read the Student Id of the Node to be Searched ? ";
+const std::string Insertion = texts::studentbook::insertAt + texts::studentbook::details;
 const std::string ListIs = " Linked List is \n";
 const std::string BadOption = "\n\nInvalid Option !!! Try Again !! \n\n";
-const std::string NumberExpected = "Please enter a number.\n";
 
 struct MenuCase {
   const char* name;
@@ -401,60 +392,101 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n Your option ? "
                  "\n\n Terminating \n\n"
                  "\n\n\n\n  Press a Key to Continue . . . "},
-        MenuCase{"FiveLeavesAtOnce", "5\n", "k", Pass + End},
+        MenuCase{"FiveLeavesAtOnce", "5\n", "k",
+                 texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"InvalidOptionsPauseAndAskAgain", "0\n6\n-1\n5\n", "abcd",
-                 Pass + BadOption + Pause + Pass + BadOption + Pause + Pass + BadOption + Pause +
-                     Pass + End},
+                 texts::studentbook::pass + BadOption + texts::studentbook::pause +
+                     texts::studentbook::pass + BadOption + texts::studentbook::pause +
+                     texts::studentbook::pass + BadOption + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"EachKindOfInsertion",
                  "1\n1\n1 a 1\n1\n2\n3 c 3\n1\n3\n2 b 2\n2\n1\n3\n0 z 0\n1\n4\n5\n", "abcdef",
-                 Pass + Insertion + Front + Pause + Pass + Insertion + Back + Pause + Pass +
-                     Insertion + AskPos + AtPos + Pause + Pass + Insertion + AskPos + Pause + Pass +
-                     ListIs + "Start->[0,z,0]->[1,a,1]->[2,b,2]->[3,c,3]->Null\n" + Pause + Pass +
-                     End},
+                 texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
+                     texts::studentbook::pass + Insertion + Back + texts::studentbook::pause +
+                     texts::studentbook::pass + Insertion + texts::studentbook::askPosition +
+                     AtPos + texts::studentbook::pause + texts::studentbook::pass + Insertion +
+                     texts::studentbook::askPosition + texts::studentbook::pause +
+                     texts::studentbook::pass + ListIs +
+                     "Start->[0,z,0]->[1,a,1]->[2,b,2]->[3,c,3]->Null\n" +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end},
         MenuCase{"SubChoiceFourReadsTheDetailsAndDropsThem", "1\n4\n7 abc 2\n4\n5\n", "abc",
-                 Pass + Insertion + Pause + Pass + ListIs + ShownEmpty + Pause + Pass + End},
+                 texts::studentbook::pass + Insertion + texts::studentbook::pause +
+                     texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"PositionIsAskedAfterTheDetails", "1\n3\n7 abc 2\n2\n4\n5\n", "abc",
-                 Pass + Insertion + AskPos + BadPos + Pause + Pass + ListIs + ShownEmpty + Pause +
-                     Pass + End},
-        MenuCase{
-            "DeleteAndSearchOnTheEmptyList", "2\n4\n3\n4\n5\n", "abc",
-            Pass + AskDelete + Underflow + Pause + Pass + AskSearch + NoList + Pause + Pass + End},
+                 texts::studentbook::pass + Insertion + texts::studentbook::askPosition + BadPos +
+                     texts::studentbook::pause + texts::studentbook::pass + ListIs + ShownEmpty +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end},
+        MenuCase{"DeleteAndSearchOnTheEmptyList", "2\n4\n3\n4\n5\n", "abc",
+                 texts::studentbook::pass + texts::studentbook::askDelete + Underflow +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::askSearch + NoList + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"DeleteAndSearchAnUnknownId", "1 1 4 d 1\n2 9\n3 9\n5\n", "abcd",
-                 Pass + Insertion + Front + Pause + Pass + AskDelete + BadId + Pause + Pass +
-                     AskSearch + BadId + Pause + Pass + End},
+                 texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::askDelete + BadId +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::askSearch + BadId + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"SearchUpdatesAndDeleteRemoves", "1\n2\n7 abc 2\n3\n7\n8 xyz 4\n4\n2\n8\n4\n5\n",
                  "abcdef",
-                 Pass + Insertion + Pause + Pass + AskSearch + Found(7) + Pause + Pass + ListIs +
-                     "Start->[8,xyz,4]->Null\n" + Pause + Pass + AskDelete + Pause + Pass + ListIs +
-                     ShownEmpty + Pause + Pass + End},
+                 texts::studentbook::pass + Insertion + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +
+                     texts::studentbook::pause + texts::studentbook::pass + ListIs +
+                     "Start->[8,xyz,4]->Null\n" + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::askDelete +
+                     texts::studentbook::pause + texts::studentbook::pass + ListIs + ShownEmpty +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end},
         MenuCase{"NameOfTwentySevenShownWholeLongerCut",
                  "1 2 7 " + Name27 + " 1\n1 2 8 " + Name27 + "xyz 2\n4\n5\n", "abcd",
-                 Pass + Insertion + Pause + Pass + Insertion + Back + Pause + Pass + ListIs +
-                     "Start->[7," + Name27 + ",1]->[8," + Name27 + ",2]->Null\n" + Pause + Pass +
-                     End},
+                 texts::studentbook::pass + Insertion + texts::studentbook::pause +
+                     texts::studentbook::pass + Insertion + Back + texts::studentbook::pause +
+                     texts::studentbook::pass + ListIs + "Start->[7," + Name27 + ",1]->[8," +
+                     Name27 + ",2]->Null\n" + texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end},
         MenuCase{"NotANumberAtTheMenuAsksForTheNextLine", "x\n4\n5\n", "ab",
-                 Pass + NumberExpected + ListIs + ShownEmpty + Pause + Pass + End},
+                 texts::studentbook::pass + texts::numberExpected + ListIs + ShownEmpty +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end},
         MenuCase{"NotANumberInTheDetailsAsksForTheNextLine", "1\n2\nx abc 2\n7 abc 2\n4\n5\n",
                  "abc",
-                 Pass + Insertion + NumberExpected + Pause + Pass + ListIs +
-                     "Start->[7,abc,2]->Null\n" + Pause + Pass + End},
-        MenuCase{"EndOfInputAtTheMenu", "", "k", Pass + End},
+                 texts::studentbook::pass + Insertion + texts::numberExpected +
+                     texts::studentbook::pause + texts::studentbook::pass + ListIs +
+                     "Start->[7,abc,2]->Null\n" + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
+        MenuCase{"EndOfInputAtTheMenu", "", "k",
+                 texts::studentbook::pass + texts::studentbook::end},
         MenuCase{"EndOfInputAfterAChoice", "4\n", "ab",
-                 Pass + ListIs + ShownEmpty + Pause + Pass + End},
-        MenuCase{"EndOfInputAtTheSubChoice", "1\n", "k", Pass + InsertAt + End},
-        MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k", Pass + Insertion + End},
+                 texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::end},
+        MenuCase{"EndOfInputAtTheSubChoice", "1\n", "k",
+                 texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::end},
+        MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k",
+                 texts::studentbook::pass + Insertion + texts::studentbook::end},
         MenuCase{"EndOfInputAtThePosition", "1\n3\n7 abc 2\n", "k",
-                 Pass + Insertion + AskPos + End},
-        MenuCase{"EndOfInputAtTheDeleteId", "2\n", "k", Pass + AskDelete + End},
-        MenuCase{"EndOfInputAtTheSearchId", "3\n", "k", Pass + AskSearch + End},
+                 texts::studentbook::pass + Insertion + texts::studentbook::askPosition +
+                     texts::studentbook::end},
+        MenuCase{
+            "EndOfInputAtTheDeleteId", "2\n", "k",
+            texts::studentbook::pass + texts::studentbook::askDelete + texts::studentbook::end},
+        MenuCase{
+            "EndOfInputAtTheSearchId", "3\n", "k",
+            texts::studentbook::pass + texts::studentbook::askSearch + texts::studentbook::end},
         MenuCase{"EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
-                 Pass + Insertion + Pause + Pass + AskSearch + Found(7) + End}),
+                 texts::studentbook::pass + Insertion + texts::studentbook::pause +
+                     texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +
+                     texts::studentbook::end}),
     support::CaseName());
 
 TEST(StudentbookTerminal, WithoutATerminalEachPauseGoesOnAtOnce) {
   const dialogue::Run run{.program = "studentbook", .input = "4\n5\n", .terminal = false};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, Pass + ListIs + ShownEmpty + Pause + Pass + End)
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + ListIs + ShownEmpty +
+                             texts::studentbook::pause + texts::studentbook::pass +
+                             texts::studentbook::end)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 5);
   EXPECT_FALSE(outcome.timedOut);
@@ -466,9 +498,9 @@ TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
   const dialogue::Run run{.program = "studentbook", .closeInput = false};
   dialogue::Session session(run);
   session.send("4\n");
-  ASSERT_TRUE(session.waitForOutput(Pause));
+  ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause));
   ASSERT_TRUE(session.pressKey('5'));
-  ASSERT_TRUE(session.waitForOutput(Pause + Pass));
+  ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause + texts::studentbook::pass));
   EXPECT_FALSE(session.waitForOutput("Terminating", dialogue::milliseconds{300}));
   EXPECT_FALSE(session.waitForKeyWait(dialogue::milliseconds{100}));
   session.send("4\n5\n");
@@ -476,8 +508,10 @@ TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
   EXPECT_TRUE(session.pressKey('a'));
   EXPECT_TRUE(session.pressKey('b'));
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.out,
-            Pass + ListIs + ShownEmpty + Pause + Pass + ListIs + ShownEmpty + Pause + Pass + End)
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + ListIs + ShownEmpty +
+                             texts::studentbook::pause + texts::studentbook::pass + ListIs +
+                             ShownEmpty + texts::studentbook::pause + texts::studentbook::pass +
+                             texts::studentbook::end)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 5);
 }
@@ -488,12 +522,15 @@ TEST(StudentbookTerminal, ChoiceTypedAheadIsNotTakenByThePause) {
   const dialogue::Run run{.program = "studentbook", .input = "4\n5\n"};
   dialogue::Session session(run);
   ASSERT_TRUE(session.waitForKeyWait());
-  ASSERT_TRUE(session.waitForOutput(Pause));
-  EXPECT_EQ(session.output(), Pass + ListIs + ShownEmpty + Pause);
+  ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause));
+  EXPECT_EQ(session.output(),
+            texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause);
   EXPECT_TRUE(session.pressKey('x'));
   EXPECT_TRUE(session.pressKey('y'));
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.out, Pass + ListIs + ShownEmpty + Pause + Pass + End)
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + ListIs + ShownEmpty +
+                             texts::studentbook::pause + texts::studentbook::pass +
+                             texts::studentbook::end)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 5);
 }
@@ -513,8 +550,11 @@ TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
   run.countAllocations = false;
   run.failAfter = total - 1;
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, Pass + Insertion + Front + Pause + Pass + Insertion + Overflow + Pause +
-                             Pass + ListIs + "Start->[1,a,1]->Null\n" + Pause + Pass + End)
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
+                             texts::studentbook::pass + Insertion + texts::studentbook::overflow +
+                             texts::studentbook::pause + texts::studentbook::pass + ListIs +
+                             "Start->[1,a,1]->Null\n" + texts::studentbook::pause +
+                             texts::studentbook::pass + texts::studentbook::end)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 5);
 }

@@ -12,6 +12,7 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "texts.h"
 
 namespace {
 
@@ -221,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
 
 // --- wordpair ----------------------------------------------------------------
 
-const std::string kPrompt = "\n Please enter a value from the keyboard : ";
-const std::string kAsked = kPrompt + kPrompt;
+const std::string kAsked = texts::wordpair::prompt + texts::wordpair::prompt;
 const std::string kLong64 = std::string(64, 'a');
 
 struct WordCase {
@@ -261,14 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kAsked + kLong64 + " => \nb => \n"},
         WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
                  kAsked + kLong64 + " => \nnext => \n"},
-        WordCase{"EndOfInputAtTheFirstPrompt", "", kPrompt},
-        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", kPrompt},
+        WordCase{"EndOfInputAtTheFirstPrompt", "", texts::wordpair::prompt},
+        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt},
         WordCase{"EndOfInputAtTheSecondPrompt", "Hello\n", kAsked + "Hello => \n"}),
     support::CaseName());
 
 TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
   dialogue::Session session({.program = "wordpair", .closeInput = false});
-  EXPECT_TRUE(session.waitForOutput(kPrompt));
+  EXPECT_TRUE(session.waitForOutput(texts::wordpair::prompt));
   session.send("Hello World\n");
   // Standard input stays open: the program must end without more input.
   EXPECT_TRUE(session.waitForOutput(kAsked + "Hello => \nWorld => \n"));
@@ -304,8 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
     Wordpair, WordpairOutOfMemory,
     testing::Values(WordNoMemoryCase{"FirstNode", 0, "Out of memory.\n"},
                     WordNoMemoryCase{"FirstWord", 1, "Out of memory.\n"},
-                    WordNoMemoryCase{"SecondNode", 3, kPrompt + "Out of memory.\n"},
-                    WordNoMemoryCase{"SecondWord", 4, kPrompt + "Out of memory.\n"}),
+                    WordNoMemoryCase{"SecondNode", 3, texts::wordpair::prompt + "Out of memory.\n"},
+                    WordNoMemoryCase{"SecondWord", 4,
+                                     texts::wordpair::prompt + "Out of memory.\n"}),
     support::CaseName());
 
 }  // namespace
