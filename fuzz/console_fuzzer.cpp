@@ -9,9 +9,6 @@
 // checked after it: a word is non-empty and holds no white space, a line
 // holds no newline, both fit their capacity, a failed read leaves its
 // destination alone, and once the input has ended every read says so.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -24,8 +21,6 @@
 #include "fuzz_support.h"
 
 namespace {
-
-int inputFd = -1;
 
 void check(bool holds, const char* what) {
   if (!holds) {
@@ -52,10 +47,7 @@ bool untouched(const char* buffer, std::size_t capacity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  dup2(sink, STDOUT_FILENO);
-  close(sink);
-  inputFd = memfd_create("stdin", MFD_CLOEXEC);
+  fuzzing::prepareConsole();
   return 0;
 }
 
@@ -67,12 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* operations = data + 1;
   const std::uint8_t* input = data + 1 + count;
   const std::size_t inputSize = size - 1 - count;
-  if (ftruncate(inputFd, 0) != 0 ||
-      pwrite(inputFd, input, inputSize, 0) != static_cast<ssize_t>(inputSize) ||
-      lseek(inputFd, 0, SEEK_SET) != 0) {
-    std::abort();
-  }
-  console::useInput(inputFd);
+  fuzzing::feedInput(input, inputSize);
 
   bool ended = false;
   for (std::size_t i = 0; i < count; ++i) {

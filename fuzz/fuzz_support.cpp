@@ -1,5 +1,9 @@
 #include "fuzz_support.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdlib>
 #include <unordered_set>
@@ -7,6 +11,8 @@
 #include "console.h"
 
 namespace {
+
+int inputFd = -1;
 
 const std::uint8_t* keyData = nullptr;
 std::size_t keysLeft = 0;
@@ -109,6 +115,21 @@ int runProgram(int (*entry)(), bool& calledExit) {
   const int status = entry();
   exitPoint = nullptr;
   return status;
+}
+
+void prepareConsole() {
+  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(sink, STDOUT_FILENO);
+  close(sink);
+  inputFd = memfd_create("stdin", MFD_CLOEXEC);
+}
+
+void feedInput(const std::uint8_t* data, std::size_t size) {
+  if (ftruncate(inputFd, 0) != 0 || pwrite(inputFd, data, size, 0) != static_cast<ssize_t>(size) ||
+      lseek(inputFd, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+  console::useInput(inputFd);
 }
 
 }  // namespace fuzzing

@@ -8,6 +8,15 @@
 
 namespace fuzzing {
 
+// Sends standard output to /dev/null, so that long runs stay quiet, and makes
+// the in-memory file that stands in for standard input. Called once, from
+// LLVMFuzzerInitialize.
+void prepareConsole();
+
+// Makes the console library read the `size` bytes at `data` as standard
+// input, followed by the end of input.
+void feedInput(const std::uint8_t* data, std::size_t size);
+
 // The keys that console::getch and getche hand out, one per call, from now
 // on; once they are used up every wait gives console::noKey, as without a
 // terminal.

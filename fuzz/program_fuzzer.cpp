@@ -10,9 +10,6 @@
 // leaves a block on the heap fails as a leak; a run that ends by exit (out
 // of memory in staffcards) leaves its blocks to the process's end, and the
 // harness releases them.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,17 +24,8 @@ int fuzzed_main();
 // they are when the process starts.
 __attribute__((weak)) void resetProgram();
 
-namespace {
-
-int inputFd = -1;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  dup2(sink, STDOUT_FILENO);
-  close(sink);
-  inputFd = memfd_create("stdin", MFD_CLOEXEC);
+  fuzzing::prepareConsole();
   return 0;
 }
 
@@ -50,12 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* input = data + 2 + keys;
   const std::size_t inputSize = size - 2 - keys;
 
-  if (ftruncate(inputFd, 0) != 0 ||
-      pwrite(inputFd, input, inputSize, 0) != static_cast<ssize_t>(inputSize) ||
-      lseek(inputFd, 0, SEEK_SET) != 0) {
-    std::abort();
-  }
-  console::useInput(inputFd);
+  fuzzing::feedInput(input, inputSize);
   fuzzing::setKeys(data + 2, keys);
   if (resetProgram != nullptr) {
     resetProgram();
