@@ -440,12 +440,10 @@ TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
   }
   const std::string choice = std::to_string(GetParam().choice);
   const std::string input = choice + " ann 1\n" + choice + " bob 2\n3\n4 bob\n0\n";
-  dialogue::Run run{.program = "namebook", .input = input, .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = "namebook", .input = input};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
   ASSERT_GT(total, 1);
-  run.countAllocations = false;
-  run.failAfter = total - 1;
-  const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out, texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                              texts::namebook::entry + texts::namebook::noMemory +
                              texts::namebook::menu + shown("ann", 1) + texts::namebook::menu +

@@ -146,12 +146,10 @@ TEST_P(NodecountOutOfMemory, CountsTheNodesThatWereMade) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
-  dialogue::Run run{.program = "nodecount", .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = "nodecount"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam().refused, total);
   ASSERT_GE(total, 11);
-  run.countAllocations = false;
-  run.failAfter = total - GetParam().refused;
-  const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out, GetParam().out) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
 }

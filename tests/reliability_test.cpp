@@ -741,13 +741,10 @@ TEST_P(OutOfMemory, ReachesItsMessageAndStatusWithTheListIntact) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
   const OutOfMemoryCase& c = GetParam();
-  dialogue::Run run{
-      .program = c.program, .input = c.input, .keys = c.keys, .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = c.program, .input = c.input, .keys = c.keys};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, c.refused, total);
   ASSERT_GT(total, c.refused) << dialogue::describe(run, {});
-  run.countAllocations = false;
-  run.failAfter = total - c.refused;
-  const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
@@ -762,12 +759,10 @@ TEST(OutOfMemoryWalkthrough, NodewalkSaysSoAndEndsWithStatusZero) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
-  dialogue::Run run{.program = "nodewalk", .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = "nodewalk"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
   ASSERT_GE(total, 2);
-  run.countAllocations = false;
-  run.failAfter = total - 1;
-  const dialogue::Outcome outcome = dialogue::run(run);
   const std::string ending = "Out of memory";
   ASSERT_GE(outcome.out.size(), ending.size()) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.out.substr(outcome.out.size() - ending.size()), ending)

@@ -302,12 +302,10 @@ TEST_P(RosterOutOfMemory, DropsTheInsertionWithANoticeAndKeepsTheList) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
   const std::string input = "2\n1 A B C 1 1 1\n2\n2 D E F 2 2 1\n4\n0\n";
-  dialogue::Run run{.program = "staffroll", .input = input, .keys = "q", .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  const dialogue::Run run{.program = "staffroll", .input = input, .keys = "q"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam(), total);
   ASSERT_GT(total, 14);
-  run.countAllocations = false;
-  run.failAfter = total - GetParam();
-  const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out, texts::staffroll::pass + kInsert + "\n1 " + texts::staffroll::pass +
                              kInsert + "\nOut of memory: the employee was not inserted." +
                              texts::staffroll::pass + "1 " + texts::staffroll::pass)

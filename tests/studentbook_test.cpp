@@ -541,15 +541,11 @@ TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
-  dialogue::Run run{.program = "studentbook",
-                    .input = "1\n1\n1 a 1\n1\n1\n2 b 2\n4\n5\n",
-                    .keys = "abcd",
-                    .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{
+      .program = "studentbook", .input = "1\n1\n1 a 1\n1\n1\n2 b 2\n4\n5\n", .keys = "abcd"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
   ASSERT_GE(total, 2);
-  run.countAllocations = false;
-  run.failAfter = total - 1;
-  const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out, texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
                              texts::studentbook::pass + Insertion + texts::studentbook::overflow +
                              texts::studentbook::pause + texts::studentbook::pass + ListIs +

@@ -342,12 +342,10 @@ TEST(TracechainOutOfMemory, LastNodeMissingMakesTheSearchAndDeletionOfOneFail) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
-  dialogue::Run run{.program = "tracechain", .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = "tracechain"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
   ASSERT_GE(total, 9);
-  run.countAllocations = false;
-  run.failAfter = total - 1;
-  const dialogue::Outcome outcome = dialogue::run(run);
   const std::string expected =
       printed({}) + creating(5) + addingEnd(6) + addingEnd(7) + addingEnd(8) + addingEnd(9) +
       printed({5, 6, 7, 8, 9}) + addingBeginning(4) + addingBeginning(3) + addingBeginning(2) +
@@ -366,12 +364,10 @@ TEST(TracechainOutOfMemory, NoNodeAtAllLeavesEveryStepOnTheEmptyList) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
   }
-  dialogue::Run run{.program = "tracechain", .countAllocations = true};
-  const long total = dialogue::run(run).allocations;
+  dialogue::Run run{.program = "tracechain"};
+  long total = 0;
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 9, total);
   ASSERT_GE(total, 9);
-  run.countAllocations = false;
-  run.failAfter = total - 9;
-  const dialogue::Outcome outcome = dialogue::run(run);
   // Every addition finds the list empty, so each one tries to create it.
   std::string expected = printed({});
   for (int val : {5, 6, 7, 8, 9}) {

@@ -6,8 +6,11 @@
 list_node* head = nullptr;
 list_node* curr = nullptr;
 
-list_node* create_list(int val) {
-  std::printf("\n creating list with headnode as [%d]\n", val);
+namespace {
+
+// A new unlinked node holding `val`; null, after the line saying so, when
+// no memory is left.
+list_node* new_node(int val) {
   auto* node = static_cast<list_node*>(std::malloc(sizeof(list_node)));
   if (node == nullptr) {
     std::puts("\n Node creation failed ");
@@ -15,6 +18,17 @@ list_node* create_list(int val) {
   }
   node->val = val;
   node->next = nullptr;
+  return node;
+}
+
+}  // namespace
+
+list_node* create_list(int val) {
+  std::printf("\n creating list with headnode as [%d]\n", val);
+  list_node* node = new_node(val);
+  if (node == nullptr) {
+    return nullptr;
+  }
   curr = node;
   head = node;
   return node;
@@ -29,13 +43,10 @@ list_node* add_to_list(int val, bool at_end) {
   } else {
     std::printf("\n Adding node to beginning of list with value [%d]\n", val);
   }
-  auto* node = static_cast<list_node*>(std::malloc(sizeof(list_node)));
+  list_node* node = new_node(val);
   if (node == nullptr) {
-    std::puts("\n Node creation failed ");
     return nullptr;
   }
-  node->val = val;
-  node->next = nullptr;
   if (at_end) {
     curr->next = node;
     curr = node;

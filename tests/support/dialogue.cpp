@@ -257,7 +257,8 @@ std::string describe(const Run& run, const Outcome& outcome) {
     account += "exited with status " + std::to_string(outcome.status);
   }
   account += "\n  last input sent: \"" + tail(run.input) + "\"";
-  account += "\n  keys sent: " + std::to_string(outcome.keysSent) + " of \"" + escape(run.keys) + "\"";
+  account +=
+      "\n  keys sent: " + std::to_string(outcome.keysSent) + " of \"" + escape(run.keys) + "\"";
   account += "\n  stdout (last bytes): \"" + tail(outcome.out) + "\"";
   account += "\n  stderr: \"" + tail(outcome.err) + "\"";
   account += "\n  terminal: \"" + tail(outcome.tty) + "\"\n";
@@ -603,6 +604,14 @@ Outcome run(const Run& run) {
   Outcome outcome = session.finish();
   outcome.keysSent = sent;
   return outcome;
+}
+
+Outcome runRefusingLast(Run run, long refused, long& total) {
+  run.countAllocations = true;
+  total = dialogue::run(run).allocations;
+  run.countAllocations = false;
+  run.failAfter = total - refused;
+  return dialogue::run(run);
 }
 
 }  // namespace dialogue

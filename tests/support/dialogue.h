@@ -22,11 +22,11 @@ namespace dialogue {
 using std::chrono::milliseconds;
 
 struct Run {
-  std::string program;  // a name in the build's bin folder
-  std::string input;    // written to standard input, which is then closed
-  std::string keys;     // typed on the terminal, one key each time the program waits for one
-  bool terminal = true;     // false: the program has no controlling terminal
-  bool closeInput = true;   // false: standard input stays open after `input`
+  std::string program;     // a name in the build's bin folder
+  std::string input;       // written to standard input, which is then closed
+  std::string keys;        // typed on the terminal, one key each time the program waits for one
+  bool terminal = true;    // false: the program has no controlling terminal
+  bool closeInput = true;  // false: standard input stays open after `input`
   milliseconds timeout{10000};
   rlim_t addressSpace = RLIM_INFINITY;  // RLIMIT_AS for the program
   // With the preloaded failing allocator: malloc and calloc succeed this
@@ -143,5 +143,10 @@ class Session {
 // Runs a whole dialogue: writes the input, types each key as the program
 // waits for it, and returns the outcome.
 Outcome run(const Run& run);
+
+// Runs a whole dialogue twice with the preloaded failing allocator: once
+// counting its allocations into `total`, then with the last `refused` of
+// them (and any later one) returning null. Returns the second outcome.
+Outcome runRefusingLast(Run run, long refused, long& total);
 
 }  // namespace dialogue
