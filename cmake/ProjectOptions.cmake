@@ -10,10 +10,27 @@ endfunction()
 
 # A console program of the suite: its sources, linked with the console
 # library, built into <build dir>/bin/<name>.
+# The program knows its name, its summary from programs.list and the suite's
+# version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
+# SUITE_PROGRAM_SUMMARY and SUITE_VERSION as texts.
 function(suite_program name)
+  if(NOT DEFINED SUITE_SUMMARY_${name})
+    message(FATAL_ERROR "suite_program(${name}): ${name} is not in programs.list")
+  endif()
   add_executable(${name} ${ARGN})
   suite_target_options(${name})
   target_link_libraries(${name} PRIVATE console)
+  set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})
+  set(SUITE_INFO_NAME ${name})
+  set(SUITE_INFO_SUMMARY "${SUITE_SUMMARY_${name}}")
+  file(CONFIGURE OUTPUT ${info_dir}/program_info.h CONTENT [[
+// Generated from programs.list by CMake: what the program says of itself.
+#pragma once
+#define SUITE_PROGRAM_NAME "@SUITE_INFO_NAME@"
+#define SUITE_PROGRAM_SUMMARY "@SUITE_INFO_SUMMARY@"
+#define SUITE_VERSION "@PROJECT_VERSION@"
+]] @ONLY)
+  target_include_directories(${name} PRIVATE ${info_dir})
 endfunction()
 
 # A program's list as a library of its own, so that tests, benchmarks and
@@ -24,3 +41,23 @@ function(suite_list name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC console)
 endfunction()
+
+# Reads the list of programs: sets SUITE_PROGRAMS (the names, in order),
+# SUITE_PROGRAM_FOLDERS (each folder once) and, for each program,
+# SUITE_SUMMARY_<name> (its one-line summary), in the caller's scope.
+macro(suite_read_programs file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} suite_program_lines REGEX "^[a-z]")
+  set(SUITE_PROGRAMS)
+  set(SUITE_PROGRAM_FOLDERS)
+  foreach(line IN LISTS suite_program_lines)
+    string(REGEX MATCH "^([a-z]+) +([a-z]+) +(.*)$" matched "${line}")
+    if(NOT matched)
+      message(FATAL_ERROR "programs.list: cannot read the line '${line}'")
+    endif()
+    list(APPEND SUITE_PROGRAMS ${CMAKE_MATCH_1})
+    list(APPEND SUITE_PROGRAM_FOLDERS ${CMAKE_MATCH_2})
+    set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}")
+  endforeach()
+  list(REMOVE_DUPLICATES SUITE_PROGRAM_FOLDERS)
+endmacro()
