@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -174,13 +173,9 @@ void installHandlers() {
   }
 }
 
-// Whether `fd` and `other` are the same terminal.
-bool sameTerminal(int fd, int other) {
-  struct stat a {};
-  struct stat b {};
-  return fstat(fd, &a) == 0 && fstat(other, &b) == 0 && S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) &&
-         a.st_rdev == b.st_rdev;
-}
+// Whether `fd` is the process's controlling terminal (/dev/tty itself
+// cannot be compared by its device: it is a device of its own).
+bool isControllingTerminal(int fd) { return tcgetsid(fd) >= 0; }
 
 // Opens the controlling terminal at the first wait. Without one (ENXIO)
 // there is nothing to say; a terminal that exists but cannot be opened is
@@ -208,7 +203,7 @@ bool openTerminal() {
   }
   terminal.fd = fd;
   terminal.group = getpgrp();
-  terminal.inputIsTerminal = sameTerminal(fd, streams::inputFd());
+  terminal.inputIsTerminal = isControllingTerminal(streams::inputFd());
   installHandlers();
   return true;
 }
