@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -263,5 +264,201 @@ TEST(KeyWaitDescriptors, TheTerminalNeverTakesAClosedStandardOutputsNumber) {
   EXPECT_EQ(outcome.err, "Output error: Bad file descriptor\n");
   EXPECT_EQ(outcome.status, console::failureStatus);
 }
+
+// --- Standard streams that fail, are closed, or do not block ------------------
+
+// How a stream faults test sets up the program's standard input and output.
+enum class In { text, directory, closed, nonBlockingFedLate };
+enum class Out { captured, full, closed, closedPipe };
+
+struct Ended {
+  std::string out;
+  std::string err;
+  int status = -1;
+  int signal = 0;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string temporaryFile(const std::string& content) {
+  char name[] = "/tmp/console_faults.XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) {
+    (void)!write(fd, content.data(), content.size());
+    close(fd);
+  }
+  return name;
+}
+
+// Starts `program` in a session of its own (so without a terminal) with
+// standard input and output as asked, standard error captured, and
+// SIGPIPE ignored as `trap '' PIPE` leaves it; waits for its end.
+Ended runWithStreams(const std::string& program, In in, const std::string& input, Out out) {
+  const std::string inFile = temporaryFile(input);
+  const std::string outFile = temporaryFile("");
+  const std::string errFile = temporaryFile("");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int feed[2] = {-1, -1};
+  switch (in) {
+    case In::text:
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inFile.c_str(), O_RDONLY, 0);
+      break;
+    case In::directory:
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/", O_RDONLY, 0);
+      break;
+    case In::closed:
+      posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+      break;
+    case In::nonBlockingFedLate:
+      if (pipe2(feed, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+      }
+      fcntl(feed[0], F_SETFL, fcntl(feed[0], F_GETFL) | O_NONBLOCK);
+      posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
+      break;
+  }
+  int sink[2] = {-1, -1};
+  switch (out) {
+    case Out::captured:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY, 0);
+      break;
+    case Out::full:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+    case Out::closed:
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      break;
+    case Out::closedPipe:
+      if (pipe2(sink, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+      }
+      close(sink[0]);
+      posix_spawn_file_actions_adddup2(&actions, sink[1], STDOUT_FILENO);
+      break;
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGPIPE);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const std::string path = std::string(SUITE_BIN_DIR) + "/" + program;
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  std::signal(SIGPIPE, previous);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  for (int fd : {feed[0], sink[1]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  Ended ended;
+  if (spawned == 0) {
+    if (in == In::nonBlockingFedLate) {
+      // The program meets an empty non-blocking input first.
+      std::this_thread::sleep_for(std::chrono::milliseconds{300});
+      (void)!write(feed[1], input.data(), input.size());
+      close(feed[1]);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << program << " timed out";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    if (WIFEXITED(status)) {
+      ended.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      ended.signal = WTERMSIG(status);
+    }
+  } else {
+    ADD_FAILURE() << "cannot start " << path;
+  }
+  ended.out = readFile(outFile);
+  ended.err = readFile(errFile);
+  for (const std::string& file : {inFile, outFile, errFile}) {
+    std::remove(file.c_str());
+  }
+  return ended;
+}
+
+struct StreamCase {
+  const char* name;
+  std::string program;
+  In in;
+  std::string input;
+  Out out;
+  std::string expectedOut;  // when captured
+  std::string expectedErr;
+  int status;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamFault : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamFault, IsSaidAndEndsWithTheRightStatus) {
+  const StreamCase& c = GetParam();
+  const Ended ended = runWithStreams(c.program, c.in, c.input, c.out);
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.status, c.status);
+  EXPECT_EQ(ended.out, c.expectedOut) << dialogue::escape(ended.out);
+  EXPECT_EQ(ended.err, c.expectedErr);
+}
+
+const std::string kNamebookListing = texts::namebook::menu + texts::namebook::entry +
+                                     texts::namebook::menu + "Name ->ann\nID   ->7\n" +
+                                     texts::namebook::menu;
+const std::string kNoSpace = "Output error: No space left on device\n";
+const std::string kClosed = "Output error: Bad file descriptor\n";
+constexpr int kFailed = console::failureStatus;
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, StreamFault,
+    testing::Values(
+        // The guard: a clean run keeps its output and its status.
+        StreamCase{"CleanRun", "namebook", In::text, "1\nann 7\n3\n0\n", Out::captured,
+                   kNamebookListing, "", 0},
+        // Non-blocking input that has nothing yet is waited for.
+        StreamCase{"NonBlockingInputFedLate", "namebook", In::nonBlockingFedLate,
+                   "1\nann 7\n3\n0\n", Out::captured, kNamebookListing, "", 0},
+        // A read error is not the end of input.
+        StreamCase{"DirectoryAsInput", "namebook", In::directory, "", Out::captured,
+                   texts::namebook::menu + "\nInput error: Is a directory\n", "", kFailed},
+        StreamCase{"ClosedInput", "studentbook", In::closed, "", Out::captured,
+                   texts::studentbook::pass + "\nInput error: Bad file descriptor\n" +
+                       texts::studentbook::end,
+                   "", kFailed},
+        StreamCase{"ClosedInputAtStaffroll", "staffroll", In::closed, "", Out::captured,
+                   texts::staffroll::pass + "\nInput error: Bad file descriptor\n", "", kFailed},
+        // Output that never arrived is not a success.
+        StreamCase{"FullDevice", "namebook", In::text, "1\nann 7\n3\n0\n", Out::full, "", kNoSpace,
+                   kFailed},
+        StreamCase{"FullDeviceAfterAKeyCode", "staffroll", In::text, "0\n", Out::full, "", kNoSpace,
+                   kFailed},
+        StreamCase{"ClosedOutput", "staffcards", In::text, "", Out::closed, "", kClosed, kFailed},
+        StreamCase{"ClosedPipeWithSigpipeIgnored", "tracechain", In::text, "", Out::closedPipe, "",
+                   "Output error: Broken pipe\n", kFailed}),
+    support::CaseName());
 
 }  // namespace
