@@ -245,7 +245,7 @@ TEST(KeyWaitDescriptors, TheTerminalAboveDescriptor1024WaitsAsUsual) {
 
 TEST(KeyWaitDescriptors, ATerminalThatCannotBeOpenedIsSaidOnceAndTheWaitGivesNoKey) {
   const dialogue::Run run{.program = "keyprobe",
-                          .input = "exhaust\ngetch\ngetche\n",
+                          .input = "exhaust\ngetch\ngetche\nrelease\n",
                           .timeout = dialogue::milliseconds{5000}};
   const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out,

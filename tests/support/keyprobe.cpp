@@ -5,6 +5,7 @@
 //   crowd          opens descriptors up to number 1100, so that the
 //                  terminal is opened above 1024
 //   exhaust        opens descriptors until none is left
+//   release        closes the descriptors that exhaust opened
 //   closeout       closes standard output
 //   background     puts itself in the background of its terminal: a helper
 //                  process takes the foreground and gives it back, and
@@ -32,8 +33,21 @@ void crowd() {
   }
 }
 
+int firstExhausted = -1;
+int lastExhausted = -1;
+
 void exhaust() {
-  while (open("/dev/null", O_RDONLY) >= 0) {
+  for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
+    if (firstExhausted < 0) {
+      firstExhausted = fd;
+    }
+    lastExhausted = fd;
+  }
+}
+
+void release() {
+  for (int fd = firstExhausted; fd >= 0 && fd <= lastExhausted; ++fd) {
+    close(fd);
   }
 }
 
@@ -91,6 +105,8 @@ int main() {
       crowd();
     } else if (std::strcmp(how, "exhaust") == 0) {
       exhaust();
+    } else if (std::strcmp(how, "release") == 0) {
+      release();
     } else if (std::strcmp(how, "closeout") == 0) {
       std::fflush(stdout);
       close(STDOUT_FILENO);
