@@ -173,9 +173,10 @@ void installHandlers() {
   }
 }
 
-// Whether `fd` is the process's controlling terminal (/dev/tty itself
-// cannot be compared by its device: it is a device of its own).
-bool isControllingTerminal(int fd) { return tcgetsid(fd) >= 0; }
+// Whether `fd` is the process's controlling terminal: only that one tells
+// its foreground process group. (/dev/tty cannot be compared by its device:
+// it is a device of its own.)
+bool isControllingTerminal(int fd) { return tcgetpgrp(fd) >= 0; }
 
 // Opens the controlling terminal at the first wait. Without one (ENXIO)
 // there is nothing to say; a terminal that exists but cannot be opened is

@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Console, KeyWaitSignals,
                                          SignalCase{"Poll", "", SIGPOLL},
                                          SignalCase{"Power", "", SIGPWR},
                                          SignalCase{"FirstRealTime", "", SIGRTMIN + 1},
-                                         SignalCase{"LastRealTime", "", SIGRTMAX}),
+                                         // valgrind keeps the last one for itself
+                                         SignalCase{"LateRealTime", "", SIGRTMAX - 1}),
                          support::CaseName());
 
 // Once a wait has installed its handlers, a signal outside a wait still
