@@ -148,8 +148,10 @@ struct TerminalSize {
 // "dumb".
 [[nodiscard]] bool colourWanted();
 
-// Writes all of `bytes` on the terminal opened by openTerminalOutput. False,
-// from then on, once the terminal cannot be written (it has gone away).
+// Writes all of `bytes` on the terminal opened by openTerminalOutput, after
+// flushing standard output, so that what the program wrote comes first on
+// the screen. False, from then on, once the terminal cannot be written (it
+// has gone away).
 bool writeTerminal(std::string_view bytes);
 
 }  // namespace console
