@@ -529,7 +529,8 @@ TEST_P(ReadsNothing, WhateverStandardInputHolds) {
                             .input = bytes("1\n\0\xff abc\r\n") + std::string(10000, '9'),
                             .terminal = false,
                             .closeInput = closeInput,
-                            .timeout = dialogue::milliseconds{5000}};
+                            .timeout = dialogue::milliseconds{5000},
+                            .releasesEverything = c.program != "tracechain"};
     const dialogue::Outcome outcome = dialogue::run(run);
     EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
     if (c.out) {

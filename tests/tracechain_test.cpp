@@ -324,15 +324,18 @@ TEST_P(ScriptedRun, WritesTheWholeScriptAndReadsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tracechain, ScriptedRun,
-    testing::Values(RunCase{"NoInput", {.program = "tracechain"}},
-                    RunCase{"InputIsIgnored", {.program = "tracechain", .input = "1\n5\n9\n"}},
+    testing::Values(RunCase{"NoInput", {.program = "tracechain", .releasesEverything = false}},
+                    RunCase{"InputIsIgnored",
+                            {.program = "tracechain", .input = "1\n5\n9\n", .releasesEverything = false}},
                     // Standard input stays open: a program that waited for it would
                     // run into the time limit.
                     RunCase{"NeverWaitsForInput",
                             {.program = "tracechain",
                              .closeInput = false,
-                             .timeout = dialogue::milliseconds{5000}}},
-                    RunCase{"NoTerminal", {.program = "tracechain", .terminal = false}}),
+                             .timeout = dialogue::milliseconds{5000},
+                             .releasesEverything = false}},
+                    RunCase{"NoTerminal",
+                            {.program = "tracechain", .terminal = false, .releasesEverything = false}}),
     support::CaseName());
 
 // Out of memory in the real program: the last node (1, added at the
