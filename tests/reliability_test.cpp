@@ -600,29 +600,8 @@ std::vector<SignalCase> signalCases() {
   return cases;
 }
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-// The settings a new pseudo-terminal starts with, as the program's did: a
-// program that waits for a key at once may have changed its own already
-// when the test first looks.
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-  }
-  if (master >= 0) {
-    close(master);
-  }
-  return settings;
-}
+using dialogue::freshTerminalSettings;
+using dialogue::sameSettings;
 
 // Brings the program of `wait` to its key wait and returns the terminal's
 // settings from before the program touched them.

@@ -141,3 +141,4 @@ Outcome run(const Run& run);
 #include "preload.h"   // IWYU pragma: export
 #include "report.h"    // IWYU pragma: export
 #include "table.h"     // IWYU pragma: export
+#include "terminal.h"  // IWYU pragma: export
