@@ -435,9 +435,7 @@ void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 class NamebookOutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const std::string choice = std::to_string(GetParam().choice);
   const std::string input = choice + " ann 1\n" + choice + " bob 2\n3\n4 bob\n0\n";
   dialogue::Run run{.program = "namebook", .input = input};

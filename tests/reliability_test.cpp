@@ -509,47 +509,6 @@ TEST_P(Texts, AreCutOrKeptAsTheConsoleDefines) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, Texts, testing::ValuesIn(textCases()), support::CaseName());
 
-// --- Programs that read nothing ---------------------------------------------
-
-struct SilentCase {
-  const char* name;
-  std::string program;
-  std::optional<std::string> out;  // none: the output holds addresses
-};
-
-void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
-
-class ReadsNothing : public testing::TestWithParam<SilentCase> {};
-
-// Input piped in, or left open and never sent, changes nothing.
-TEST_P(ReadsNothing, WhateverStandardInputHolds) {
-  const SilentCase& c = GetParam();
-  for (const bool closeInput : {true, false}) {
-    const dialogue::Run run{.program = c.program,
-                            .input = bytes("1\n\0\xff abc\r\n") + std::string(10000, '9'),
-                            .terminal = false,
-                            .closeInput = closeInput,
-                            .timeout = dialogue::milliseconds{5000},
-                            .releasesEverything = c.program != "tracechain"};
-    const dialogue::Outcome outcome = dialogue::run(run);
-    EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
-    if (c.out) {
-      EXPECT_EQ(outcome.out, *c.out) << dialogue::describe(run, outcome);
-    }
-    EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-    EXPECT_EQ(outcome.err, "");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Suite, ReadsNothing,
-    testing::Values(SilentCase{"Lettertrio", "lettertrio", "x => y => z => "},
-                    SilentCase{"Letterslots", "letterslots", "x => y => z => "},
-                    SilentCase{"Nodecount", "nodecount", "The number of nodes are: 10\n"},
-                    SilentCase{"Nodewalk", "nodewalk", std::nullopt},
-                    SilentCase{"Tracechain", "tracechain", std::nullopt}),
-    support::CaseName());
-
 // --- Signals during each kind of key wait ----------------------------------
 
 // A program brought to a key wait: the input before it, the keys pressed
@@ -717,9 +676,7 @@ std::vector<OutOfMemoryCase> outOfMemoryCases() {
 class OutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
 
 TEST_P(OutOfMemory, ReachesItsMessageAndStatusWithTheListIntact) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const OutOfMemoryCase& c = GetParam();
   dialogue::Run run{.program = c.program, .input = c.input, .keys = c.keys};
   long total = 0;
@@ -736,9 +693,7 @@ INSTANTIATE_TEST_SUITE_P(Suite, OutOfMemory, testing::ValuesIn(outOfMemoryCases(
 // nodewalk writes addresses, which no test can know: the run is checked by
 // how it ends. The second allocation fails.
 TEST(OutOfMemoryWalkthrough, NodewalkSaysSoAndEndsWithStatusZero) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{.program = "nodewalk"};
   long total = 0;
   const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);

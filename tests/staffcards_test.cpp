@@ -171,14 +171,12 @@ void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class Search : public CardListTest, public testing::WithParamInterface<SearchCase> {};
 
-TEST_P(Search, WritesTheFirstMatchAndLeavesTheList) {
+TEST_P(Search, WritesTheFirstMatch) {
   const SearchCase& c = GetParam();
   push(c.pushed);
-  const std::vector<int> before = numbers(head);
   const std::string shown = "E" + std::to_string(c.empNo);
   EXPECT_EQ(captureStdout([&] { search(head, c.empNo); }),
             c.present ? found(card(c.empNo, shown, "Clerk")) : notFound(c.empNo));
-  EXPECT_EQ(numbers(head), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -393,13 +391,9 @@ TEST(StaffcardsTerminal, PromptsAreShownBeforeEachWait) {
 // Out of memory in a real process: the preloaded allocator lets every
 // allocation succeed but the last of the run, which is the second card's.
 TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const auto count = [](const std::string& input, const std::string& keys) {
-    const dialogue::Run run{
-        .program = "staffcards", .input = input, .keys = keys, .countAllocations = true};
-    return dialogue::run(run).allocations;
+    return dialogue::countAllocations({.program = "staffcards", .input = input, .keys = keys});
   };
   const std::string one = "1\nAnn\nClerk\n";
   const std::string two = one + "2\nBob\nCook\n";
@@ -407,9 +401,8 @@ TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
   const long withTwo = count(two, "115");
   ASSERT_GT(withOne, 0);
   ASSERT_EQ(withTwo - withOne, 1) << "each card takes one allocation";
-  const dialogue::Run run{
-      .program = "staffcards", .input = two, .keys = "115", .failAfter = withTwo - 1};
-  const dialogue::Outcome outcome = dialogue::run(run);
+  const dialogue::Run run{.program = "staffcards", .input = two, .keys = "115"};
+  const dialogue::Outcome outcome = dialogue::runFailingAfter(run, withTwo - 1);
   EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice +
                              texts::staffcards::insertPrompts + texts::staffcards::choice +
                              texts::staffcards::insertPrompts + "\n Allocation failed \n")

@@ -538,9 +538,7 @@ TEST(StudentbookTerminal, ChoiceTypedAheadIsNotTakenByThePause) {
 // Out of memory in a real process: the preloaded allocator lets every
 // allocation succeed but the last of the run, the second record's.
 TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{
       .program = "studentbook", .input = "1\n1\n1 a 1\n1\n1\n2 b 2\n4\n5\n", .keys = "abcd"};
   long total = 0;

@@ -54,4 +54,12 @@ struct CaseName {
   }
 };
 
+// Names each case of a test parameterised by the allocations allowed
+// before memory runs out: "Allowing0", "Allowing3".
+struct AllowanceName {
+  std::string operator()(const testing::TestParamInfo<int>& info) const {
+    return "Allowing" + std::to_string(info.param);
+  }
+};
+
 }  // namespace support

@@ -14,4 +14,21 @@ Outcome expectDialogue(const Case& c) {
   return outcome;
 }
 
+std::vector<Case> readingNothing(const Run& run, const std::string& out,
+                                 const std::string& prefix) {
+  const std::string ignored = std::string("1\n\0\xff abc\r\n", 10) + std::string(10000, '9');
+  Run noInput = run;
+  Run ignoredInput = run;
+  ignoredInput.input = ignored;
+  Run leftOpen = ignoredInput;
+  leftOpen.closeInput = false;
+  leftOpen.timeout = milliseconds{5000};
+  Run noTerminal = ignoredInput;
+  noTerminal.terminal = false;
+  return {{prefix + "NoInput", noInput, out},
+          {prefix + "InputIsIgnored", ignoredInput, out},
+          {prefix + "NeverWaitsForInput", leftOpen, out},
+          {prefix + "NoTerminal", noTerminal, out}};
+}
+
 }  // namespace dialogue

@@ -19,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogue.h"
 
@@ -43,5 +44,13 @@ void PrintTo(const Case& c, std::ostream* os);
 Outcome expectDialogue(const Case& c);
 
 class Table : public testing::TestWithParam<Case> {};
+
+// The cases of a program that reads nothing, each giving `out`: no input;
+// input it must ignore (NUL and invalid bytes, Windows line endings, a long
+// run of digits); that input with standard input left open, which a
+// program that waited for it would meet its time limit on; and no
+// controlling terminal. `prefix` starts each case's name.
+std::vector<Case> readingNothing(const Run& run, const std::string& out,
+                                 const std::string& prefix = "");
 
 }  // namespace dialogue
