@@ -223,21 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
         DialogueCase{"AnswersTypedAhead", "4 1 5 1 4 0\n",
                      texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{
-            "WindowsLineEndings", "2\r\n1\r\n3\r\n0\r\n",
-            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
         DialogueCase{"NotANumberIsAskedAgain", "seven\n7\n0\n",
                      texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
                          texts::numberExpected + texts::mirrorscan::continuePrompt + "\n" +
                          texts::mirrorscan::palindrome},
-        DialogueCase{"EndOfInputBeforeAnyNumberGivesNoVerdict", "",
-                     texts::mirrorscan::title + texts::mirrorscan::numberPrompt + "\n"},
         DialogueCase{
             "EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
-            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
-        DialogueCase{"EndOfInputAtTheNumberEndsAsZero", "3\n1\n",
-                     texts::mirrorscan::title + entries(1) + texts::mirrorscan::numberPrompt +
-                         "\n" + texts::mirrorscan::palindrome}),
+            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome}),
     support::CaseName());
 
 TEST(MirrorscanTerminal, EachPromptIsShownBeforeTheProgramWaits) {

@@ -396,15 +396,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::numberExpected +
                      texts::namebook::menu + shown("ann", 5) + texts::namebook::menu},
-        MenuCase{"WindowsLineEndings", "1\r\nann\r\n1\r\n4\r\nann\r\n0\r\n",
-                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     texts::namebook::namePrompt + shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"EndOfInputAtTheMenuLeaves", "", texts::namebook::menu},
         MenuCase{"EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"EndOfInputAtTheNameLeaves", "1\n",
-                 texts::namebook::menu + texts::namebook::namePrompt},
         MenuCase{"EndOfInputAtTheIdLeaves", "5 ann",
                  texts::namebook::menu + texts::namebook::entry},
         MenuCase{"EndOfInputAtASearchLeaves", "4",

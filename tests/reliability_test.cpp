@@ -1,8 +1,10 @@
 // Reliability of every program that reads input, run as a real process:
-// hostile input at a numeric prompt, over-long and odd texts, the end of
-// input at every prompt, signals during each kind of key wait, and memory
-// running out. Each program is described once by a Profile; the tables are
-// built from the profiles and a list of hostile inputs.
+// hostile input at a numeric prompt, over-long and odd texts, Windows line
+// endings and the end of input at every prompt, and signals during each
+// kind of key wait; and the memory check itself. What one program says when
+// memory runs out is tested in that program's own file. Each program is
+// described once by a Profile; the tables are built from the profiles and a
+// list of hostile inputs.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -621,90 +623,6 @@ TEST_P(KeyWaitStop, CtrlZRestoresTheTerminalAndTheWaitGoesOnAfterContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitStop, testing::ValuesIn(keyWaits()), support::CaseName());
-
-// --- Memory running out in a real process -----------------------------------
-
-struct OutOfMemoryCase {
-  const char* name;
-  std::string program;
-  std::string input;
-  std::string keys;
-  long refused;  // the run's last this many allocations get no memory
-  std::string out;
-  int status;
-};
-
-void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<OutOfMemoryCase> outOfMemoryCases() {
-  // Each refuses the last allocations of the run, which an earlier count of
-  // the same run finds: the records typed before stay intact and are shown.
-  return {
-      {"StudentbookSecondRecord", "studentbook", "1\n2\n7 Ann 3\n1\n1\n8 Bo 4\n4\n5\n",
-       std::string(8, 'k'), 1,
-       texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::details +
-           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::insertAt +
-           texts::studentbook::details + texts::studentbook::overflow + texts::studentbook::pause +
-           texts::studentbook::pass + " Linked List is \nStart->[7,Ann,3]->Null\n" +
-           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::end,
-       5},
-      {"NamebookSecondName", "namebook", "1\nAnn 7\n5\nBo 8\n3\n0\n", "", 1,
-       texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-           texts::namebook::entry + texts::namebook::noMemory + texts::namebook::menu +
-           "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
-       0},
-      {"StaffcardsSecondCard", "staffcards", "7\nAnn\nClerk\n8\nBo\nBoss\n", "1315", 1,
-       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "Ann", "Clerk") + texts::staffcards::choice +
-           texts::staffcards::insertPrompts + "\n Allocation failed \n",
-       2},
-      {"MirrorscanThirdNumber", "mirrorscan", "4\n1\n4\n1\n5\n", "", 1,
-       texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::noMemory + kPalindrome,
-       0},
-      {"WordpairSecondNode", "wordpair", "one two\n", "", 2,
-       texts::wordpair::prompt + "Out of memory.\n", 1},
-      // The last allocation is standard output's buffer, which the C runtime
-      // does without; the one before it is the third node.
-      {"LettertrioThirdNode", "lettertrio", "", "", 2, "Out of memory.\n", 1},
-      {"LetterslotsThirdNode", "letterslots", "", "", 2, "Out of memory.\n", 1},
-  };
-}
-
-class OutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
-
-TEST_P(OutOfMemory, ReachesItsMessageAndStatusWithTheListIntact) {
-  SKIP_UNLESS_ALLOCATOR_PRELOADS();
-  const OutOfMemoryCase& c = GetParam();
-  dialogue::Run run{.program = c.program, .input = c.input, .keys = c.keys};
-  long total = 0;
-  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, c.refused, total);
-  ASSERT_GT(total, c.refused) << dialogue::describe(run, {});
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Suite, OutOfMemory, testing::ValuesIn(outOfMemoryCases()),
-                         support::CaseName());
-
-// nodewalk writes addresses, which no test can know: the run is checked by
-// how it ends. The second allocation fails.
-TEST(OutOfMemoryWalkthrough, NodewalkSaysSoAndEndsWithStatusZero) {
-  SKIP_UNLESS_ALLOCATOR_PRELOADS();
-  dialogue::Run run{.program = "nodewalk"};
-  long total = 0;
-  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
-  ASSERT_GE(total, 2);
-  const std::string ending = "Out of memory";
-  ASSERT_GE(outcome.out.size(), ending.size()) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.out.substr(outcome.out.size() - ending.size()), ending)
-      << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
-}
 
 // --- The memory check itself ------------------------------------------------
 

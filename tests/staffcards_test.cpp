@@ -327,35 +327,14 @@ INSTANTIATE_TEST_SUITE_P(
                      card(1, "Abcdefghijklmnopqrstuv", "Chief Officer of Very Long Ti") +
                      texts::staffcards::choice,
                  ""},
-        MenuCase{"WindowsLineEndings", "8\r\nAnn Lee\r\nClerk\r\n", "135",
-                 texts::staffcards::start + texts::staffcards::choice +
-                     texts::staffcards::insertPrompts + texts::staffcards::choice +
-                     card(8, "Ann Lee", "Clerk") + texts::staffcards::choice,
-                 ""},
         MenuCase{"StandardInputIsNeverTakenAsAKey", "5\n", "35",
                  texts::staffcards::start + texts::staffcards::choice + kListEmpty +
                      texts::staffcards::choice,
                  ""},
-        MenuCase{
-            "EndOfInputAtTheNumberEnds", "", "1",
-            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::numberPrompt,
-            ""},
         MenuCase{"EndOfInputAtTheNameEnds", "7", "1",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::numberPrompt + texts::staffcards::namePrompt,
-                 ""},
-        MenuCase{
-            "EndOfInputAtTheDesignationEnds", "7\nAnn\n", "1",
-            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts,
-            ""},
-        MenuCase{
-            "EndOfInputAtADeleteEnds", "", "2",
-            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::deletePrompt,
-            ""},
-        MenuCase{
-            "EndOfInputAtASearchEnds", "", "4",
-            texts::staffcards::start + texts::staffcards::choice + texts::staffcards::searchPrompt,
-            ""}),
+                 ""}),
     support::CaseName());
 
 TEST(StaffcardsTerminal, WithoutATerminalTheFirstWaitEndsTheProgram) {

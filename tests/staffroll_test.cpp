@@ -272,7 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
                    'q'},
         RosterCase{"NotANumberAtTheMenuAsksAgain", "x\n4\n0\n", "q",
                    texts::staffroll::pass + texts::numberExpected + texts::staffroll::pass, 'q'},
-        RosterCase{"EndOfInputAtTheMenuLeaves", "", "e", texts::staffroll::pass, 'e'},
         RosterCase{"EndOfInputInTheMiddleOfAnEmployeeLeaves", "2\n7 Alpha", "e",
                    texts::staffroll::pass + "Employee ID: First Name: Middle Name: ", 'e'},
         RosterCase{"EndOfInputAtTheAnchorLeaves", "2\n7 A B C 1 1 2", "e",

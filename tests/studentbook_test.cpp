@@ -457,24 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::studentbook::pause + texts::studentbook::pass + ListIs +
                      "Start->[7,abc,2]->Null\n" + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAtTheMenu", "", "k",
-                 texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAfterAChoice", "4\n", "ab",
-                 texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAtTheSubChoice", "1\n", "k",
-                 texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::end},
         MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k",
                  texts::studentbook::pass + Insertion + texts::studentbook::end},
-        MenuCase{"EndOfInputAtThePosition", "1\n3\n7 abc 2\n", "k",
-                 texts::studentbook::pass + Insertion + texts::studentbook::askPosition +
-                     texts::studentbook::end},
-        MenuCase{
-            "EndOfInputAtTheDeleteId", "2\n", "k",
-            texts::studentbook::pass + texts::studentbook::askDelete + texts::studentbook::end},
-        MenuCase{
-            "EndOfInputAtTheSearchId", "3\n", "k",
-            texts::studentbook::pass + texts::studentbook::askSearch + texts::studentbook::end},
         MenuCase{"EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +

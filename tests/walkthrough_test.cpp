@@ -264,15 +264,12 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
                  kAsked + "-12 => \na_b.c! => \n"},
         WordCase{"WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"},
-        WordCase{"WindowsLineEndings", "Hello\r\nWorld\r\n", kAsked + "Hello => \nWorld => \n"},
         WordCase{"LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"},
         WordCase{"SixtyFourCharactersAreKept", kLong64 + "\nb\n",
                  kAsked + kLong64 + " => \nb => \n"},
         WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
                  kAsked + kLong64 + " => \nnext => \n"},
-        WordCase{"EndOfInputAtTheFirstPrompt", "", texts::wordpair::prompt},
-        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt},
-        WordCase{"EndOfInputAtTheSecondPrompt", "Hello\n", kAsked + "Hello => \n"}),
+        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt}),
     support::CaseName());
 
 TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
