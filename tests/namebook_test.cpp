@@ -13,6 +13,9 @@
 
 namespace {
 
+using texts::namebook::notFound;
+using texts::namebook::shown;
+
 using support::captureStdout;
 
 // --- The list --------------------------------------------------------------
@@ -109,7 +112,7 @@ TEST_F(NameListTest, AddOnTheEmptyListMakesHeadAndEndThenLinksAfter) {
   build({"+ann"});
   EXPECT_STREQ(head->name, "bob");
   EXPECT_STREQ(end->name, "ann");
-  EXPECT_EQ(captureStdout([] { printlist(head); }), "Name ->bob\nID   ->1\nName ->ann\nID   ->1\n");
+  EXPECT_EQ(captureStdout([] { printlist(head); }), shown("bob", 1) + shown("ann", 1));
 }
 
 TEST_F(NameListTest, AddEndsTheListWhateverTheNodesOldLink) {
@@ -124,13 +127,13 @@ TEST_F(NameListTest, AddEndsTheListWhateverTheNodesOldLink) {
 TEST_F(NameListTest, PrintnodeWritesNameAndIdLines) {
   build({"+Zoe"});
   head->id = -42;
-  EXPECT_EQ(captureStdout([] { printnode(head); }), "Name ->Zoe\nID   ->-42\n");
+  EXPECT_EQ(captureStdout([] { printnode(head); }), shown("Zoe", -42));
 }
 
 TEST_F(NameListTest, PrintlistStartsAtTheNodeItIsGiven) {
   build({"+a", "+b", "+c"});
   EXPECT_EQ(captureStdout([] { printlist(head->next); }),
-            "Name ->b\nID   ->2\nName ->c\nID   ->3\n");
+            shown("b", 2) + shown("c", 3));
 }
 
 // How insertnode places a name, in lists built by insertnode alone and in
@@ -289,11 +292,6 @@ TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
 
 // --- The name menu as a user meets it ---------------------------------------
 
-std::string shown(const std::string& name, int id) {
-  return "Name ->" + name + "\nID   ->" + std::to_string(id) + "\n";
-}
-
-std::string notFound(const std::string& name) { return "Name " + name + " not found\n"; }
 
 struct MenuCase {
   const char* name;

@@ -156,18 +156,14 @@ std::string nameTail(long operations) {
   std::string list;
   const long used = idsUsed(operations);
   for (long id = used - kHeld; id < used; ++id) {
-    list += "Name ->n" + std::to_string(id) + "\nID   ->" + std::to_string(id) + "\n";
+    list += texts::namebook::shown("n" + std::to_string(id), id);
   }
   return list + texts::namebook::menu;
 }
 
 // --- staffcards ------------------------------------------------------------
 
-std::string card(long number) {
-  return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) +
-         "\n Name           : Ann Lee\n Designation    : Clerk\n"
-         "-------------------------------------\n";
-}
+std::string card(long number) { return texts::staffcards::card(number, "Ann Lee", "Clerk"); }
 
 // Cards pushed in front, each followed from the kHeld-th on by the deletion
 // of the oldest (the last card); every thousandth card a search for a number
@@ -213,7 +209,7 @@ std::vector<KeyChunk> cardKeys(long operations) {
     if (id % 1000 == 0) {
       chunk.keys += '4';
       ++done;
-      chunk.marker = "\n Employee Number -" + std::to_string(id + 1) + " not found ";
+      chunk.marker = texts::staffcards::notFound(-(id + 1));
       chunks.push_back(chunk);
       chunk = KeyChunk{};
     }

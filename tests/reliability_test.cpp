@@ -160,7 +160,7 @@ Profile namebook() {
       .record = "1\nAnn 7\n",
       .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
       .show = "3\n0\n",
-      .showOut = "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
+      .showOut = texts::namebook::shown("Ann", 7) + texts::namebook::menu,
       .keys = "",
       .status = 0,
       .walk = {{texts::namebook::menu, "1\n"},
@@ -171,10 +171,12 @@ Profile namebook() {
                {texts::namebook::idPrompt, "1\n"},
                {texts::namebook::menu, "4\n"},
                {texts::namebook::namePrompt, "bob\n"},
-               {"Name ->bob\nID   ->2\n" + texts::namebook::menu, "2\n"},
+               {texts::namebook::shown("bob", 2) + texts::namebook::menu, "2\n"},
                {texts::namebook::namePrompt, "zed\n"},
-               {"Name zed not found\n" + texts::namebook::menu, "3\n"},
-               {"Name ->alice\nID   ->1\nName ->bob\nID   ->2\n" + texts::namebook::menu, "9\n"},
+               {texts::namebook::notFound("zed") + texts::namebook::menu, "3\n"},
+               {texts::namebook::shown("alice", 1) + texts::namebook::shown("bob", 2) +
+                    texts::namebook::menu,
+                "9\n"},
                {texts::namebook::menu, "0\n"}},
       .walkEndOut = "",
       .endOut = "",
@@ -185,10 +187,7 @@ Profile namebook() {
 
 // --- staffcards ------------------------------------------------------------
 
-std::string card(const std::string& number, const std::string& name, const std::string& role) {
-  return "\n Employee Details...\n\n Emp No       : " + number + "\n Name           : " + name +
-         "\n Designation    : " + role + "\n-------------------------------------\n";
-}
+using texts::staffcards::card;
 
 Profile staffcards() {
   return {.program = "staffcards",
@@ -197,7 +196,7 @@ Profile staffcards() {
                        texts::staffcards::insertPrompts + texts::staffcards::choice +
                        texts::staffcards::searchPrompt,
           .show = "7\n",
-          .showOut = "\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
+          .showOut = texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice,
           .keys = "145",
           .status = 0,
           .walk = {{texts::staffcards::start + texts::staffcards::choice +
@@ -206,11 +205,11 @@ Profile staffcards() {
                    {texts::staffcards::namePrompt, "Ann Lee\n"},
                    {texts::staffcards::designationPrompt, "Clerk\n"},
                    {texts::staffcards::choice + texts::staffcards::searchPrompt, "7\n"},
-                   {"\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice +
+                   {texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice +
                         texts::staffcards::deletePrompt,
                     "9\n"}},
-          .walkEndOut = "\n Employee Number 9 not found " + texts::staffcards::choice +
-                        card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
+          .walkEndOut = texts::staffcards::notFound(9) + texts::staffcards::choice +
+                        card(7, "Ann Lee", "Clerk") + texts::staffcards::choice,
           .endOut = "",
           .walkKeys = "14235",
           .walkStatus = 0,
@@ -466,24 +465,24 @@ std::vector<TextCase> textCases() {
       {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
        "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
        texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-           texts::namebook::entry + texts::namebook::menu + "Name ->" + std::string(19, 'n') +
-           "\nID   ->7\nName ->\xc3\x28\xff\nID   ->8\n" + texts::namebook::menu,
+           texts::namebook::entry + texts::namebook::menu + texts::namebook::shown(std::string(19, 'n'), 7) +
+           texts::namebook::shown("\xc3\x28\xff", 8) + texts::namebook::menu,
        0},
       {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
        "7\n" + std::string(10000, 'a') + "\n" + std::string(10000, 'd') + "\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", std::string(22, 'a'), std::string(29, 'd')) +
+           texts::staffcards::choice + card(7, std::string(22, 'a'), std::string(29, 'd')) +
            texts::staffcards::choice,
        0},
       {"StaffcardsWindowsLinesNulBytesAndInvalidUtf8", "staffcards",
        bytes("7 extra\r\nAnn\0 Lee\r\n\xff\xfe Clerk\r\n"), "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "Ann Lee", "\xff\xfe Clerk") +
+           texts::staffcards::choice + card(7, "Ann Lee", "\xff\xfe Clerk") +
            texts::staffcards::choice,
        0},
       {"StaffcardsEmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "", "") + texts::staffcards::choice,
+           texts::staffcards::choice + card(7, "", "") + texts::staffcards::choice,
        0},
       {"WordpairWordsOfTenThousandLetters", "wordpair",
        std::string(10000, 'w') + " " + std::string(10000, 'v') + "\n", "",

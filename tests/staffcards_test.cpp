@@ -20,20 +20,10 @@ using support::captureStdout;
 
 // --- The texts, as a person reads them --------------------------------------
 
-std::string card(int empNo, const std::string& name, const std::string& designation) {
-  return "\n Employee Details...\n"
-         "\n Emp No       : " +
-         std::to_string(empNo) + "\n Name           : " + name +
-         "\n Designation    : " + designation +
-         "\n"
-         "-------------------------------------\n";
-}
-
-std::string deleted(const std::string& shown) { return "\n Node deleted:" + shown; }
-std::string found(const std::string& shown) { return "\n Key found:" + shown; }
-std::string notFound(int empNo) {
-  return "\n Employee Number " + std::to_string(empNo) + " not found ";
-}
+using texts::staffcards::card;
+using texts::staffcards::deleted;
+using texts::staffcards::found;
+using texts::staffcards::notFound;
 
 // --- The list ---------------------------------------------------------------
 
@@ -86,22 +76,12 @@ TEST_F(CardListTest, InsertCutsTextsLongerThanTheirFields) {
 
 TEST_F(CardListTest, PrintNodeWritesTheCardWithItsPaddedLabels) {
   head = insert(head, 42, "Ann Lee", "Senior Clerk");
-  EXPECT_EQ(captureStdout([&] { printNode(head); }),
-            "\n Employee Details...\n"
-            "\n Emp No       : 42"
-            "\n Name           : Ann Lee"
-            "\n Designation    : Senior Clerk\n"
-            "-------------------------------------\n");
+  EXPECT_EQ(captureStdout([&] { printNode(head); }), card(42, "Ann Lee", "Senior Clerk"));
 }
 
 TEST_F(CardListTest, EmptyTextsEndTheirLinesAfterTheBlank) {
   head = insert(head, -3, "", "");
-  EXPECT_EQ(captureStdout([&] { printNode(head); }),
-            "\n Employee Details...\n"
-            "\n Emp No       : -3"
-            "\n Name           : "
-            "\n Designation    : \n"
-            "-------------------------------------\n");
+  EXPECT_EQ(captureStdout([&] { printNode(head); }), card(-3, "", ""));
 }
 
 TEST_F(CardListTest, DisplayWritesEveryCardNewestFirst) {
