@@ -189,12 +189,7 @@ class Dialogue : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, WritesTheVerdictAndEndsWithStatusZero) {
   const DialogueCase& c = GetParam();
-  const dialogue::Run run{.program = "mirrorscan", .input = c.input};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "");
+  dialogue::expectDialogue({c.name, {.program = "mirrorscan", .input = c.input}, c.out});
 }
 
 INSTANTIATE_TEST_SUITE_P(

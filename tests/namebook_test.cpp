@@ -305,12 +305,7 @@ class NameMenu : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(NameMenu, Dialogue) {
   const MenuCase& c = GetParam();
-  const dialogue::Run run{.program = "namebook", .input = c.input};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "");
+  dialogue::expectDialogue({c.name, {.program = "namebook", .input = c.input}, c.out});
 }
 
 INSTANTIATE_TEST_SUITE_P(

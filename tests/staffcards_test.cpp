@@ -201,13 +201,10 @@ class Menu : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(Menu, Dialogue) {
   const MenuCase& c = GetParam();
-  const dialogue::Run run{.program = "staffcards", .input = c.input, .keys = c.keys};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.keysSent, c.keys.size()) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, c.tty.empty() ? c.keys : c.tty) << dialogue::escape(outcome.tty);
+  dialogue::expectDialogue({.name = c.name,
+                            .run = {.program = "staffcards", .input = c.input, .keys = c.keys},
+                            .out = c.out,
+                            .tty = c.tty.empty() ? c.keys : c.tty});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -198,12 +198,12 @@ class Roster : public testing::TestWithParam<RosterCase> {};
 
 TEST_P(Roster, Dialogue) {
   const RosterCase& c = GetParam();
-  const dialogue::Run run{.program = "staffroll", .input = c.input, .keys = c.keys};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "") << "the final key is not echoed";
+  // The final key is not echoed.
+  dialogue::expectDialogue({.name = c.name,
+                            .run = {.program = "staffroll", .input = c.input, .keys = c.keys},
+                            .out = c.out,
+                            .status = c.status,
+                            .tty = ""});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -361,14 +361,12 @@ class Menu : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(Menu, Dialogue) {
   const MenuCase& c = GetParam();
-  const dialogue::Run run{.program = "studentbook", .input = c.input, .keys = c.keys};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 5) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.keysSent, c.keys.size()) << dialogue::describe(run, outcome);
-  EXPECT_FALSE(outcome.timedOut) << "more pauses than keys";
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "") << "the keys at the pauses are not echoed";
+  // The keys at the pauses are not echoed.
+  dialogue::expectDialogue({.name = c.name,
+                            .run = {.program = "studentbook", .input = c.input, .keys = c.keys},
+                            .out = c.out,
+                            .status = 5,
+                            .tty = ""});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -246,11 +246,7 @@ class Wordpair : public testing::TestWithParam<WordCase> {};
 
 TEST_P(Wordpair, Dialogue) {
   const WordCase& c = GetParam();
-  const dialogue::Run run{.program = "wordpair", .input = c.input};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
+  dialogue::expectDialogue({c.name, {.program = "wordpair", .input = c.input}, c.out});
 }
 
 INSTANTIATE_TEST_SUITE_P(
