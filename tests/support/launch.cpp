@@ -42,21 +42,29 @@ std::vector<std::string> commandLine(const Run& run, const Files& files) {
   setpgid(0, 0);
   sigset_t none;
   sigemptyset(&none);
+  int in = wiring.in;
   if (tty >= 0) {
     sigset_t ttou;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(tty, getpid());
-    close(tty);
+    if (run.inputOnTerminal) {
+      in = tty;
+    } else {
+      close(tty);
+    }
   }
   for (int s = 1; s < NSIG; ++s) {
     signal(s, SIG_DFL);
   }
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  dup2(wiring.in, STDIN_FILENO);
+  dup2(in, STDIN_FILENO);
   dup2(wiring.out, STDOUT_FILENO);
   dup2(wiring.err, STDERR_FILENO);
+  if (in == tty) {
+    close(tty);
+  }
   preloadAllocator(run, files.count);
   const std::vector<std::string> words = commandLine(run, files);
   std::vector<char*> argv;

@@ -141,6 +141,10 @@ Session::~Session() {
 }
 
 void Session::send(std::string_view text) {
+  if (run_.inputOnTerminal) {
+    type(text);
+    return;
+  }
   pending_.append(text);
   pump(milliseconds{0});
 }
@@ -290,6 +294,14 @@ bool Session::waitForStop(milliseconds timeout) {
 void Session::resume() {
   stopped_ = false;
   ::kill(program_, SIGCONT);
+}
+
+int Session::unreadOnTerminal() const {
+  int unread = 0;
+  if (slave_ >= 0) {
+    ioctl(slave_, FIONREAD, &unread);
+  }
+  return unread;
 }
 
 termios Session::settings() const {
