@@ -194,19 +194,7 @@ TEST(InputOnTheTerminal, StaffrollsDialogueEndsWithTheKeyPressedAfterIt) {
 
 // --- Background jobs ----------------------------------------------------------
 
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-    close(master);
-  }
-  return settings;
-}
+using dialogue::freshTerminalSettings;
 
 // A wait from the background leaves the foreground's terminal alone and
 // stops the job; once in the foreground again, it waits as usual.

@@ -184,22 +184,9 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 
 using dialogue::sameSettings;
 
-// The settings a new pseudo-terminal starts with, as the program's did
-// before it ran: sampled once the program runs, they may already be the
-// wait's.
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-    close(master);
-  }
-  return settings;
-}
+// The settings from before the program ran: sampled once it runs, they may
+// already be the wait's.
+using dialogue::freshTerminalSettings;
 
 TEST(KeyWait, TakesOneKeyWithoutEnterFromACanonicalEchoingTerminal) {
   dialogue::Run run{.program = "keyprobe", .input = "getch\n", .keys = "a"};
