@@ -54,13 +54,16 @@ inline constexpr int failureStatus = 74;
 void start();
 
 // Reads an integer: a whole token made of an optional sign and decimal
-// digits, within the range of a 32-bit signed integer. Returns true and sets
-// `value`, or returns false at the end of input and leaves `value` alone.
+// digits, within the range of a 32-bit signed integer, and at most 64
+// characters long: a longer token is not a number whatever its value (65
+// characters of zeros and 7 are refused). Returns true and sets `value`, or
+// returns false at the end of input and leaves `value` alone.
 [[nodiscard]] bool readInt(int& value);
 
 // Reads a single-precision number: a whole token made of an optional sign,
 // decimal digits with an optional fraction, and an optional exponent, whose
-// value is finite in single precision. Returns as readInt does.
+// value is finite in single precision, at most 64 characters long as for
+// readInt. Returns as readInt does.
 [[nodiscard]] bool readFloat(float& value);
 
 // Reads a word (the next token) into `buffer`, which holds `capacity` bytes,

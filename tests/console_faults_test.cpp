@@ -27,10 +27,7 @@
 
 namespace {
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
+using dialogue::sameSettings;
 
 std::string keyLines(int first, int second) {
   return "waiting\nkey " + std::to_string(first) + "\nwaiting\nkey " + std::to_string(second) +
@@ -197,19 +194,7 @@ TEST(InputOnTheTerminal, StaffrollsDialogueEndsWithTheKeyPressedAfterIt) {
 
 // --- Background jobs ----------------------------------------------------------
 
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-    close(master);
-  }
-  return settings;
-}
+using dialogue::freshTerminalSettings;
 
 // A wait from the background leaves the foreground's terminal alone and
 // stops the job; once in the foreground again, it waits as usual.

@@ -100,6 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OutOfRangeIsRefused", "2147483648\n-2147483649\n9\n", "int", "9", 2},
         ReadCase{"SignAloneIsNotANumber", "-\n+\n4\n", "int", "4", 2},
         ReadCase{"HugeNumberTokenIsRefused", kLongDigits + "\n1\n", "int", "1", 1},
+        // The longest number token is 64 characters, zero padding included.
+        ReadCase{"ZeroPaddedTokenOfTheLongestLength", std::string(63, '0') + "7\n", "int", "7",
+                 0},
+        ReadCase{"ZeroPaddedTokenOneLongerIsRefused", std::string(64, '0') + "7\n1\n", "int",
+                 "1", 1},
+        ReadCase{"SignedFloatTokenOfTheLongestLength", "-" + std::string(60, '0') + "1.5\n",
+                 "float", "-1.500000", 0},
+        ReadCase{"FloatTokenOneLongerIsRefused", "-" + std::string(61, '0') + "1.5\n2\n", "float",
+                 "2.000000", 1},
         ReadCase{"EarlierTokensSurviveABadOne", "8 x\n6\n", "int int", "8 6", 1},
         ReadCase{"EndOfInputAtEveryReader", "", "int float word5 line5", "end end end end", 0},
         ReadCase{"OnlyWhiteSpaceIsTheEnd", "  \n\t\n", "int word5", "end end", 0},
@@ -133,6 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "3.000000", 8}),
     support::CaseName());
 
+// On a terminal, dropPending drops what the reader has already taken in as
+// well as what is still typed ahead: the standard input here is a
+// pseudo-terminal's slave end, in its usual canonical mode.
+TEST(DropPending, OnATerminalForgetsTheRestOfTheLineAlreadyRead) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  console::useInput(slave);
+  const auto typeLine = [&](const std::string& line) {
+    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  typeLine("7 rest\n");
+  int value = 0;
+  EXPECT_TRUE(console::readInt(value));
+  EXPECT_EQ(value, 7);
+  console::dropPending();
+  typeLine("next\n");
+  char line[16] = "";
+  EXPECT_TRUE(console::readLine(line, sizeof line));
+  EXPECT_STREQ(line, "next");
+  feedInput("");
+  close(slave);
+  close(master);
+}
+
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   char buffer[5];
   console::copyText(buffer, sizeof buffer, "abcdefgh");
@@ -145,27 +182,11 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 
 // --- Key waits on a pseudo-terminal -------------------------------------
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using dialogue::sameSettings;
 
-// The settings a new pseudo-terminal starts with, as the program's did
-// before it ran: sampled once the program runs, they may already be the
-// wait's.
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-    close(master);
-  }
-  return settings;
-}
+// The settings from before the program ran: sampled once it runs, they may
+// already be the wait's.
+using dialogue::freshTerminalSettings;
 
 TEST(KeyWait, TakesOneKeyWithoutEnterFromACanonicalEchoingTerminal) {
   dialogue::Run run{.program = "keyprobe", .input = "getch\n", .keys = "a"};

@@ -13,6 +13,9 @@
 
 namespace {
 
+using texts::namebook::notFound;
+using texts::namebook::shown;
+
 using support::captureStdout;
 
 // --- The list --------------------------------------------------------------
@@ -109,7 +112,7 @@ TEST_F(NameListTest, AddOnTheEmptyListMakesHeadAndEndThenLinksAfter) {
   build({"+ann"});
   EXPECT_STREQ(head->name, "bob");
   EXPECT_STREQ(end->name, "ann");
-  EXPECT_EQ(captureStdout([] { printlist(head); }), "Name ->bob\nID   ->1\nName ->ann\nID   ->1\n");
+  EXPECT_EQ(captureStdout([] { printlist(head); }), shown("bob", 1) + shown("ann", 1));
 }
 
 TEST_F(NameListTest, AddEndsTheListWhateverTheNodesOldLink) {
@@ -124,13 +127,13 @@ TEST_F(NameListTest, AddEndsTheListWhateverTheNodesOldLink) {
 TEST_F(NameListTest, PrintnodeWritesNameAndIdLines) {
   build({"+Zoe"});
   head->id = -42;
-  EXPECT_EQ(captureStdout([] { printnode(head); }), "Name ->Zoe\nID   ->-42\n");
+  EXPECT_EQ(captureStdout([] { printnode(head); }), shown("Zoe", -42));
 }
 
 TEST_F(NameListTest, PrintlistStartsAtTheNodeItIsGiven) {
   build({"+a", "+b", "+c"});
   EXPECT_EQ(captureStdout([] { printlist(head->next); }),
-            "Name ->b\nID   ->2\nName ->c\nID   ->3\n");
+            shown("b", 2) + shown("c", 3));
 }
 
 // How insertnode places a name, in lists built by insertnode alone and in
@@ -289,11 +292,6 @@ TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
 
 // --- The name menu as a user meets it ---------------------------------------
 
-std::string shown(const std::string& name, int id) {
-  return "Name ->" + name + "\nID   ->" + std::to_string(id) + "\n";
-}
-
-std::string notFound(const std::string& name) { return "Name " + name + " not found\n"; }
 
 struct MenuCase {
   const char* name;
@@ -307,12 +305,7 @@ class NameMenu : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(NameMenu, Dialogue) {
   const MenuCase& c = GetParam();
-  const dialogue::Run run{.program = "namebook", .input = c.input};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "");
+  dialogue::expectDialogue({c.name, {.program = "namebook", .input = c.input}, c.out});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -396,15 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::numberExpected +
                      texts::namebook::menu + shown("ann", 5) + texts::namebook::menu},
-        MenuCase{"WindowsLineEndings", "1\r\nann\r\n1\r\n4\r\nann\r\n0\r\n",
-                 texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     texts::namebook::namePrompt + shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"EndOfInputAtTheMenuLeaves", "", texts::namebook::menu},
         MenuCase{"EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"EndOfInputAtTheNameLeaves", "1\n",
-                 texts::namebook::menu + texts::namebook::namePrompt},
         MenuCase{"EndOfInputAtTheIdLeaves", "5 ann",
                  texts::namebook::menu + texts::namebook::entry},
         MenuCase{"EndOfInputAtASearchLeaves", "4",
@@ -435,9 +422,7 @@ void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 class NamebookOutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const std::string choice = std::to_string(GetParam().choice);
   const std::string input = choice + " ann 1\n" + choice + " bob 2\n3\n4 bob\n0\n";
   dialogue::Run run{.program = "namebook", .input = input};

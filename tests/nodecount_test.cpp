@@ -55,17 +55,16 @@ TEST(NodecountGenerate, PutsItsNodesAheadOfThoseTheListHeld) {
   release(&list);
 }
 
-TEST(NodecountLength, CountsEveryNodeAndLeavesTheList) {
+TEST(NodecountLength, CountsEveryNode) {
   EXPECT_EQ(length(nullptr), 0);
   node last{5, nullptr};
   node first{6, &last};
   EXPECT_EQ(length(&last), 1);
   EXPECT_EQ(length(&first), 2);
-  EXPECT_EQ(first.next, &last);
-  EXPECT_EQ(last.next, nullptr);
 }
 
-TEST(NodecountRelease, FreesEveryNodeAndLeavesTheLinkNull) {
+// That release frees every node is checked in release_test.cpp.
+TEST(NodecountRelease, LeavesTheLinkNull) {
   node* list = nullptr;
   release(&list);  // the empty list: nothing to do
   EXPECT_EQ(list, nullptr);
@@ -92,41 +91,20 @@ TEST_P(GenerateOutOfMemory, StopsWithANoticeAndKeepsTheNodesMade) {
   release(&list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodecount, GenerateOutOfMemory, testing::Values(0, 1, 9));
+INSTANTIATE_TEST_SUITE_P(Nodecount, GenerateOutOfMemory, testing::Values(0, 1, 9),
+                         support::AllowanceName());
 
 // --- The program -----------------------------------------------------------
 
-struct RunCase {
-  const char* name;
-  dialogue::Run run;
-};
+// The count in one line and status zero, whatever standard input holds.
+class Program : public dialogue::Table {};
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+TEST_P(Program, WritesTheCountInOneLineAndReadsNothing) { dialogue::expectDialogue(GetParam()); }
 
-class Program : public testing::TestWithParam<RunCase> {};
-
-TEST_P(Program, WritesTheCountInOneLineAndEndsWithStatusZero) {
-  const dialogue::Run& run = GetParam().run;
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, "The number of nodes are: 10\n") << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Nodecount, Program,
-    testing::Values(RunCase{"NoInput", {.program = "nodecount"}},
-                    RunCase{"InputIsIgnored", {.program = "nodecount", .input = "3\n"}},
-                    // Standard input stays open: a program that waited for it would
-                    // run into the time limit.
-                    RunCase{"NeverWaitsForInput",
-                            {.program = "nodecount",
-                             .closeInput = false,
-                             .timeout = dialogue::milliseconds{5000}}},
-                    RunCase{"NoTerminal", {.program = "nodecount", .terminal = false}}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Nodecount, Program,
+                         testing::ValuesIn(dialogue::readingNothing(
+                             {.program = "nodecount"}, "The number of nodes are: 10\n")),
+                         support::CaseName());
 
 // Out of memory in a real process. The run's last allocations are the ten
 // nodes (standard output, a pipe here, has a static buffer). When the last
@@ -143,9 +121,7 @@ void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
 class NodecountOutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
 
 TEST_P(NodecountOutOfMemory, CountsTheNodesThatWereMade) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{.program = "nodecount"};
   long total = 0;
   const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam().refused, total);

@@ -48,41 +48,63 @@ struct LongCase {
 
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
-// --- staffroll -------------------------------------------------------------
+// --- The pattern of every script -------------------------------------------
 
-// Insertions at the rear, and from the kHeld-th on each followed by the
-// deletion of the oldest, with a display now and then: the list never holds
-// more than kHeld + 1 records.
-std::string rosterScript(long operations) {
+// Every script uses ids 0, 1, 2, ... in turn: each id is inserted; from the
+// kHeld-th on, the id kHeld before it is removed; every thousandth id is
+// probed (shown, searched for, or looked for in vain). Each is one
+// operation, and the script leaves room for one more, the final listing.
+// Returns the input the three functions give, in that order.
+std::string generated(long operations, const std::function<std::string(long id)>& insert,
+                      const std::function<std::string(long id)>& remove,
+                      const std::function<std::string(long id)>& probe) {
   std::string script;
   long done = 0;
-  long id = 0;
-  while (done + 1 < operations) {
-    script += "2 " + std::to_string(id) + " Ada Bea Cy 30 250.5 1\n";
+  for (long id = 0; done + 1 < operations; ++id) {
+    script += insert(id);
     ++done;
     if (id >= kHeld) {
-      script += "1 " + std::to_string(id - kHeld) + "\n";
+      script += remove(id - kHeld);
       ++done;
     }
     if (id % 1000 == 0) {
-      script += "3 " + std::to_string(id) + "\n";
+      script += probe(id);
       ++done;
     }
-    ++id;
   }
-  return script + "4\n";
+  return script;
 }
 
-std::string rosterHeld(long operations) {
-  // The ids the script leaves: the last kHeld inserted.
+// How many ids a script of `operations` uses; the last kHeld of them are
+// held at the end.
+long idsUsed(long operations) {
   long done = 0;
   long id = 0;
   while (done + 1 < operations) {
     done += 1 + (id >= kHeld ? 1 : 0) + (id % 1000 == 0 ? 1 : 0);
     ++id;
   }
+  return id;
+}
+
+// --- staffroll -------------------------------------------------------------
+
+// Insertions at the rear, and from the kHeld-th on each followed by the
+// deletion of the oldest, with a display now and then: the list never holds
+// more than kHeld + 1 records.
+std::string rosterScript(long operations) {
+  return generated(
+             operations,
+             [](long id) { return "2 " + std::to_string(id) + " Ada Bea Cy 30 250.5 1\n"; },
+             [](long id) { return "1 " + std::to_string(id) + "\n"; },
+             [](long id) { return "3 " + std::to_string(id) + "\n"; }) +
+         "4\n";
+}
+
+std::string rosterHeld(long operations) {
   std::string ids;
-  for (long kept = id - kHeld; kept < id; ++kept) {
+  const long used = idsUsed(operations);
+  for (long kept = used - kHeld; kept < used; ++kept) {
     ids += std::to_string(kept) + " ";
   }
   return ids;
@@ -93,34 +115,13 @@ std::string rosterHeld(long operations) {
 // Insertions at the back, each followed from the kHeld-th on by the
 // deletion of the first record, with a search now and then.
 std::string studentScript(long operations) {
-  std::string script;
-  long done = 0;
-  for (long id = 0; done + 1 < operations; ++id) {
-    script += "1\n2\n" + std::to_string(id) + " Ann 3\n";
-    ++done;
-    if (id >= kHeld) {
-      script += "2\n" + std::to_string(id - kHeld) + "\n";
-      ++done;
-    }
-    if (id % 1000 == 0) {
-      script += "3\n" + std::to_string(id) + "\n" + std::to_string(id) + " Ann 3\n";
-      ++done;
-    }
-  }
-  return script + "4\n";
-}
-
-// How many ids a script of `operations` uses, each id taking one
-// operation, one more from the kHeld-th id on, and one more for every
-// thousandth id; the last kHeld of them are held at the end.
-long idsUsed(long operations) {
-  long done = 0;
-  long id = 0;
-  while (done + 1 < operations) {
-    done += 1 + (id >= kHeld ? 1 : 0) + (id % 1000 == 0 ? 1 : 0);
-    ++id;
-  }
-  return id;
+  return generated(
+             operations, [](long id) { return "1\n2\n" + std::to_string(id) + " Ann 3\n"; },
+             [](long id) { return "2\n" + std::to_string(id) + "\n"; },
+             [](long id) {
+               return "3\n" + std::to_string(id) + "\n" + std::to_string(id) + " Ann 3\n";
+             }) +
+         "4\n";
 }
 
 std::string studentTail(long operations) {
@@ -135,59 +136,35 @@ std::string studentTail(long operations) {
 // --- namebook --------------------------------------------------------------
 
 std::string nameScript(long operations) {
-  std::string script;
-  long done = 0;
-  for (long id = 0; done + 1 < operations; ++id) {
-    script += "1\nn" + std::to_string(id) + " " + std::to_string(id) + "\n";
-    ++done;
-    if (id >= kHeld) {
-      script += "2\nn" + std::to_string(id - kHeld) + "\n";
-      ++done;
-    }
-    if (id % 1000 == 0) {
-      script += "4\nn" + std::to_string(id) + "\n";
-      ++done;
-    }
-  }
-  return script + "3\n";
+  return generated(
+             operations,
+             [](long id) { return "1\nn" + std::to_string(id) + " " + std::to_string(id) + "\n"; },
+             [](long id) { return "2\nn" + std::to_string(id) + "\n"; },
+             [](long id) { return "4\nn" + std::to_string(id) + "\n"; }) +
+         "3\n";
 }
 
 std::string nameTail(long operations) {
   std::string list;
   const long used = idsUsed(operations);
   for (long id = used - kHeld; id < used; ++id) {
-    list += "Name ->n" + std::to_string(id) + "\nID   ->" + std::to_string(id) + "\n";
+    list += texts::namebook::shown("n" + std::to_string(id), id);
   }
   return list + texts::namebook::menu;
 }
 
 // --- staffcards ------------------------------------------------------------
 
-std::string card(long number) {
-  return "\n Employee Details...\n\n Emp No       : " + std::to_string(number) +
-         "\n Name           : Ann Lee\n Designation    : Clerk\n"
-         "-------------------------------------\n";
-}
+std::string card(long number) { return texts::staffcards::card(number, "Ann Lee", "Clerk"); }
 
 // Cards pushed in front, each followed from the kHeld-th on by the deletion
 // of the oldest (the last card); every thousandth card a search for a number
 // no card holds marks the end of a chunk of keys.
 std::string cardScript(long operations) {
-  std::string script;
-  long done = 0;
-  for (long id = 0; done + 1 < operations; ++id) {
-    script += std::to_string(id) + "\nAnn Lee\nClerk\n";
-    ++done;
-    if (id >= kHeld) {
-      script += std::to_string(id - kHeld) + "\n";
-      ++done;
-    }
-    if (id % 1000 == 0) {
-      script += "-" + std::to_string(id + 1) + "\n";
-      ++done;
-    }
-  }
-  return script;
+  return generated(
+      operations, [](long id) { return std::to_string(id) + "\nAnn Lee\nClerk\n"; },
+      [](long id) { return std::to_string(id) + "\n"; },
+      [](long id) { return "-" + std::to_string(id + 1) + "\n"; });
 }
 
 std::string cardTail(long operations) {
@@ -199,25 +176,28 @@ std::string cardTail(long operations) {
   return cards + texts::staffcards::choice;
 }
 
+// The menu keys of cardScript: 1 to insert, 2 to delete, 4 to search,
+// cut into chunks after each search, then 3 to list the cards held.
 std::vector<KeyChunk> cardKeys(long operations) {
   std::vector<KeyChunk> chunks;
   KeyChunk chunk;
-  long done = 0;
-  for (long id = 0; done + 1 < operations; ++id) {
-    chunk.keys += '1';
-    ++done;
-    if (id >= kHeld) {
-      chunk.keys += '2';
-      ++done;
-    }
-    if (id % 1000 == 0) {
-      chunk.keys += '4';
-      ++done;
-      chunk.marker = "\n Employee Number -" + std::to_string(id + 1) + " not found ";
-      chunks.push_back(chunk);
-      chunk = KeyChunk{};
-    }
-  }
+  generated(
+      operations,
+      [&](long) {
+        chunk.keys += '1';
+        return "";
+      },
+      [&](long) {
+        chunk.keys += '2';
+        return "";
+      },
+      [&](long id) {
+        chunk.keys += '4';
+        chunk.marker = texts::staffcards::notFound(-(id + 1));
+        chunks.push_back(chunk);
+        chunk = KeyChunk{};
+        return "";
+      });
   chunk.keys += '3';
   chunk.marker = cardTail(operations);
   chunks.push_back(chunk);

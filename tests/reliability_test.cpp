@@ -1,8 +1,10 @@
 // Reliability of every program that reads input, run as a real process:
-// hostile input at a numeric prompt, over-long and odd texts, the end of
-// input at every prompt, signals during each kind of key wait, and memory
-// running out. Each program is described once by a Profile; the tables are
-// built from the profiles and a list of hostile inputs.
+// hostile input at a numeric prompt, over-long and odd texts, Windows line
+// endings and the end of input at every prompt, and signals during each
+// kind of key wait; and the memory check itself. What one program says when
+// memory runs out is tested in that program's own file. Each program is
+// described once by a Profile; the tables are built from the profiles and a
+// list of hostile inputs.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -158,7 +160,7 @@ Profile namebook() {
       .record = "1\nAnn 7\n",
       .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
       .show = "3\n0\n",
-      .showOut = "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
+      .showOut = texts::namebook::shown("Ann", 7) + texts::namebook::menu,
       .keys = "",
       .status = 0,
       .walk = {{texts::namebook::menu, "1\n"},
@@ -169,10 +171,12 @@ Profile namebook() {
                {texts::namebook::idPrompt, "1\n"},
                {texts::namebook::menu, "4\n"},
                {texts::namebook::namePrompt, "bob\n"},
-               {"Name ->bob\nID   ->2\n" + texts::namebook::menu, "2\n"},
+               {texts::namebook::shown("bob", 2) + texts::namebook::menu, "2\n"},
                {texts::namebook::namePrompt, "zed\n"},
-               {"Name zed not found\n" + texts::namebook::menu, "3\n"},
-               {"Name ->alice\nID   ->1\nName ->bob\nID   ->2\n" + texts::namebook::menu, "9\n"},
+               {texts::namebook::notFound("zed") + texts::namebook::menu, "3\n"},
+               {texts::namebook::shown("alice", 1) + texts::namebook::shown("bob", 2) +
+                    texts::namebook::menu,
+                "9\n"},
                {texts::namebook::menu, "0\n"}},
       .walkEndOut = "",
       .endOut = "",
@@ -183,10 +187,7 @@ Profile namebook() {
 
 // --- staffcards ------------------------------------------------------------
 
-std::string card(const std::string& number, const std::string& name, const std::string& role) {
-  return "\n Employee Details...\n\n Emp No       : " + number + "\n Name           : " + name +
-         "\n Designation    : " + role + "\n-------------------------------------\n";
-}
+using texts::staffcards::card;
 
 Profile staffcards() {
   return {.program = "staffcards",
@@ -195,7 +196,7 @@ Profile staffcards() {
                        texts::staffcards::insertPrompts + texts::staffcards::choice +
                        texts::staffcards::searchPrompt,
           .show = "7\n",
-          .showOut = "\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
+          .showOut = texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice,
           .keys = "145",
           .status = 0,
           .walk = {{texts::staffcards::start + texts::staffcards::choice +
@@ -204,11 +205,11 @@ Profile staffcards() {
                    {texts::staffcards::namePrompt, "Ann Lee\n"},
                    {texts::staffcards::designationPrompt, "Clerk\n"},
                    {texts::staffcards::choice + texts::staffcards::searchPrompt, "7\n"},
-                   {"\n Key found:" + card("7", "Ann Lee", "Clerk") + texts::staffcards::choice +
+                   {texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice +
                         texts::staffcards::deletePrompt,
                     "9\n"}},
-          .walkEndOut = "\n Employee Number 9 not found " + texts::staffcards::choice +
-                        card("7", "Ann Lee", "Clerk") + texts::staffcards::choice,
+          .walkEndOut = texts::staffcards::notFound(9) + texts::staffcards::choice +
+                        card(7, "Ann Lee", "Clerk") + texts::staffcards::choice,
           .endOut = "",
           .walkKeys = "14235",
           .walkStatus = 0,
@@ -464,24 +465,24 @@ std::vector<TextCase> textCases() {
       {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
        "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
        texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-           texts::namebook::entry + texts::namebook::menu + "Name ->" + std::string(19, 'n') +
-           "\nID   ->7\nName ->\xc3\x28\xff\nID   ->8\n" + texts::namebook::menu,
+           texts::namebook::entry + texts::namebook::menu + texts::namebook::shown(std::string(19, 'n'), 7) +
+           texts::namebook::shown("\xc3\x28\xff", 8) + texts::namebook::menu,
        0},
       {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
        "7\n" + std::string(10000, 'a') + "\n" + std::string(10000, 'd') + "\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", std::string(22, 'a'), std::string(29, 'd')) +
+           texts::staffcards::choice + card(7, std::string(22, 'a'), std::string(29, 'd')) +
            texts::staffcards::choice,
        0},
       {"StaffcardsWindowsLinesNulBytesAndInvalidUtf8", "staffcards",
        bytes("7 extra\r\nAnn\0 Lee\r\n\xff\xfe Clerk\r\n"), "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "Ann Lee", "\xff\xfe Clerk") +
+           texts::staffcards::choice + card(7, "Ann Lee", "\xff\xfe Clerk") +
            texts::staffcards::choice,
        0},
       {"StaffcardsEmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "", "") + texts::staffcards::choice,
+           texts::staffcards::choice + card(7, "", "") + texts::staffcards::choice,
        0},
       {"WordpairWordsOfTenThousandLetters", "wordpair",
        std::string(10000, 'w') + " " + std::string(10000, 'v') + "\n", "",
@@ -508,46 +509,6 @@ TEST_P(Texts, AreCutOrKeptAsTheConsoleDefines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, Texts, testing::ValuesIn(textCases()), support::CaseName());
-
-// --- Programs that read nothing ---------------------------------------------
-
-struct SilentCase {
-  const char* name;
-  std::string program;
-  std::optional<std::string> out;  // none: the output holds addresses
-};
-
-void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
-
-class ReadsNothing : public testing::TestWithParam<SilentCase> {};
-
-// Input piped in, or left open and never sent, changes nothing.
-TEST_P(ReadsNothing, WhateverStandardInputHolds) {
-  const SilentCase& c = GetParam();
-  for (const bool closeInput : {true, false}) {
-    const dialogue::Run run{.program = c.program,
-                            .input = bytes("1\n\0\xff abc\r\n") + std::string(10000, '9'),
-                            .terminal = false,
-                            .closeInput = closeInput,
-                            .timeout = dialogue::milliseconds{5000}};
-    const dialogue::Outcome outcome = dialogue::run(run);
-    EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
-    if (c.out) {
-      EXPECT_EQ(outcome.out, *c.out) << dialogue::describe(run, outcome);
-    }
-    EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-    EXPECT_EQ(outcome.err, "");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Suite, ReadsNothing,
-    testing::Values(SilentCase{"Lettertrio", "lettertrio", "x => y => z => "},
-                    SilentCase{"Letterslots", "letterslots", "x => y => z => "},
-                    SilentCase{"Nodecount", "nodecount", "The number of nodes are: 10\n"},
-                    SilentCase{"Nodewalk", "nodewalk", std::nullopt},
-                    SilentCase{"Tracechain", "tracechain", std::nullopt}),
-    support::CaseName());
 
 // --- Signals during each kind of key wait ----------------------------------
 
@@ -599,29 +560,8 @@ std::vector<SignalCase> signalCases() {
   return cases;
 }
 
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-// The settings a new pseudo-terminal starts with, as the program's did: a
-// program that waits for a key at once may have changed its own already
-// when the test first looks.
-termios freshTerminalSettings() {
-  termios settings{};
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-      tcgetattr(slave, &settings);
-      close(slave);
-    }
-  }
-  if (master >= 0) {
-    close(master);
-  }
-  return settings;
-}
+using dialogue::freshTerminalSettings;
+using dialogue::sameSettings;
 
 // Brings the program of `wait` to its key wait and returns the terminal's
 // settings from before the program touched them.
@@ -682,94 +622,6 @@ TEST_P(KeyWaitStop, CtrlZRestoresTheTerminalAndTheWaitGoesOnAfterContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitStop, testing::ValuesIn(keyWaits()), support::CaseName());
-
-// --- Memory running out in a real process -----------------------------------
-
-struct OutOfMemoryCase {
-  const char* name;
-  std::string program;
-  std::string input;
-  std::string keys;
-  long refused;  // the run's last this many allocations get no memory
-  std::string out;
-  int status;
-};
-
-void PrintTo(const OutOfMemoryCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<OutOfMemoryCase> outOfMemoryCases() {
-  // Each refuses the last allocations of the run, which an earlier count of
-  // the same run finds: the records typed before stay intact and are shown.
-  return {
-      {"StudentbookSecondRecord", "studentbook", "1\n2\n7 Ann 3\n1\n1\n8 Bo 4\n4\n5\n",
-       std::string(8, 'k'), 1,
-       texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::details +
-           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::insertAt +
-           texts::studentbook::details + texts::studentbook::overflow + texts::studentbook::pause +
-           texts::studentbook::pass + " Linked List is \nStart->[7,Ann,3]->Null\n" +
-           texts::studentbook::pause + texts::studentbook::pass + texts::studentbook::end,
-       5},
-      {"NamebookSecondName", "namebook", "1\nAnn 7\n5\nBo 8\n3\n0\n", "", 1,
-       texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-           texts::namebook::entry + texts::namebook::noMemory + texts::namebook::menu +
-           "Name ->Ann\nID   ->7\n" + texts::namebook::menu,
-       0},
-      {"StaffcardsSecondCard", "staffcards", "7\nAnn\nClerk\n8\nBo\nBoss\n", "1315", 1,
-       texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
-           texts::staffcards::choice + card("7", "Ann", "Clerk") + texts::staffcards::choice +
-           texts::staffcards::insertPrompts + "\n Allocation failed \n",
-       2},
-      {"MirrorscanThirdNumber", "mirrorscan", "4\n1\n4\n1\n5\n", "", 1,
-       texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
-           texts::mirrorscan::noMemory + kPalindrome,
-       0},
-      {"WordpairSecondNode", "wordpair", "one two\n", "", 2,
-       texts::wordpair::prompt + "Out of memory.\n", 1},
-      // The last allocation is standard output's buffer, which the C runtime
-      // does without; the one before it is the third node.
-      {"LettertrioThirdNode", "lettertrio", "", "", 2, "Out of memory.\n", 1},
-      {"LetterslotsThirdNode", "letterslots", "", "", 2, "Out of memory.\n", 1},
-  };
-}
-
-class OutOfMemory : public testing::TestWithParam<OutOfMemoryCase> {};
-
-TEST_P(OutOfMemory, ReachesItsMessageAndStatusWithTheListIntact) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
-  const OutOfMemoryCase& c = GetParam();
-  dialogue::Run run{.program = c.program, .input = c.input, .keys = c.keys};
-  long total = 0;
-  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, c.refused, total);
-  ASSERT_GT(total, c.refused) << dialogue::describe(run, {});
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Suite, OutOfMemory, testing::ValuesIn(outOfMemoryCases()),
-                         support::CaseName());
-
-// nodewalk writes addresses, which no test can know: the run is checked by
-// how it ends. The second allocation fails.
-TEST(OutOfMemoryWalkthrough, NodewalkSaysSoAndEndsWithStatusZero) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
-  dialogue::Run run{.program = "nodewalk"};
-  long total = 0;
-  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
-  ASSERT_GE(total, 2);
-  const std::string ending = "Out of memory";
-  ASSERT_GE(outcome.out.size(), ending.size()) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.out.substr(outcome.out.size() - ending.size()), ending)
-      << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
-}
 
 // --- The memory check itself ------------------------------------------------
 

@@ -168,7 +168,16 @@ TEST(EmployeeListMemory, NewNodeGivesNullWhenNoMemoryIsLeft) {
     EXPECT_EQ(newNode(employee), nullptr);
   }
   releaseNames(&employee);  // the texts stayed the caller's
+}
+
+TEST(EmployeeListMemory, ReleaseNamesFreesTheThreeTextsAndClearsTheirLinks) {
+  Employee employee{1, nameText("a"), nameText("b"), nameText("c"), 1, 1.0F};
+  const support::LiveBlocks blocks;
+  releaseNames(&employee);
+  EXPECT_EQ(blocks.change(), -3);
   EXPECT_EQ(employee.firstName, nullptr);
+  EXPECT_EQ(employee.middleName, nullptr);
+  EXPECT_EQ(employee.lastName, nullptr);
 }
 
 // --- The roster menu as a user meets it ------------------------------------
@@ -189,12 +198,12 @@ class Roster : public testing::TestWithParam<RosterCase> {};
 
 TEST_P(Roster, Dialogue) {
   const RosterCase& c = GetParam();
-  const dialogue::Run run{.program = "staffroll", .input = c.input, .keys = c.keys};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "") << "the final key is not echoed";
+  // The final key is not echoed.
+  dialogue::expectDialogue({.name = c.name,
+                            .run = {.program = "staffroll", .input = c.input, .keys = c.keys},
+                            .out = c.out,
+                            .status = c.status,
+                            .tty = ""});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
                    'q'},
         RosterCase{"NotANumberAtTheMenuAsksAgain", "x\n4\n0\n", "q",
                    texts::staffroll::pass + texts::numberExpected + texts::staffroll::pass, 'q'},
-        RosterCase{"EndOfInputAtTheMenuLeaves", "", "e", texts::staffroll::pass, 'e'},
         RosterCase{"EndOfInputInTheMiddleOfAnEmployeeLeaves", "2\n7 Alpha", "e",
                    texts::staffroll::pass + "Employee ID: First Name: Middle Name: ", 'e'},
         RosterCase{"EndOfInputAtTheAnchorLeaves", "2\n7 A B C 1 1 2", "e",
@@ -294,17 +302,23 @@ TEST(StaffrollTerminal, PromptIsShownBeforeTheProgramWaitsForInput) {
 // Out of memory in a real process: the preloaded allocator lets every
 // allocation but the last ones of the run succeed. Two insertions make seven
 // allocations each (a scratch and a kept buffer per name, then the node); the
-// second one's node, and in the next case its last name, get no memory.
-class RosterOutOfMemory : public testing::TestWithParam<long> {};
+// second one's node, then also its last name's kept buffer, then also that
+// name's scratch buffer get no memory.
+struct RefusalCase {
+  const char* name;
+  long refused;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RosterOutOfMemory : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RosterOutOfMemory, DropsTheInsertionWithANoticeAndKeepsTheList) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const std::string input = "2\n1 A B C 1 1 1\n2\n2 D E F 2 2 1\n4\n0\n";
   const dialogue::Run run{.program = "staffroll", .input = input, .keys = "q"};
   long total = 0;
-  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam(), total);
+  const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam().refused, total);
   ASSERT_GT(total, 14);
   EXPECT_EQ(outcome.out, texts::staffroll::pass + kInsert + "\n1 " + texts::staffroll::pass +
                              kInsert + "\nOut of memory: the employee was not inserted." +
@@ -313,6 +327,10 @@ TEST_P(RosterOutOfMemory, DropsTheInsertionWithANoticeAndKeepsTheList) {
   EXPECT_EQ(outcome.status, 'q');
 }
 
-INSTANTIATE_TEST_SUITE_P(Staffroll, RosterOutOfMemory, testing::Values(1L, 2L, 3L));
+INSTANTIATE_TEST_SUITE_P(Staffroll, RosterOutOfMemory,
+                         testing::Values(RefusalCase{"TheNode", 1},
+                                         RefusalCase{"TheLastNameAndTheNode", 2},
+                                         RefusalCase{"TheLastNamesScratchAndAllAfter", 3}),
+                         support::CaseName());
 
 }  // namespace

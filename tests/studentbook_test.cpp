@@ -361,14 +361,12 @@ class Menu : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(Menu, Dialogue) {
   const MenuCase& c = GetParam();
-  const dialogue::Run run{.program = "studentbook", .input = c.input, .keys = c.keys};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 5) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.keysSent, c.keys.size()) << dialogue::describe(run, outcome);
-  EXPECT_FALSE(outcome.timedOut) << "more pauses than keys";
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "") << "the keys at the pauses are not echoed";
+  // The keys at the pauses are not echoed.
+  dialogue::expectDialogue({.name = c.name,
+                            .run = {.program = "studentbook", .input = c.input, .keys = c.keys},
+                            .out = c.out,
+                            .status = 5,
+                            .tty = ""});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,24 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::studentbook::pause + texts::studentbook::pass + ListIs +
                      "Start->[7,abc,2]->Null\n" + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAtTheMenu", "", "k",
-                 texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAfterAChoice", "4\n", "ab",
-                 texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputAtTheSubChoice", "1\n", "k",
-                 texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::end},
         MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k",
                  texts::studentbook::pass + Insertion + texts::studentbook::end},
-        MenuCase{"EndOfInputAtThePosition", "1\n3\n7 abc 2\n", "k",
-                 texts::studentbook::pass + Insertion + texts::studentbook::askPosition +
-                     texts::studentbook::end},
-        MenuCase{
-            "EndOfInputAtTheDeleteId", "2\n", "k",
-            texts::studentbook::pass + texts::studentbook::askDelete + texts::studentbook::end},
-        MenuCase{
-            "EndOfInputAtTheSearchId", "3\n", "k",
-            texts::studentbook::pass + texts::studentbook::askSearch + texts::studentbook::end},
         MenuCase{"EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +
@@ -538,9 +520,7 @@ TEST(StudentbookTerminal, ChoiceTypedAheadIsNotTakenByThePause) {
 // Out of memory in a real process: the preloaded allocator lets every
 // allocation succeed but the last of the run, the second record's.
 TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{
       .program = "studentbook", .input = "1\n1\n1 a 1\n1\n1\n2 b 2\n4\n5\n", .keys = "abcd"};
   long total = 0;

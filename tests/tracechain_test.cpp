@@ -296,52 +296,30 @@ std::string wholeRun() {
          printed({2, 3, 4, 6, 7, 8});                                                         // 18
 }
 
+// A count of the run's lines and its last line, apart from the texts above.
 TEST(TracechainScript, IsTwoHundredAndTwoLinesEndingWithTheEndBanner) {
-  const std::string text = wholeRun();
+  const std::string text =
+      dialogue::run({.program = "tracechain", .releasesEverything = false}).out;
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 202);
   const std::string last = " -------Printing list End------- \n";
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
-struct RunCase {
-  const char* name;
-  dialogue::Run run;
-};
+// The whole script and status zero, whatever standard input holds.
+class ScriptedRun : public dialogue::Table {};
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+TEST_P(ScriptedRun, WritesTheWholeScriptAndReadsNothing) { dialogue::expectDialogue(GetParam()); }
 
-class ScriptedRun : public testing::TestWithParam<RunCase> {};
-
-TEST_P(ScriptedRun, WritesTheWholeScriptAndReadsNothing) {
-  const dialogue::Run& run = GetParam().run;
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, wholeRun()) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.tty, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tracechain, ScriptedRun,
-    testing::Values(RunCase{"NoInput", {.program = "tracechain"}},
-                    RunCase{"InputIsIgnored", {.program = "tracechain", .input = "1\n5\n9\n"}},
-                    // Standard input stays open: a program that waited for it would
-                    // run into the time limit.
-                    RunCase{"NeverWaitsForInput",
-                            {.program = "tracechain",
-                             .closeInput = false,
-                             .timeout = dialogue::milliseconds{5000}}},
-                    RunCase{"NoTerminal", {.program = "tracechain", .terminal = false}}),
-    support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tracechain, ScriptedRun,
+                         testing::ValuesIn(dialogue::readingNothing(
+                             {.program = "tracechain", .releasesEverything = false}, wholeRun())),
+                         support::CaseName());
 
 // Out of memory in the real program: the last node (1, added at the
 // beginning) or every node gets no memory. The script goes on over the list
 // it has, and its searches and deletions of missing values fail.
 TEST(TracechainOutOfMemory, LastNodeMissingMakesTheSearchAndDeletionOfOneFail) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{.program = "tracechain"};
   long total = 0;
   const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 1, total);
@@ -361,9 +339,7 @@ TEST(TracechainOutOfMemory, LastNodeMissingMakesTheSearchAndDeletionOfOneFail) {
 }
 
 TEST(TracechainOutOfMemory, NoNodeAtAllLeavesEveryStepOnTheEmptyList) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   dialogue::Run run{.program = "tracechain"};
   long total = 0;
   const dialogue::Outcome outcome = dialogue::runRefusingLast(run, 9, total);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "dialogue.h"
 #include "inprocess.h"
@@ -19,17 +20,15 @@ namespace {
 // Runs `run` with the allocation number `failing` (0 for the first the
 // program makes, after `before` made by the process before it) refused, and
 // every later one as well.
-dialogue::Outcome runFailing(dialogue::Run run, long before, long failing) {
-  run.failAfter = before + failing;
-  return dialogue::run(run);
+dialogue::Outcome runFailing(const dialogue::Run& run, long before, long failing) {
+  return dialogue::runFailingAfter(run, before + failing);
 }
 
 // The allocations a run makes before the program's first: all it makes,
 // less the program's own (standard output, a pipe here, has a static
 // buffer).
-long allocationsBefore(dialogue::Run run, long own) {
-  run.countAllocations = true;
-  const long total = dialogue::run(run).allocations;
+long allocationsBefore(const dialogue::Run& run, long own) {
+  const long total = dialogue::countAllocations(run);
   EXPECT_GE(total, own);
   return total - own;
 }
@@ -129,9 +128,12 @@ const std::string kWalkStart =
     "The value of root->x = 12\n\n"
     "The address of conductor->next is {null}\n";
 
-TEST(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
+// The same seven lines whatever standard input holds.
+class Nodewalk : public dialogue::Table {};
+
+TEST_P(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
   const FreshMemoryFilled filled;  // the new node's link must be null before it is set
-  const dialogue::Run run{.program = "nodewalk"};
+  const dialogue::Run& run = GetParam().run;
   const dialogue::Outcome outcome = dialogue::run(run);
   std::map<std::string, std::string> addresses;
   EXPECT_TRUE(matchWalk(kWalkStart + "The address of conductor is {new}\n\n"
@@ -144,7 +146,13 @@ TEST(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
   EXPECT_NE(addresses["root"], addresses["new"]);
   EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.tty, "");
 }
+
+// The output holds addresses, matched above rather than compared.
+INSTANTIATE_TEST_SUITE_P(Nodewalk, Nodewalk,
+                         testing::ValuesIn(dialogue::readingNothing({.program = "nodewalk"}, "")),
+                         support::CaseName());
 
 struct WalkNoMemoryCase {
   const char* name;
@@ -157,9 +165,7 @@ void PrintTo(const WalkNoMemoryCase& c, std::ostream* os) { *os << c.name; }
 class NodewalkOutOfMemory : public testing::TestWithParam<WalkNoMemoryCase> {};
 
 TEST_P(NodewalkOutOfMemory, SaysSoAndEndsWithStatusZero) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const dialogue::Run run{.program = "nodewalk"};
   const long before = allocationsBefore(run, 2);
   const dialogue::Outcome outcome = runFailing(run, before, GetParam().failing);
@@ -180,28 +186,31 @@ INSTANTIATE_TEST_SUITE_P(Nodewalk, NodewalkOutOfMemory,
 
 // --- lettertrio and letterslots ----------------------------------------------
 
-class LetterChain : public testing::TestWithParam<const char*> {};
+// The three letters from the slots set, whatever standard input holds.
+class LetterChain : public dialogue::Table {};
 
-TEST_P(LetterChain, WritesTheThreeLettersFromTheSlotsSetAndNoNewline) {
+TEST_P(LetterChain, WritesTheThreeLettersAndNoNewlineAndReadsNothing) {
   const FreshMemoryFilled filled;
-  const dialogue::Run run{.program = GetParam()};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, "x => y => z => ") << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
+  dialogue::expectDialogue(GetParam());
 }
 
-std::string programName(const testing::TestParamInfo<const char*>& param) { return param.param; }
+std::vector<dialogue::Case> letterChainCases() {
+  std::vector<dialogue::Case> cases =
+      dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "Lettertrio");
+  for (dialogue::Case& c : dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ",
+                                                    "Letterslots")) {
+    cases.push_back(c);
+  }
+  return cases;
+}
 
-INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChain, testing::Values("lettertrio", "letterslots"),
-                         programName);
+INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChain, testing::ValuesIn(letterChainCases()),
+                         support::CaseName());
 
 class LetterChainOutOfMemory : public testing::TestWithParam<std::tuple<const char*, long>> {};
 
 TEST_P(LetterChainOutOfMemory, SaysSoOnOneLineAndFails) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const auto [program, failing] = GetParam();
   const dialogue::Run run{.program = program};
   const long before = allocationsBefore(run, 3);
@@ -238,11 +247,7 @@ class Wordpair : public testing::TestWithParam<WordCase> {};
 
 TEST_P(Wordpair, Dialogue) {
   const WordCase& c = GetParam();
-  const dialogue::Run run{.program = "wordpair", .input = c.input};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
+  dialogue::expectDialogue({c.name, {.program = "wordpair", .input = c.input}, c.out});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,15 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
                  kAsked + "-12 => \na_b.c! => \n"},
         WordCase{"WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"},
-        WordCase{"WindowsLineEndings", "Hello\r\nWorld\r\n", kAsked + "Hello => \nWorld => \n"},
         WordCase{"LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"},
         WordCase{"SixtyFourCharactersAreKept", kLong64 + "\nb\n",
                  kAsked + kLong64 + " => \nb => \n"},
         WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
                  kAsked + kLong64 + " => \nnext => \n"},
-        WordCase{"EndOfInputAtTheFirstPrompt", "", texts::wordpair::prompt},
-        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt},
-        WordCase{"EndOfInputAtTheSecondPrompt", "Hello\n", kAsked + "Hello => \n"}),
+        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt}),
     support::CaseName());
 
 TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
@@ -289,9 +291,7 @@ void PrintTo(const WordNoMemoryCase& c, std::ostream* os) { *os << c.name; }
 class WordpairOutOfMemory : public testing::TestWithParam<WordNoMemoryCase> {};
 
 TEST_P(WordpairOutOfMemory, SaysSoOnOneLineAndFails) {
-  if (!dialogue::canPreloadAllocator()) {
-    GTEST_SKIP() << "the preloaded allocator cannot be used with AddressSanitizer";
-  }
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
   const dialogue::Run run{.program = "wordpair", .input = "Hello World\n"};
   const long before = allocationsBefore(run, 4);
   const dialogue::Outcome outcome = runFailing(run, before, GetParam().failing);

@@ -7,9 +7,17 @@
 // the terminal and starts the program in a process group of its own, which
 // it makes the terminal's foreground group. So Ctrl-C typed on the terminal
 // reaches the program, and Ctrl-Z really stops it.
+//
+// This header is the one tests include. The harness is split by concern:
+//   session.cpp     the Session: pipes, the pseudo-terminal, moving bytes
+//   launch.cpp      the session leader and the program's start (argv, env)
+//   memcheck.h/cpp  running under valgrind and judging its log
+//   preload.h/cpp   the preloaded failing allocator (out-of-memory runs)
+//   peakmemory.cpp  sampling the program's peak memory from /proc
+//   report.h/cpp    escaping and describing a run for failure messages
+//   table.h/cpp     the table of dialogue cases and its four checks
 #pragma once
 
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -34,7 +42,6 @@ struct Run {
   // never ends.
   bool inputOnTerminal = false;
   milliseconds timeout{10000};
-  rlim_t addressSpace = RLIM_INFINITY;  // RLIMIT_AS for the program
   // With the preloaded failing allocator: malloc and calloc succeed this
   // many times and then return null (-1: never fail).
   long failAfter = -1;
@@ -43,24 +50,16 @@ struct Run {
   // 0: keep all of standard output; otherwise keep at least the last this
   // many bytes of it (for very long runs).
   std::size_t outputTail = 0;
+  // Under memcheck: the program releases every block it holds before it
+  // ends by itself, so any block left is a fault. False for a program that
+  // keeps its data to the end on purpose.
+  bool releasesEverything = true;
+  // The program's arguments, after its name.
+  std::vector<std::string> args = {};
+  // Words put before the program's path, e.g. an emulator that runs it
+  // (memcheck, when in force, comes before these).
+  std::vector<std::string> launcher = {};
 };
-
-// Whether the preloaded allocator can be used: not in a build with
-// AddressSanitizer, whose runtime must come first.
-bool canPreloadAllocator();
-
-// Memory checking. With SUITE_MEMCHECK=1 in the environment (and in a build
-// without AddressSanitizer), every run starts the program under valgrind's
-// memcheck, with its time limit multiplied by memcheckSlowdown. Valgrind's
-// log goes to a file of its own, never into the captured standard error.
-// When the run ends, a memcheck error (an invalid read or write, a jump on
-// an unset value, a bad free) fails the current test, and so does any block
-// left on the heap by a program that releases all it holds, when it ended
-// by itself. Runs that limit the memory (addressSpace, failAfter,
-// countAllocations) are not checked: valgrind's own allocator stands in the
-// way of both limits.
-bool underMemcheck();
-inline constexpr int memcheckSlowdown = 5;
 
 struct Outcome {
   std::string out;  // standard output
@@ -76,14 +75,6 @@ struct Outcome {
   // (sampled every few milliseconds), or -1 when never seen.
   long peakKilobytes = -1;
 };
-
-// Escapes control and non-ASCII bytes (\n, \r, \t, \xNN) so that a
-// difference in white space is visible in a failure message.
-std::string escape(std::string_view text);
-
-// A readable account of a run, for failure messages: how it ended, the last
-// input and keys sent, and the escaped output.
-std::string describe(const Run& run, const Outcome& outcome);
 
 class Session {
  public:
@@ -131,7 +122,6 @@ class Session {
  private:
   void pump(milliseconds wait);
   void readReports();
-  bool ended() const { return ended_; }
 
   Run run_;
   Outcome outcome_;
@@ -153,9 +143,10 @@ class Session {
 // waits for it, and returns the outcome.
 Outcome run(const Run& run);
 
-// Runs a whole dialogue twice with the preloaded failing allocator: once
-// counting its allocations into `total`, then with the last `refused` of
-// them (and any later one) returning null. Returns the second outcome.
-Outcome runRefusingLast(Run run, long refused, long& total);
-
 }  // namespace dialogue
+
+#include "memcheck.h"  // IWYU pragma: export
+#include "preload.h"   // IWYU pragma: export
+#include "report.h"    // IWYU pragma: export
+#include "table.h"     // IWYU pragma: export
+#include "terminal.h"  // IWYU pragma: export

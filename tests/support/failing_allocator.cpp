@@ -1,6 +1,8 @@
-// malloc and calloc as the code under test sees them when the executable is
-// linked with -Wl,--wrap=malloc,--wrap=calloc: the real allocator, unless an
-// AllocationFailure is in force and its allowance is used up.
+// malloc, calloc and free as the code under test sees them when the
+// executable is linked with -Wl,--wrap=malloc,--wrap=calloc,--wrap=free: the
+// real allocator, unless an AllocationFailure is in force and its allowance
+// is used up. Every block handed out and given back is counted, so a test
+// can see how many blocks an operation released.
 #include <cstddef>
 #include <cstdlib>
 
@@ -8,12 +10,21 @@
 
 extern "C" void* __real_malloc(std::size_t size);
 extern "C" void* __real_calloc(std::size_t count, std::size_t size);
+extern "C" void __real_free(void* block);
 
 namespace {
 
 bool armed = false;
 std::size_t allowance = 0;
 std::size_t refusals = 0;
+long live = 0;  // blocks handed out less blocks given back
+
+void* counted(void* block) {
+  if (block != nullptr) {
+    ++live;
+  }
+  return block;
+}
 
 bool refuse() {
   if (!armed) {
@@ -30,11 +41,18 @@ bool refuse() {
 }  // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size) {
-  return refuse() ? nullptr : __real_malloc(size);
+  return refuse() ? nullptr : counted(__real_malloc(size));
 }
 
 extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
-  return refuse() ? nullptr : __real_calloc(count, size);
+  return refuse() ? nullptr : counted(__real_calloc(count, size));
+}
+
+extern "C" void __wrap_free(void* block) {
+  if (block != nullptr) {
+    --live;
+  }
+  __real_free(block);
 }
 
 namespace support {
@@ -48,5 +66,9 @@ AllocationFailure::AllocationFailure(std::size_t allowed) {
 AllocationFailure::~AllocationFailure() { armed = false; }
 
 std::size_t AllocationFailure::refused() const { return refusals; }
+
+LiveBlocks::LiveBlocks() : start_(live) {}
+
+long LiveBlocks::change() const { return live - start_; }
 
 }  // namespace support

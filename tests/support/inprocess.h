@@ -32,11 +32,33 @@ class AllocationFailure {
   std::size_t refused() const;
 };
 
+// Counts the blocks the code under test allocates with malloc or calloc
+// and releases with free from the moment one of these is made. Needs the
+// wrapped allocator, like AllocationFailure.
+class LiveBlocks {
+ public:
+  LiveBlocks();
+  // Blocks allocated less blocks released since then: -4 after an
+  // operation that released four blocks and allocated none.
+  long change() const;
+
+ private:
+  long start_;
+};
+
 // Names each case of a parameterised test by its `name` field.
 struct CaseName {
   template <typename Case>
   std::string operator()(const testing::TestParamInfo<Case>& info) const {
     return info.param.name;
+  }
+};
+
+// Names each case of a test parameterised by the allocations allowed
+// before memory runs out: "Allowing0", "Allowing3".
+struct AllowanceName {
+  std::string operator()(const testing::TestParamInfo<int>& info) const {
+    return "Allowing" + std::to_string(info.param);
   }
 };
 

@@ -60,6 +60,11 @@ inline const std::string namePrompt = "Enter in name -- ";
 inline const std::string idPrompt = "Enter in id -- ";
 inline const std::string entry = namePrompt + idPrompt;
 inline const std::string noMemory = "Out of memory: the name was not added.\n";
+// One entry as the list shows it, and the search that finds none.
+inline std::string shown(const std::string& name, long id) {
+  return "Name ->" + name + "\nID   ->" + std::to_string(id) + "\n";
+}
+inline std::string notFound(const std::string& name) { return "Name " + name + " not found\n"; }
 }  // namespace namebook
 
 // staffcards
@@ -80,6 +85,20 @@ inline const std::string designationPrompt = "Enter the Employee Designation : "
 inline const std::string insertPrompts = numberPrompt + namePrompt + designationPrompt;
 inline const std::string deletePrompt = "\n\n Enter the employee number to be deleted: ";
 inline const std::string searchPrompt = "\n\n Enter the employee number to be searched: ";
+// One card as the program shows it, and what a deletion or a search writes.
+inline std::string card(long number, const std::string& name, const std::string& designation) {
+  return "\n Employee Details...\n"
+         "\n Emp No       : " +
+         std::to_string(number) + "\n Name           : " + name +
+         "\n Designation    : " + designation +
+         "\n"
+         "-------------------------------------\n";
+}
+inline std::string deleted(const std::string& card) { return "\n Node deleted:" + card; }
+inline std::string found(const std::string& card) { return "\n Key found:" + card; }
+inline std::string notFound(long number) {
+  return "\n Employee Number " + std::to_string(number) + " not found ";
+}
 }  // namespace staffcards
 
 // mirrorscan

@@ -1,0 +1,35 @@
+// Memory checking of the programs a dialogue test starts. With
+// SUITE_MEMCHECK=1 in the environment (and in a build without
+// AddressSanitizer), every run starts the program under valgrind's memcheck,
+// with its time limit multiplied by memcheckSlowdown. Valgrind's log goes to
+// a file of its own, never into the captured standard error. When the run
+// ends, a memcheck error (an invalid read or write, a jump on an unset value,
+// a bad free) fails the current test, and so does any block left on the heap
+// by a run that says the program releases all it holds, when it ended by
+// itself. Runs with the preloaded allocator (failAfter, countAllocations) are
+// not checked: valgrind's own allocator stands in its way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dialogue {
+
+struct Run;
+struct Outcome;
+
+bool underMemcheck();
+inline constexpr int memcheckSlowdown = 5;
+
+// Whether `run` is to be checked: memcheck is in force and the run does not
+// use the preloaded allocator.
+bool checksMemory(const Run& run);
+
+// The words that start valgrind, writing its log to `logFile`, before the
+// program's own command line.
+std::vector<std::string> memcheckCommand(const std::string& logFile);
+
+// Fails the current test when valgrind's log of the run shows a fault.
+void judgeMemcheck(const Run& run, const Outcome& outcome);
+
+}  // namespace dialogue

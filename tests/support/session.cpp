@@ -1,0 +1,361 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "dialogue.h"
+#include "launch.h"
+#include "peakmemory.h"
+
+namespace dialogue {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Appends what `fd` has ready; closes it and sets it to -1 at its end.
+void drain(int& fd, std::string& into) {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      into.append(chunk, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      return;
+    }
+    close(fd);
+    fd = -1;
+    return;
+  }
+}
+
+}  // namespace
+
+Session::Session(const Run& run) : run_(run) {
+  std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
+  if (checksMemory(run)) {
+    char name[] = "/tmp/memcheck.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      close(fd);
+      memcheckLog_ = name;
+      run_.timeout *= memcheckSlowdown;
+    }
+  }
+  deadline_ = Clock::now() + run_.timeout;
+  int inPipe[2];
+  int outPipe[2];
+  int errPipe[2];
+  int reportPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+      pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(reportPipe, O_CLOEXEC) != 0) {
+    std::abort();
+  }
+  if (run.countAllocations) {
+    char name[] = "/tmp/allocations.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd >= 0) {
+      close(fd);
+      countFile_ = name;
+    }
+  }
+  const char* slaveName = nullptr;
+  if (run.terminal) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      std::abort();
+    }
+    slaveName = ptsname(master_);
+    // Held open here too, so the terminal's settings can be read at any time
+    // and the terminal outlives the program.
+    slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  leader_ = fork();
+  if (leader_ == 0) {
+    // The test's ends stay with the test: an inherited write end of the
+    // input pipe would keep the program from ever seeing its end.
+    for (int fd : {inPipe[1], outPipe[0], errPipe[0], reportPipe[0], master_, slave_}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+    lead(run, Files{countFile_, memcheckLog_},
+         Wiring{inPipe[0], outPipe[1], errPipe[1], reportPipe[1], slaveName});
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  close(reportPipe[1]);
+  in_ = inPipe[1];
+  out_ = outPipe[0];
+  err_ = errPipe[0];
+  reports_ = reportPipe[0];
+  for (int fd : {in_, out_, err_}) {
+    setNonBlocking(fd);
+  }
+  if (master_ >= 0) {
+    setNonBlocking(master_);
+  }
+  Report first{};
+  if (read(reports_, &first, sizeof first) == sizeof first && first.kind == 'p') {
+    program_ = first.value;
+  }
+  setNonBlocking(reports_);
+  send(run.input);
+  if (run.closeInput) {
+    closeInput();
+  }
+}
+
+Session::~Session() {
+  if (!ended_ && program_ > 0) {
+    ::kill(program_, SIGKILL);
+    ::kill(program_, SIGCONT);
+  }
+  if (leader_ > 0) {
+    waitpid(leader_, nullptr, 0);
+  }
+  if (!memcheckLog_.empty()) {
+    std::remove(memcheckLog_.c_str());
+  }
+  for (int fd : {in_, out_, err_, reports_, master_, slave_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+}
+
+void Session::send(std::string_view text) {
+  if (run_.inputOnTerminal) {
+    type(text);
+    return;
+  }
+  pending_.append(text);
+  pump(milliseconds{0});
+}
+
+void Session::closeInput() {
+  inputClosing_ = true;
+  pump(milliseconds{0});
+}
+
+void Session::type(std::string_view bytes) {
+  if (master_ >= 0) {
+    (void)!write(master_, bytes.data(), bytes.size());
+  }
+}
+
+void Session::kill(int signal) {
+  if (!ended_) {
+    ::kill(program_, signal);
+  }
+}
+
+void Session::readReports() {
+  Report report{};
+  while (reports_ >= 0) {
+    const ssize_t n = read(reports_, &report, sizeof report);
+    if (n != sizeof report) {
+      if (n == 0) {
+        close(reports_);
+        reports_ = -1;
+      }
+      return;
+    }
+    if (report.kind == 's') {
+      stopped_ = true;
+
+    } else if (report.kind == 'x') {
+      ended_ = true;
+      if (WIFEXITED(report.value)) {
+        outcome_.status = WEXITSTATUS(report.value);
+      } else if (WIFSIGNALED(report.value)) {
+        outcome_.signal = WTERMSIG(report.value);
+      }
+    }
+  }
+}
+
+// Moves bytes for up to `wait`: input out, output and reports in.
+void Session::pump(milliseconds wait) {
+  if (!ended_ && program_ > 0 && Clock::now() >= nextSample_) {
+    outcome_.peakKilobytes = std::max(outcome_.peakKilobytes, peakMemory(program_));
+    nextSample_ = Clock::now() + milliseconds{5};
+  }
+  if (in_ >= 0 && !pending_.empty()) {
+    const ssize_t n = write(in_, pending_.data(), pending_.size());
+    if (n > 0) {
+      pending_.erase(0, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EPIPE) {
+      pending_.clear();
+    }
+  }
+  if (in_ >= 0 && inputClosing_ && pending_.empty()) {
+    close(in_);
+    in_ = -1;
+  }
+  pollfd fds[5];
+  int count = 0;
+  for (int fd : {out_, err_, master_, reports_}) {
+    if (fd >= 0) {
+      fds[count++] = pollfd{fd, POLLIN, 0};
+    }
+  }
+  if (in_ >= 0 && !pending_.empty()) {
+    fds[count++] = pollfd{in_, POLLOUT, 0};
+  }
+  poll(fds, static_cast<nfds_t>(count), static_cast<int>(wait.count()));
+  if (out_ >= 0) {
+    drain(out_, outcome_.out);
+    keepTail(outcome_.out, run_.outputTail);
+  }
+  if (err_ >= 0) {
+    drain(err_, outcome_.err);
+  }
+  if (master_ >= 0) {
+    std::string echoed;
+    drain(master_, echoed);
+    outcome_.tty += echoed;
+  }
+  readReports();
+}
+
+bool Session::waitForKeyWait(milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (!ended_ && slave_ >= 0 && Clock::now() < until) {
+    const termios now = settings();
+    int unread = 0;
+    ioctl(slave_, FIONREAD, &unread);
+    if ((now.c_lflag & ICANON) == 0 && unread == 0) {
+      return true;
+    }
+    pump(milliseconds{1});
+  }
+  return false;
+}
+
+bool Session::pressKey(char key) {
+  if (!waitForKeyWait(run_.timeout)) {
+    return false;
+  }
+  type(std::string_view(&key, 1));
+  // Taken and restored: nothing unread and canonical mode back. A program
+  // that waits again at once may never be seen in between; the short bound
+  // covers that, and the next waitForKeyWait finds it waiting.
+  const auto until = std::min(deadline_, Clock::now() + milliseconds{20});
+  while (!ended_ && Clock::now() < until) {
+    int unread = 0;
+    ioctl(slave_, FIONREAD, &unread);
+    if (unread == 0 && (settings().c_lflag & ICANON) != 0) {
+      break;
+    }
+    pump(milliseconds{1});
+  }
+  return true;
+}
+
+bool Session::waitForOutput(std::string_view text, milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (Clock::now() < until) {
+    if (outcome_.out.find(text) != std::string::npos) {
+      return true;
+    }
+    if (ended_ && out_ < 0) {
+      return false;
+    }
+    pump(milliseconds{5});
+  }
+  return false;
+}
+
+bool Session::waitForStop(milliseconds timeout) {
+  const auto until = std::min(deadline_, Clock::now() + timeout);
+  while (!stopped_ && !ended_ && Clock::now() < until) {
+    pump(milliseconds{5});
+  }
+  return stopped_;
+}
+
+void Session::resume() {
+  stopped_ = false;
+  ::kill(program_, SIGCONT);
+}
+
+int Session::unreadOnTerminal() const {
+  int unread = 0;
+  if (slave_ >= 0) {
+    ioctl(slave_, FIONREAD, &unread);
+  }
+  return unread;
+}
+
+termios Session::settings() const {
+  termios now{};
+  if (slave_ >= 0) {
+    tcgetattr(slave_, &now);
+  }
+  return now;
+}
+
+Outcome Session::finish() {
+  while (!(ended_ && out_ < 0 && err_ < 0)) {
+    if (Clock::now() >= deadline_) {
+      outcome_.timedOut = true;
+      ::kill(program_, SIGKILL);
+      ::kill(program_, SIGCONT);
+      deadline_ = Clock::now() + milliseconds{2000};  // time to collect the end
+      while (!ended_ && Clock::now() < deadline_) {
+        pump(milliseconds{10});
+      }
+      break;
+    }
+    pump(milliseconds{20});
+  }
+  if (master_ >= 0) {
+    pump(milliseconds{0});  // the last echo, if any
+  }
+  if (!countFile_.empty()) {
+    outcome_.allocations = takeAllocationCount(countFile_);
+  }
+  if (!memcheckLog_.empty()) {
+    std::ifstream log(memcheckLog_);
+    std::ostringstream text;
+    text << log.rdbuf();
+    outcome_.memcheck = text.str();
+    std::remove(memcheckLog_.c_str());
+    memcheckLog_.clear();
+    judgeMemcheck(run_, outcome_);
+  }
+  return outcome_;
+}
+
+Outcome run(const Run& run) {
+  Session session(run);
+  std::size_t sent = 0;
+  for (const char key : run.keys) {
+    if (!session.pressKey(key)) {
+      break;
+    }
+    ++sent;
+  }
+  Outcome outcome = session.finish();
+  outcome.keysSent = sent;
+  return outcome;
+}
+
+}  // namespace dialogue
