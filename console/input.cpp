@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture.h"
 #include "console.h"
 
 namespace console {
@@ -71,7 +72,7 @@ int peek() {
   }
 }
 
-void advance() { ++input.start; }
+void advance() { noteTaken(Taken::typed, input.data[input.start++]); }
 
 int next() {
   const int c = peek();

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "capture.h"
 #include "console.h"
 
 namespace console {
@@ -157,6 +158,9 @@ int waitKey(bool echo) {
     // Continued after a stop: wait again, from the settings as they are now.
   }
   close(fd);
+  if (key != noKey) {
+    noteTaken(Taken::key, static_cast<unsigned char>(key));
+  }
   return key;
 }
 

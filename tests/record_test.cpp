@@ -1,0 +1,387 @@
+// The recorded page in-process: the SVG of a snapshot read back as XML, the
+// escaping of hostile texts, the parts of the page, and running out of memory.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "buffer.h"
+#include "inprocess.h"
+#include "page.h"
+#include "svg.h"
+
+namespace {
+
+using listview::Buffer;
+using listview::Detail;
+using listview::Snapshot;
+
+// A small XML reader, enough for the SVG the page draws: elements,
+// attributes, text and the five predefined entities.
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attributes;
+  std::vector<Element> children;
+  std::string text;  // all the text inside, children's included
+
+  bool hasClass(const std::string& wanted) const {
+    const auto found = attributes.find("class");
+    if (found == attributes.end()) {
+      return false;
+    }
+    const std::string classes = " " + found->second + " ";
+    return classes.find(" " + wanted + " ") != std::string::npos;
+  }
+};
+
+std::string decode(const std::string& raw) {
+  static const std::map<std::string, std::string> entities = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"#39", "'"}};
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '&') {
+      out += raw[i];
+      continue;
+    }
+    const std::size_t end = raw.find(';', i);
+    const auto entity = entities.find(raw.substr(i + 1, end - i - 1));
+    if (end == std::string::npos || entity == entities.end()) {
+      ADD_FAILURE() << "a bare or unknown reference in: " << raw;
+      return out;
+    }
+    out += entity->second;
+    i = end;
+  }
+  return out;
+}
+
+// Parses the element at `at`; fails the test on anything malformed.
+Element parseElement(const std::string& xml, std::size_t& at) {
+  Element element;
+  EXPECT_EQ(xml[at], '<');
+  std::size_t i = at + 1;
+  while (i < xml.size() && xml[i] != ' ' && xml[i] != '>' && xml[i] != '/') {
+    element.name += xml[i++];
+  }
+  for (;;) {
+    while (xml[i] == ' ') {
+      ++i;
+    }
+    if (xml.compare(i, 2, "/>") == 0) {
+      at = i + 2;
+      return element;
+    }
+    if (xml[i] == '>') {
+      ++i;
+      break;
+    }
+    const std::size_t equals = xml.find('=', i);
+    const std::string name = xml.substr(i, equals - i);
+    EXPECT_EQ(xml[equals + 1], '"') << "attribute " << name;
+    const std::size_t close = xml.find('"', equals + 2);
+    const std::string raw = xml.substr(equals + 2, close - equals - 2);
+    EXPECT_EQ(raw.find('<'), std::string::npos) << "a raw < in attribute " << name;
+    element.attributes[name] = decode(raw);
+    i = close + 1;
+  }
+  for (;;) {
+    if (i >= xml.size()) {
+      ADD_FAILURE() << "<" << element.name << "> is never closed";
+      at = i;
+      return element;
+    }
+    if (xml.compare(i, 2, "</") == 0) {
+      const std::size_t close = xml.find('>', i);
+      EXPECT_EQ(xml.substr(i + 2, close - i - 2), element.name);
+      at = close + 1;
+      return element;
+    }
+    if (xml[i] == '<') {
+      element.children.push_back(parseElement(xml, i));
+      element.text += element.children.back().text;
+      continue;
+    }
+    const std::size_t next = xml.find('<', i);
+    element.text += decode(xml.substr(i, next - i));
+    i = next;
+  }
+}
+
+Element parseSvg(const std::string& xml) {
+  std::size_t at = 0;
+  Element svg = parseElement(xml, at);
+  EXPECT_EQ(svg.name, "svg");
+  EXPECT_EQ(at, xml.size()) << "text after </svg>";
+  return svg;
+}
+
+void collect(const Element& element, const std::string& name, const std::string& cls,
+             std::vector<const Element*>& found) {
+  if (element.name == name && (cls.empty() || element.hasClass(cls))) {
+    found.push_back(&element);
+  }
+  for (const Element& child : element.children) {
+    collect(child, name, cls, found);
+  }
+}
+
+std::vector<const Element*> all(const Element& root, const std::string& name,
+                                const std::string& cls = "") {
+  std::vector<const Element*> found;
+  collect(root, name, cls, found);
+  return found;
+}
+
+// The texts of a group's <text> children, in order.
+std::vector<std::string> texts(const Element& group) {
+  std::vector<std::string> out;
+  for (const Element* text : all(group, "text")) {
+    out.push_back(text->text);
+  }
+  return out;
+}
+
+std::string toString(const Buffer& buffer) { return std::string(buffer.data, buffer.size); }
+
+std::string svgOf(const Snapshot& snapshot, Detail detail = Detail::fields) {
+  Buffer out;
+  listview::drawSvg(out, snapshot, detail, 1);
+  EXPECT_FALSE(out.failed);
+  std::string svg = toString(out);
+  listview::release(out);
+  return svg;
+}
+
+listview::Node node(listview::Address address, listview::Address next, std::size_t position,
+                    std::vector<std::string> fields) {
+  listview::Node n;
+  n.address = address;
+  n.next = next;
+  n.position = position;
+  for (std::string& field : fields) {
+    n.fields.push_back({std::move(field)});
+  }
+  return n;
+}
+
+// Three names in namebook's order, head on the first and end on the last;
+// Bea was just linked after Al, which rewired Al's next.
+Snapshot threeNodes() {
+  Snapshot s;
+  s.step = 3;
+  s.length = 3;
+  s.nodes = {node(0x1000, 0x2000, 0, {"Al", "1"}), node(0x2000, 0x3000, 1, {"Bea", "2"}),
+             node(0x3000, 0, 2, {"Cy", "3"})};
+  s.nodes[0].marks.rewired = true;
+  s.nodes[1].marks.linked = true;
+  s.gapAt = 3;
+  s.links = {{"head", 0x1000, 0, false}, {"end", 0x3000, 2, true}};
+  return s;
+}
+
+TEST(RecordSvg, EmptyListShowsItsNamedLinksOverNull) {
+  Snapshot s;
+  s.links = {{"head", 0, listview::noPosition, false}, {"end", 0, listview::noPosition, false}};
+  const Element svg = parseSvg(svgOf(s));
+  EXPECT_TRUE(all(svg, "g", "node").empty());
+  ASSERT_EQ(all(svg, "g", "null").size(), 1U);
+  EXPECT_EQ(all(svg, "g", "null")[0]->text, "null");
+  const auto links = all(svg, "g", "link");
+  ASSERT_EQ(links.size(), 2U);
+  EXPECT_EQ(links[0]->attributes.at("data-name"), "head");
+  EXPECT_EQ(links[1]->attributes.at("data-name"), "end");
+  EXPECT_TRUE(all(svg, "path", "arrow").empty());
+}
+
+TEST(RecordSvg, ThreeNodesInListOrderWithTheirLinksAndMarks) {
+  const std::string xml = svgOf(threeNodes());
+  const Element svg = parseSvg(xml);
+  const auto nodes = all(svg, "g", "node");
+  ASSERT_EQ(nodes.size(), 3U);
+  EXPECT_EQ(texts(*nodes[0]), (std::vector<std::string>{"Al", "1"}));
+  EXPECT_EQ(texts(*nodes[1]), (std::vector<std::string>{"Bea", "2"}));
+  EXPECT_EQ(texts(*nodes[2]), (std::vector<std::string>{"Cy", "3"}));
+  EXPECT_TRUE(nodes[1]->hasClass("linked"));
+  EXPECT_FALSE(nodes[0]->hasClass("linked"));
+
+  // Three arrows from the nodes, the last to null; only Al's rewired.
+  const auto arrows = all(svg, "path", "arrow");
+  ASSERT_EQ(arrows.size(), 3U);
+  EXPECT_TRUE(arrows[0]->hasClass("rewired"));
+  EXPECT_FALSE(arrows[1]->hasClass("rewired"));
+  EXPECT_EQ(all(svg, "g", "null").size(), 1U);
+
+  const auto links = all(svg, "g", "link");
+  ASSERT_EQ(links.size(), 2U);
+  EXPECT_EQ(links[0]->attributes.at("data-name"), "head");
+  EXPECT_FALSE(links[0]->hasClass("moved"));
+  EXPECT_TRUE(links[1]->hasClass("moved"));
+  EXPECT_EQ(links[1]->text, "end (moved)");
+
+  // Each mark is a word too, for black and white and for screen readers.
+  EXPECT_EQ(all(svg, "tspan", "linked").at(0)->text, "new");
+  EXPECT_EQ(all(svg, "tspan", "rewired").at(0)->text, "relinked");
+  EXPECT_TRUE(all(svg, "g", "released").empty());
+  EXPECT_EQ(xml.find("address"), std::string::npos);
+}
+
+TEST(RecordSvg, ReleasedNodeIsDrawnStruckBesideTheList) {
+  Snapshot s;
+  s.length = 1;
+  s.nodes = {node(0x1000, 0, 0, {"Al", "1"})};
+  s.nodes[0].marks.rewired = true;
+  s.gapAt = 1;
+  s.released = {node(0x2000, 0, 1, {"Bea", "2"})};
+  s.links = {{"head", 0x1000, 0, false}, {"end", 0x1000, 0, true}};
+  const Element svg = parseSvg(svgOf(s));
+  ASSERT_EQ(all(svg, "g", "node").size(), 1U);
+  const auto released = all(svg, "g", "released");
+  ASSERT_EQ(released.size(), 1U);
+  EXPECT_EQ(texts(*released[0]), (std::vector<std::string>{"Bea", "2"}));
+  EXPECT_EQ(all(*released[0], "path", "strike").size(), 1U);
+  EXPECT_EQ(all(svg, "text", "released").at(0)->text, "released");
+}
+
+TEST(RecordSvg, AddressesAreWrittenAsPercentPWritesThem) {
+  const Element svg = parseSvg(svgOf(threeNodes(), Detail::addresses));
+  const auto addresses = all(svg, "text", "address");
+  ASSERT_EQ(addresses.size(), 6U);
+  EXPECT_EQ(addresses[0]->text, "at 0x1000");
+  EXPECT_EQ(addresses[1]->text, "next 0x2000");
+  EXPECT_EQ(addresses[5]->text, "next (nil)");
+  // The addresses stand outside the node groups, whose texts stay the fields.
+  EXPECT_EQ(texts(*all(svg, "g", "node")[0]), (std::vector<std::string>{"Al", "1"}));
+}
+
+TEST(RecordSvg, LongListShowsBothEndsAndCountsTheRest) {
+  Snapshot s;
+  s.length = 10000;
+  for (std::size_t i = 0; i < 64; ++i) {
+    s.nodes.push_back(node(0x1000 + i, 0x1001 + i, i, {std::to_string(i)}));
+  }
+  for (std::size_t i = 10000 - 64; i < 10000; ++i) {
+    s.nodes.push_back(node(0x9000 + i, i + 1 < 10000 ? 0x9001 + i : 0, i, {std::to_string(i)}));
+  }
+  s.gapAt = 64;
+  s.links = {{"curr", 0x9000 + 9999, 9999, false}, {"mid", 0x1000 + 100, 100, false}};
+  const Element svg = parseSvg(svgOf(s));
+  const auto nodes = all(svg, "g", "node");
+  ASSERT_EQ(nodes.size(), 2 * listview::svgEndNodes);
+  EXPECT_EQ(texts(*nodes.front())[0], "0");
+  EXPECT_EQ(texts(*nodes[listview::svgEndNodes - 1])[0], "7");
+  EXPECT_EQ(texts(*nodes[listview::svgEndNodes])[0], "9992");
+  EXPECT_EQ(texts(*nodes.back())[0], "9999");
+  ASSERT_EQ(all(svg, "g", "gap").size(), 1U);
+  EXPECT_EQ(all(svg, "g", "gap")[0]->text, "\u2026 9,984 more \u2026");
+  EXPECT_EQ(all(svg, "g", "link").size(), 2U);
+}
+
+TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
+  Snapshot s;
+  s.length = 1;
+  s.nodes = {node(0x1000, 0, 0, {"a"})};
+  s.nodes[0].fields.push_back({"", false});
+  s.gapAt = 1;
+  const Element svg = parseSvg(svgOf(s));
+  const auto fields = all(*all(svg, "g", "node")[0], "text");
+  ASSERT_EQ(fields.size(), 2U);
+  EXPECT_TRUE(fields[1]->hasClass("unset"));
+  EXPECT_EQ(fields[1]->text, "(unset)");
+}
+
+// Hostile texts come out as the same text, never as markup.
+TEST(RecordEscaping, HostileTextsStayText) {
+  struct Case {
+    std::string raw;
+    std::string shown;
+  } cases[] = {
+      {"<script>alert(1)</script>", "<script>alert(1)</script>"},
+      {"a&b\"c'd>", "a&b\"c'd>"},
+      {"</text></g><g class=\"node\">", "</text></g><g class=\"node\">"},
+      {"caf\xC3\xA9 \xE2\x86\x92", "caf\xC3\xA9 \xE2\x86\x92"},  // UTF-8 kept
+      {"bad\xFF\xC3(", "bad\xEF\xBF\xBD\xEF\xBF\xBD("},          // invalid bytes: U+FFFD
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // no surrogates
+      {"bell\x07"
+       "esc\x1b[31m",
+       "bell\xE2\x90\x87"
+       "esc\xE2\x90\x9B[31m"},  // control pictures
+  };
+  for (const Case& c : cases) {
+    Snapshot s;
+    s.length = 1;
+    s.nodes = {node(0x1000, 0, 0, {c.raw})};
+    s.gapAt = 1;
+    s.links = {{c.raw, 0x1000, 0, false}};
+    const std::string xml = svgOf(s);
+    EXPECT_EQ(xml.find("<script"), std::string::npos) << xml;
+    const Element svg = parseSvg(xml);
+    const auto nodes = all(svg, "g", "node");
+    ASSERT_EQ(nodes.size(), 1U) << xml;
+    EXPECT_EQ(texts(*nodes[0]), std::vector<std::string>{c.shown});
+    ASSERT_EQ(all(svg, "g", "link").size(), 1U);
+    EXPECT_EQ(all(svg, "g", "link")[0]->attributes.at("data-name"), c.shown);
+  }
+}
+
+TEST(RecordEscaping, UTF8CutAtTheEndIsLeftForTheNextBytes) {
+  EXPECT_EQ(listview::wholeCharacters("ab\xE2\x86", 4), 2U);
+  EXPECT_EQ(listview::wholeCharacters("ab\xE2\x86\x92", 5), 5U);
+  EXPECT_EQ(listview::wholeCharacters("ab\xFF", 3), 3U);  // invalid, not cut
+}
+
+TEST(RecordPage, TypedTextAndKeysAreMarkedAndEscaped) {
+  Buffer out;
+  listview::appendTyped(out, "<b>Al</b>", 9);
+  listview::appendKey(out, 'y');
+  listview::appendKey(out, '\r');
+  listview::appendKey(out, '<');
+  EXPECT_EQ(toString(out),
+            "<kbd class=\"typed\">&lt;b&gt;Al&lt;/b&gt;</kbd>\n<kbd class=\"key\">y</kbd>"
+            "<kbd class=\"key\">Enter</kbd><kbd class=\"key\">&lt;</kbd>");
+  listview::release(out);
+}
+
+TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
+  Buffer page;
+  Buffer dialogue;
+  listview::append(dialogue, "Enter in name -- ");
+  listview::appendPageHead(page, "name<book>", 2);
+  listview::appendStep(page, 1, threeNodes(), Detail::fields, dialogue);
+  listview::appendStep(page, 2, threeNodes(), Detail::fields, dialogue);
+  listview::appendPageEnd(page, dialogue, true);
+  const std::string html = toString(page);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0U);
+  EXPECT_NE(html.find("<title>name&lt;book&gt;: a recorded session</title>"), std::string::npos);
+  std::size_t sections = 0;
+  for (std::size_t at = html.find("<section class=\"step\""); at != std::string::npos;
+       at = html.find("<section class=\"step\"", at + 1)) {
+    ++sections;
+  }
+  EXPECT_EQ(sections, 2U);
+  EXPECT_NE(html.find("id=\"step-2\""), std::string::npos);
+  EXPECT_NE(html.find("<section class=\"end\">"), std::string::npos);
+  // One file: nothing is fetched from anywhere.
+  EXPECT_EQ(html.find("src="), std::string::npos);
+  EXPECT_EQ(html.find("href="), std::string::npos);
+  EXPECT_EQ(html.find("@import"), std::string::npos);
+  EXPECT_EQ(html.substr(html.size() - 8), "</html>\n");
+  listview::release(page);
+  listview::release(dialogue);
+}
+
+TEST(RecordMemory, ABufferThatFindsNoMemoryKeepsWhatItHadAndSaysSo) {
+  Buffer out;
+  listview::append(out, "kept");
+  {
+    support::AllocationFailure failure;
+    listview::append(out, std::string(1000, 'x').c_str());
+  }
+  EXPECT_TRUE(out.failed);
+  EXPECT_EQ(toString(out), "kept");
+  listview::append(out, "more");  // stays failed: the text is incomplete
+  EXPECT_EQ(toString(out), "kept");
+  listview::release(out);
+}
+
+}  // namespace
