@@ -65,7 +65,7 @@ struct NamedLink {
   // The node it points at, counted from the first; noPosition when it is null
   // or points at no node of the list.
   std::size_t position = 0;
-  bool moved = false;  // points elsewhere than in the previous snapshot
+  bool moved = false;  // the previous snapshot had it pointing elsewhere
 };
 
 inline constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
