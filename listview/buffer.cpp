@@ -179,6 +179,24 @@ std::size_t displayWidth(const char* bytes, std::size_t count) {
   return width;
 }
 
+void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with) {
+  if (with.failed) {
+    text.failed = true;
+  }
+  if (text.failed || start > end || end > text.size) {
+    return;
+  }
+  const std::size_t removed = end - start;
+  if (with.size > removed && !reserve(text, with.size - removed)) {
+    return;
+  }
+  std::memmove(text.data + start + with.size, text.data + end, text.size - end);
+  if (with.size > 0) {
+    std::memcpy(text.data + start, with.data, with.size);
+  }
+  text.size = text.size - removed + with.size;
+}
+
 void clear(Buffer& text) { text.size = 0; }
 
 void release(Buffer& text) {

@@ -34,6 +34,9 @@ std::size_t wholeCharacters(const char* bytes, std::size_t count);
 // The characters `bytes` shows as, for sizing: UTF-8 sequences count once.
 std::size_t displayWidth(const char* bytes, std::size_t count);
 
+// Puts `with` in place of the bytes [start, end) of `text`.
+void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with);
+
 void clear(Buffer& text);    // empties it, keeping its memory and its failure
 void release(Buffer& text);  // gives its memory back and empties it
 

@@ -122,8 +122,8 @@ void appendPageHead(Buffer& out, const char* program, std::size_t steps) {
          "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n<main>\n");
 }
 
-void appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                const Buffer& dialogue) {
+std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
+                       const Buffer& dialogue) {
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
@@ -137,10 +137,12 @@ void appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detai
   appendNumber(out, static_cast<long long>(snapshot.length));
   append(out, snapshot.length == 1 ? " node)" : " nodes)");
   append(out, "</h2>\n<pre class=\"dialogue\">");
+  const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
   drawSvg(out, snapshot, detail, number);
   append(out, "</div>\n</section>\n");
+  return at;
 }
 
 void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished) {
@@ -162,6 +164,13 @@ void appendTyped(Buffer& out, const char* bytes, std::size_t count) {
   append(out, "<kbd class=\"typed\">");
   appendEscaped(out, bytes, count);
   append(out, "</kbd>\n");
+}
+
+std::size_t appendTypedSlot(Buffer& out) {
+  append(out, "<kbd class=\"typed\">");
+  const std::size_t at = out.size;
+  append(out, "</kbd>\n");
+  return at;
 }
 
 void appendKey(Buffer& out, unsigned char key) {

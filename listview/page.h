@@ -21,8 +21,9 @@ void appendPageHead(Buffer& out, const char* program, std::size_t steps);
 
 // Appends the section of step `number` (from 1): `dialogue` is the dialogue
 // since the step before, already HTML (see appendTyped and appendKey).
-void appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                const Buffer& dialogue);
+// Returns the offset in `out` at which the dialogue's copy begins.
+std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
+                       const Buffer& dialogue);
 
 // Appends the end of the page: `dialogue` is what followed the last step;
 // `finished` says whether the session ended, or may still go on (or was cut).
@@ -30,6 +31,10 @@ void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished);
 
 // Appends a line the person typed (without its line end), marked as typed.
 void appendTyped(Buffer& out, const char* bytes, std::size_t count);
+
+// Appends a typed line with no text yet, and returns the offset in `out` at
+// which its text goes.
+std::size_t appendTypedSlot(Buffer& out);
 
 // Appends a key pressed at a key wait, marked as a key.
 void appendKey(Buffer& out, unsigned char key);

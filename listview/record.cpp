@@ -11,14 +11,20 @@
 namespace listview {
 namespace {
 
-// Where the typed line being read stands: none is open; one is open (its
-// bytes gather in `line`, and what the program writes meanwhile in
-// `after`); or one has been shown before its end was read.
-enum class Line { none, open, shown };
+// The typed line being read shows where its first byte was read, as the
+// terminal's echo shows it; the program may write, and steps may pass,
+// before the rest of it is read. Its bytes gather in `line`, and its text in
+// the page is brought up to date (rendered) before the page is written.
+struct TypedLine {
+  bool open = false;
+  bool stale = false;       // bytes have come since it was last rendered
+  bool inSections = false;  // its text stands in `sections`, else in `dialogue`
+  std::size_t start = 0;    // where its text stands there
+  std::size_t end = 0;
+};
 
 struct Recording {
   bool on = false;
-  bool broken = false;  // memory ran out: the page keeps the steps before
   bool writeFailed = false;
   const char* program = "";
   const char* path = "";
@@ -27,11 +33,11 @@ struct Recording {
   Buffer sections;  // the steps so far, as HTML
   Buffer dialogue;  // the dialogue since the last step, as HTML
   Buffer line;      // the typed line being read, as typed
-  Buffer after;     // the dialogue written while it is read, as HTML
-  Line lineState = Line::none;
+  TypedLine typed;
   char carry[4] = {};  // output bytes of a character not yet whole
   std::size_t carried = 0;
-  Buffer frame;  // the head, then the end, of the page being written
+  Buffer scratch;  // the text of the typed line, as HTML
+  Buffer frame;    // the head, then the end, of the page being written
 };
 
 Recording recording;
@@ -53,27 +59,28 @@ void appendOutput(Buffer& out, const char* bytes, std::size_t count) {
 }
 
 void onOutput(const char* bytes, std::size_t count) {
-  if (!recording.on) {
-    return;
+  if (recording.on) {
+    appendOutput(recording.dialogue, bytes, count);
   }
-  appendOutput(recording.lineState == Line::open ? recording.after : recording.dialogue, bytes,
-               count);
 }
 
-// Puts the open typed line into the dialogue, then what was written while
-// it was read. `ended`: its line end has been read.
-void closeLine(bool ended) {
-  if (recording.lineState == Line::open) {
-    std::size_t length = recording.line.size;
-    if (ended && length > 0 && recording.line.data[length - 1] == '\r') {
-      --length;
-    }
-    appendTyped(recording.dialogue, recording.line.data, length);
-    append(recording.dialogue, recording.after);
-    clear(recording.line);
-    clear(recording.after);
+// Brings the typed line's text in the page up to date. `ended`: its line
+// end has been read (a carriage return before it is then not shown).
+void renderLine(bool ended) {
+  TypedLine& typed = recording.typed;
+  if (!typed.open || !typed.stale) {
+    return;
   }
-  recording.lineState = ended ? Line::none : Line::shown;
+  std::size_t length = recording.line.size;
+  if (ended && length > 0 && recording.line.data[length - 1] == '\r') {
+    --length;
+  }
+  clear(recording.scratch);
+  appendEscaped(recording.scratch, recording.line.data, length);
+  Buffer& in = typed.inSections ? recording.sections : recording.dialogue;
+  replace(in, typed.start, typed.end, recording.scratch);
+  typed.end = typed.start + recording.scratch.size;
+  typed.stale = false;
 }
 
 void onTaken(console::Taken what, unsigned char byte) {
@@ -82,36 +89,24 @@ void onTaken(console::Taken what, unsigned char byte) {
   }
   std::fflush(stdout);  // what was written before this read comes first
   if (what == console::Taken::key) {
-    if (recording.lineState == Line::open) {
-      closeLine(false);
-    }
     appendKey(recording.dialogue, byte);
     return;
   }
-  const bool lineEnd = byte == '\n';
-  switch (recording.lineState) {
-    case Line::none:
-      if (lineEnd) {
-        appendTyped(recording.dialogue, "", 0);
-        return;
-      }
-      break;
-    case Line::open:
-      if (lineEnd) {
-        closeLine(true);
-        return;
-      }
-      break;
-    case Line::shown:
-      if (lineEnd) {
-        recording.lineState = Line::none;
-        return;
-      }
-      break;
+  TypedLine& typed = recording.typed;
+  if (!typed.open) {
+    typed = TypedLine{true, false, false, appendTypedSlot(recording.dialogue), 0};
+    typed.end = typed.start;
+    clear(recording.line);
   }
-  recording.lineState = Line::open;
-  const char typed = static_cast<char>(byte);
-  append(recording.line, &typed, 1);
+  if (byte == '\n') {
+    typed.stale = true;
+    renderLine(true);
+    typed.open = false;
+    return;
+  }
+  const char text = static_cast<char>(byte);
+  append(recording.line, &text, 1);
+  typed.stale = true;
 }
 
 // Says a failure of the record on the terminal (never on standard output).
@@ -142,8 +137,8 @@ int writePage(bool finished) {
 // Gives up when memory has run out: the page on disk keeps the steps before.
 bool outOfMemory() {
   const Recording& r = recording;
-  if (r.sections.failed || r.dialogue.failed || r.line.failed || r.after.failed || r.frame.failed) {
-    recording.broken = true;
+  if (r.sections.failed || r.dialogue.failed || r.line.failed || r.scratch.failed ||
+      r.frame.failed) {
     recording.on = false;
     tell("cannot record into", std::strerror(ENOMEM));
     return true;
@@ -167,13 +162,17 @@ void recordStep(const Snapshot& snapshot, Detail /*shown*/) {
     return;
   }
   std::fflush(stdout);
-  if (recording.lineState == Line::open) {
-    closeLine(false);
-  }
-  appendStep(recording.sections, recording.steps + 1, snapshot, recording.detail,
-             recording.dialogue);
+  renderLine(false);
+  const std::size_t at = appendStep(recording.sections, recording.steps + 1, snapshot,
+                                    recording.detail, recording.dialogue);
   if (outOfMemory()) {
     return;
+  }
+  TypedLine& typed = recording.typed;
+  if (typed.open && !typed.inSections) {
+    typed.inSections = true;  // it moved with the dialogue into the step
+    typed.start += at;
+    typed.end += at;
   }
   ++recording.steps;
   clear(recording.dialogue);
@@ -185,9 +184,7 @@ void finishRecording() {
     return;
   }
   std::fflush(stdout);
-  if (recording.lineState == Line::open) {
-    closeLine(false);
-  }
+  renderLine(false);
   if (!outOfMemory()) {
     rewrite(true);
   }

@@ -1,14 +1,19 @@
 // The recorded page in-process: the SVG of a snapshot read back as XML, the
 // escaping of hostile texts, the parts of the page, and running out of memory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "buffer.h"
+#include "dialogue.h"
 #include "inprocess.h"
 #include "page.h"
+#include "recorded_page.h"
 #include "svg.h"
 
 namespace {
@@ -382,6 +387,130 @@ TEST(RecordMemory, ABufferThatFindsNoMemoryKeepsWhatItHadAndSaysSo) {
   listview::append(out, "more");  // stays failed: the text is incomplete
   EXPECT_EQ(toString(out), "kept");
   listview::release(out);
+}
+
+}  // namespace
+
+// Recorded sessions as real processes: what ends a session early leaves a
+// valid page of the steps so far; a path that cannot be written stops the
+// program before its dialogue.
+namespace {
+
+using support::readRecordedPage;
+using support::RecordedPage;
+using support::ScratchFolder;
+
+const char* const kNamebookMenu =
+    "1 add a name \n2 delete a name \n3 list all names \n4 search for name \n"
+    "5 insert a name \n0 quit\n";
+
+dialogue::Run namebookRun(const std::string& page, std::string input) {
+  dialogue::Run run{.program = "namebook", .input = std::move(input)};
+  run.args = {"--record", page};
+  return run;
+}
+
+TEST(RecordSession, TheEndOfInputLeavesAPageOfTheStepsSoFar) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/names.html";
+  // Two names added, then the input ends at the id prompt of a third.
+  const dialogue::Outcome outcome = dialogue::run(namebookRun(page, "1\nAl 1\n1\nBo 2\n1\nCy\n"));
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe({}, outcome);
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_TRUE(recorded.complete);
+  EXPECT_TRUE(recorded.finished);
+  // add, add, and the release at the end
+  EXPECT_EQ(recorded.steps, 3U);
+  EXPECT_EQ(recorded.svgs, recorded.steps);
+  const std::string menu = kNamebookMenu;
+  EXPECT_EQ(recorded.dialogue, menu + "{1}\nEnter in name -- {Al 1}\nEnter in id -- " + menu +
+                                   "{1}\nEnter in name -- {Bo 2}\nEnter in id -- " + menu +
+                                   "{1}\nEnter in name -- {Cy}\nEnter in id -- ");
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"names.html"});  // no temporary left
+}
+
+TEST(RecordSession, CtrlCAtAKeyWaitLeavesAPageOfTheStepsSoFar) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/students.html";
+  dialogue::Run run{.program = "studentbook", .input = "1\n2\n7 abc 2\n4\n"};
+  run.args = {"--record", page};
+  run.closeInput = false;
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.pressKey('a'));     // the pause after the insertion
+  ASSERT_TRUE(session.waitForKeyWait());  // the pause after the display
+  session.type("\x03");
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.signal, SIGINT) << dialogue::describe(run, outcome);
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_TRUE(recorded.complete);
+  EXPECT_FALSE(recorded.finished);
+  EXPECT_EQ(recorded.steps, 2U);  // the insertion and the display
+  EXPECT_NE(recorded.dialogue.find("{7 abc 2}"), std::string::npos) << recorded.dialogue;
+  EXPECT_NE(recorded.dialogue.find("\u2039a\u203a"), std::string::npos) << recorded.dialogue;
+  EXPECT_NE(recorded.html.find("\">abc</text>"), std::string::npos);
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"students.html"});
+}
+
+// Memory running out at any of the last allocations of a session leaves a
+// page that is whole, whatever else the program could still do.
+TEST(RecordSession, RunningOutOfMemoryLeavesAWholePage) {
+  if (!dialogue::canPreloadAllocator()) {
+    GTEST_SKIP() << "the preloaded allocator cannot run in this build";
+  }
+  for (long refused = 1; refused <= 40; refused += 3) {
+    SCOPED_TRACE("the last " + std::to_string(refused) + " allocations refused");
+    ScratchFolder folder;
+    const std::string page = folder.path + "/names.html";
+    long total = 0;
+    const dialogue::Outcome outcome = dialogue::runRefusingLast(
+        namebookRun(page, "1\nAl 1\n5\nBo 2\n3\n2\nAl\n1\nCy 3\n0\n"), refused, total);
+    EXPECT_FALSE(outcome.timedOut);
+    const RecordedPage recorded = readRecordedPage(page);
+    EXPECT_TRUE(recorded.complete) << recorded.html;
+    EXPECT_EQ(recorded.svgs, recorded.steps);
+    for (const std::string& name : folder.files()) {
+      EXPECT_EQ(name, "names.html");
+    }
+  }
+}
+
+TEST(RecordSession, APathThatCannotBeWrittenStopsBeforeTheDialogue) {
+  ScratchFolder folder;
+  const std::string file = folder.path + "/file";
+  std::FILE* made = std::fopen(file.c_str(), "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  ASSERT_EQ(mkdir((folder.path + "/folder").c_str(), 0755), 0);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {folder.path + "/missing/page.html", "No such file or directory"},
+      {folder.path + "/folder", "Is a directory"},
+      {file + "/page.html", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const dialogue::Outcome outcome = dialogue::run(namebookRun(c.path, "1\nAl 1\n0\n"));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "namebook: cannot write " + c.path + ": " + c.reason + "\n");
+  }
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"file", "folder"}));
+}
+
+TEST(RecordSession, HostileTypedTextShowsAsTextOnThePage) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/names.html";
+  const dialogue::Outcome outcome =
+      dialogue::run(namebookRun(page, "1\n<script>x</script> 1\n1\n&lt;b\"' 2\n3\n0\n"));
+  EXPECT_EQ(outcome.status, 0);
+  const RecordedPage recorded = readRecordedPage(page);
+  ASSERT_TRUE(recorded.complete);
+  EXPECT_EQ(recorded.html.find("<script>x"), std::string::npos);
+  EXPECT_NE(recorded.dialogue.find("{<script>x</script> 1}"), std::string::npos);
+  EXPECT_NE(recorded.dialogue.find("Name ->&lt;b\"'\n"), std::string::npos);
+  EXPECT_NE(recorded.html.find("\">&lt;script&gt;x&lt;/script&gt;</text>"), std::string::npos);
 }
 
 }  // namespace

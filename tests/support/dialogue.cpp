@@ -101,23 +101,19 @@ void drain(int& fd, std::string& into) {
     }
   }
   const std::string path = std::string(SUITE_BIN_DIR) + "/" + run.program;
+  std::vector<const char*> argv;
+  const std::string logFile = "--log-file=" + memcheckLog;
   if (!memcheckLog.empty()) {
-    const std::string logFile = "--log-file=" + memcheckLog;
-    const char* const argv[] = {"valgrind",
-                                "--tool=memcheck",
-                                logFile.c_str(),
-                                "--leak-check=full",
-                                "--show-leak-kinds=all",
-                                "--errors-for-leak-kinds=none",
-                                "--track-origins=yes",
-                                "--num-callers=30",
-                                path.c_str(),
-                                nullptr};
-    execvp("valgrind", const_cast<char* const*>(argv));
-    _exit(127);
+    argv = {"valgrind",           "--tool=memcheck",         logFile.c_str(),
+            "--leak-check=full",  "--show-leak-kinds=all",   "--errors-for-leak-kinds=none",
+            "--track-origins=yes", "--num-callers=30"};
   }
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  argv.push_back(path.c_str());
+  for (const std::string& arg : run.args) {
+    argv.push_back(arg.c_str());
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], const_cast<char* const*>(argv.data()));
   _exit(127);
 }
 
