@@ -82,7 +82,8 @@ struct Piece {
 };
 
 struct Cell {
-  std::vector<Piece> names;  // the named links above it, joined by ", "
+  std::vector<Piece> names;               // the named links above it, joined by ", "
+  std::vector<std::string> compartments;  // of a box
   std::string top, middle, bottom, address;
   std::vector<Piece> marks;  // what the step did, joined by ", "
   const char* boxColour = nullptr;
@@ -174,25 +175,39 @@ void fitCompartments(std::vector<std::string>& texts, std::size_t limit, const G
   }
 }
 
-Cell boxCell(const Node& node, const Style& style, const Glyphs& glyphs) {
-  std::vector<std::string> texts = compartments(node, style, glyphs);
-  const std::size_t limit = style.width > arrowWidth + 4 ? style.width - arrowWidth : 4;
-  fitCompartments(texts, limit, glyphs);
-  Cell cell;
-  cell.box = true;
+// Draws the box of a cell from its compartments, the last one widened so
+// that the box is `width` columns wide (when it is narrower).
+void drawBox(Cell& cell, std::size_t width, const Glyphs& glyphs) {
+  std::vector<std::string> texts = cell.compartments;
+  std::size_t boxWidth = 1;
+  for (const std::string& text : texts) {
+    boxWidth += widthOf(text) + 3;
+  }
+  if (boxWidth < width) {
+    texts.back() += std::string(width - boxWidth, ' ');
+  }
   cell.top = std::string(glyphs.topLeft);
   cell.middle = std::string(glyphs.vertical);
   cell.bottom = std::string(glyphs.bottomLeft);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const bool last = i + 1 == texts.size();
-    const std::size_t width = widthOf(texts[i]);
-    cell.top += repeat(glyphs.horizontal, width + 2);
+    const std::size_t columns = widthOf(texts[i]);
+    cell.top += repeat(glyphs.horizontal, columns + 2);
     cell.top += last ? glyphs.topRight : glyphs.topTee;
     cell.middle += " " + texts[i] + " ";
     cell.middle += glyphs.vertical;
-    cell.bottom += repeat(glyphs.horizontal, width + 2);
+    cell.bottom += repeat(glyphs.horizontal, columns + 2);
     cell.bottom += last ? glyphs.bottomRight : glyphs.bottomTee;
   }
+}
+
+Cell boxCell(const Node& node, const Style& style, const Glyphs& glyphs) {
+  Cell cell;
+  cell.compartments = compartments(node, style, glyphs);
+  const std::size_t limit = style.width > arrowWidth + 4 ? style.width - arrowWidth : 4;
+  fitCompartments(cell.compartments, limit, glyphs);
+  cell.box = true;
+  drawBox(cell, 0, glyphs);
   if (style.detail == Detail::addresses) {
     cell.address = "at " + pointerText(node.address);
   }
@@ -348,6 +363,12 @@ std::vector<std::string> lay(const Snapshot& snapshot, const Layout& layout, con
     } else if (gapCell != noPosition) {
       name.text += " (node " + withCommas(link.position + 1) + ")";
       cells[gapCell].names.push_back(name);
+    }
+  }
+
+  for (Cell& cell : cells) {
+    if (cell.box) {
+      drawBox(cell, widthOf(cell, glyphs), glyphs);
     }
   }
 

@@ -118,6 +118,18 @@ Address addressOf(const N* node) {
   return reinterpret_cast<Address>(node);
 }
 
+// The walk of the list from `first`, following next; `describe` must
+// outlive the walk.
+template <typename N>
+ListWalk walkOf(const N* first, const Describe<N>& describe) {
+  return ListWalk{
+      first, [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
+      [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
+        (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
+      },
+      &describe};
+}
+
 // One step point: the list from `first`, following next.
 template <typename N>
 void step(const char* caption, const N* first, std::initializer_list<Named<N>> links,
@@ -125,17 +137,11 @@ void step(const char* caption, const N* first, std::initializer_list<Named<N>> l
   if (!active()) {
     return;
   }
-  const ListWalk list{
-      first, [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
-      [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
-        (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
-      },
-      &describe};
   std::vector<NamedAddress> named;
   for (const Named<N>& link : links) {
     named.push_back({link.name, addressOf(link.target)});
   }
-  stepWalk(caption, list, named);
+  stepWalk(caption, walkOf(first, describe), named);
 }
 
 }  // namespace listview
