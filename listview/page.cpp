@@ -56,8 +56,8 @@ html.js section.before pre.dialogue{opacity:.75}
 @media print{
 html.js nav{display:none}
 html.js header{position:static}
-html.js section,html.js section.before h2,html.js section.before .view{display:grid}
-html.js section.before .view{display:block}
+html.js section.before,html.js section.after,html.js section.end.after{display:grid}
+html.js section.before h2,html.js section.before .view{display:block}
 html.js section.before pre.dialogue{opacity:1}
 section.step{break-after:page;break-inside:avoid;grid-template-columns:minmax(0,1fr)}
 .view{grid-column:1;margin-top:.5rem}
