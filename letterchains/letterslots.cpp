@@ -31,8 +31,7 @@ void releaseChain(slotNode* node) {
 
 // A node's box holds its three slots; only the slot of the node's own
 // position was ever set, and the others are shown as unset, never read.
-void describe(const slotNode& node, std::size_t position,
-              std::vector<listview::Field>& fields) {
+void describe(const slotNode& node, std::size_t position, std::vector<listview::Field>& fields) {
   for (std::size_t slot = 0; slot < 3; ++slot) {
     fields.push_back(slot == position ? listview::Field{std::string(1, node.slots[slot])}
                                       : listview::Field{"", false});

@@ -15,8 +15,7 @@
 namespace {
 
 // A node's box holds the employee's id and three names.
-void describeEmployee(const EmployeeNode& node, std::size_t,
-                      std::vector<listview::Field>& fields) {
+void describeEmployee(const EmployeeNode& node, std::size_t, std::vector<listview::Field>& fields) {
   fields.push_back({std::to_string(node.employee.id)});
   for (const char* name :
        {node.employee.firstName, node.employee.middleName, node.employee.lastName}) {

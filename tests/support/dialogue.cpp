@@ -104,9 +104,14 @@ void drain(int& fd, std::string& into) {
   std::vector<const char*> argv;
   const std::string logFile = "--log-file=" + memcheckLog;
   if (!memcheckLog.empty()) {
-    argv = {"valgrind",           "--tool=memcheck",         logFile.c_str(),
-            "--leak-check=full",  "--show-leak-kinds=all",   "--errors-for-leak-kinds=none",
-            "--track-origins=yes", "--num-callers=30"};
+    argv = {"valgrind",
+            "--tool=memcheck",
+            logFile.c_str(),
+            "--leak-check=full",
+            "--show-leak-kinds=all",
+            "--errors-for-leak-kinds=none",
+            "--track-origins=yes",
+            "--num-callers=30"};
   }
   argv.push_back(path.c_str());
   for (const std::string& arg : run.args) {
