@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -551,6 +553,38 @@ TEST(RecordCommandLine, TakesAFileNameAndItsOwnDetail) {
       EXPECT_EQ(line.settings.recordDetail, c.detail);
       EXPECT_EQ(line.settings.show, c.show);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The programs that have no sample session in the README record the same
+// steps as the terminal view draws, and tracechain's output stays the same
+// (nodewalk's holds addresses, which differ from run to run).
+TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
+  const std::regex drawnStep(" step ([0-9]+)[: ]");
+  for (const std::string program : {"tracechain", "nodewalk"}) {
+    SCOPED_TRACE(program);
+    ScratchFolder folder;
+    const std::string page = folder.path + "/run.html";
+    dialogue::Run run{.program = program};
+    run.args = {"--show", "--record", page};
+    const dialogue::Outcome recordedRun = dialogue::run(run);
+    const dialogue::Outcome plainRun = dialogue::run({.program = program});
+    if (program == "tracechain") {
+      EXPECT_EQ(recordedRun.out, plainRun.out);
+    }
+    EXPECT_EQ(recordedRun.status, plainRun.status);
+    const RecordedPage recorded = readRecordedPage(page);
+    EXPECT_TRUE(recorded.complete && recorded.finished);
+    const auto drawn = static_cast<std::size_t>(std::distance(
+        std::sregex_iterator(recordedRun.tty.begin(), recordedRun.tty.end(), drawnStep),
+        std::sregex_iterator()));
+    EXPECT_GT(drawn, 1U);
+    EXPECT_EQ(recorded.steps, drawn);
+    EXPECT_EQ(recorded.svgs, drawn);
   }
 }
 
