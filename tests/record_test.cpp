@@ -589,3 +589,37 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
+  ScratchFolder folder;
+  const std::string inner = folder.path + "/inner";
+  ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
+  const std::string page = inner + "/names.html";
+  dialogue::Run run = namebookRun(page, "1\nAl 1\n");
+  run.closeInput = false;
+  dialogue::Session session(run);
+  const std::string menu = kNamebookMenu;
+  ASSERT_TRUE(session.waitForOutput("Enter in id -- " + menu));
+  EXPECT_EQ(readRecordedPage(page).steps, 1U);
+  // The folder goes away: no later page can be written.
+  ASSERT_EQ(unlink(page.c_str()), 0);
+  ASSERT_EQ(rmdir(inner.c_str()), 0);
+  session.send("1\nBo 2\n1\nCy 3\n3\n0\n");
+  session.closeInput();
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out,
+            menu + "Enter in name -- Enter in id -- " + menu + "Enter in name -- Enter in id -- " +
+                menu + "Enter in name -- Enter in id -- " + menu +
+                "Name ->Al\nID   ->1\nName ->Bo\nID   ->2\nName ->Cy\nID   ->3\n" + menu);
+  const std::string said = "namebook: cannot write " + page +
+                           " (No such file or directory); it keeps the steps written before.";
+  const std::size_t first = outcome.tty.find(said);
+  EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
+  EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+}
+
+}  // namespace
