@@ -36,7 +36,7 @@ bool writeAll(int fd, const char* data, std::size_t size, std::size_t& written) 
 OutputSink outputSink = nullptr;
 
 // The stream's buffer, static so that no write ever waits on an allocation.
-constexpr std::size_t kMaxBuffer = 64 * 1024;
+constexpr std::size_t kMaxBuffer = std::size_t{64} * 1024;
 char buffer[kMaxBuffer];
 
 // Writes through to the real standard output, then hands the copy on. A

@@ -51,7 +51,8 @@ std::size_t characterLength(const unsigned char* bytes, std::size_t count) {
   unsigned char high = 0xBF;  // the allowed range of the second byte
   if (lead < 0x80) {
     return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;

@@ -1,6 +1,9 @@
 #include "svg.h"
 
 #include <cstdio>
+#include <string>
+
+#include "draw.h"
 
 namespace listview {
 namespace {
@@ -40,17 +43,16 @@ struct Layout {
   std::size_t width = 0;
 };
 
-void appendPointer(Buffer& out, Address address) {
-  char text[32];
-  const int length = std::snprintf(text, sizeof text, "%p", reinterpret_cast<void*>(address));
-  append(out, text, static_cast<std::size_t>(length));
+void appendSize(Buffer& out, std::size_t value) {
+  appendNumber(out, static_cast<long long>(value));
 }
 
-std::size_t pointerWidth(Address address) {
-  char text[32];
-  return static_cast<std::size_t>(
-      std::snprintf(text, sizeof text, "%p", reinterpret_cast<void*>(address)));
+void appendPointer(Buffer& out, Address address) {
+  const std::string text = pointerText(address);
+  append(out, text.data(), text.size());
 }
+
+std::size_t pointerWidth(Address address) { return pointerText(address).size(); }
 
 // 9990 as "9,990".
 void appendCount(Buffer& out, std::size_t count) {
@@ -197,7 +199,7 @@ void appendAttribute(Buffer& out, const char* name, std::size_t value) {
   append(out, " ");
   append(out, name);
   append(out, "=\"");
-  appendNumber(out, static_cast<long long>(value));
+  appendSize(out, value);
   append(out, "\"");
 }
 
@@ -215,7 +217,7 @@ void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
 
 void appendMarker(Buffer& out, std::size_t id, const char* suffix) {
   append(out, "url(#arrow-");
-  appendNumber(out, static_cast<long long>(id));
+  appendSize(out, id);
   append(out, suffix);
   append(out, ")");
 }
@@ -234,11 +236,11 @@ void drawBox(Buffer& out, const Node& node, const char* group, std::size_t x, st
   append(out, " rx=\"3\"/>");
   const std::size_t divider = x + width - kNextWidth;
   append(out, "<path class=\"divider\" d=\"M");
-  appendNumber(out, static_cast<long long>(divider));
+  appendSize(out, divider);
   append(out, " ");
-  appendNumber(out, static_cast<long long>(top));
+  appendSize(out, top);
   append(out, "v");
-  appendNumber(out, static_cast<long long>(height));
+  appendSize(out, height);
   append(out, "\"/>");
   std::size_t y = top + 6 + kLine - 4;
   for (const Field& field : node.fields) {
@@ -304,22 +306,22 @@ void drawArrow(Buffer& out, const Layout& layout, const Item& from, const Item& 
   append(out, "\" d=\"M");
   const std::size_t start =
       from.kind == ItemKind::node ? from.x + from.width - kNextWidth / 2 : from.x + from.width + 2;
-  appendNumber(out, static_cast<long long>(start));
+  appendSize(out, start);
   append(out, " ");
-  appendNumber(out, static_cast<long long>(fromY));
+  appendSize(out, fromY);
   if (from.row == to.row) {
     append(out, "H");
-    appendNumber(out, static_cast<long long>(to.x - 2));
+    appendSize(out, to.x - 2);
   } else {
     const std::size_t turn = fromY + layout.boxHeight / 2 + layout.underBand + kRowGap / 2;
     append(out, "V");
-    appendNumber(out, static_cast<long long>(turn));
+    appendSize(out, turn);
     append(out, "H");
-    appendNumber(out, static_cast<long long>(kMargin));
+    appendSize(out, kMargin);
     append(out, "V");
-    appendNumber(out, static_cast<long long>(toY));
+    appendSize(out, toY);
     append(out, "H");
-    appendNumber(out, static_cast<long long>(to.x - 2));
+    appendSize(out, to.x - 2);
   }
   append(out, "\" marker-end=\"");
   appendMarker(out, id, rewired ? "-rewired" : "");
@@ -355,9 +357,9 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
 
   append(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\"");
   append(out, " viewBox=\"0 0 ");
-  appendNumber(out, static_cast<long long>(width));
+  appendSize(out, width);
   append(out, " ");
-  appendNumber(out, static_cast<long long>(height));
+  appendSize(out, height);
   append(out, "\"");
   appendAttribute(out, "width", width);
   appendAttribute(out, "height", height);
@@ -368,7 +370,7 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   append(out, "<defs>");
   for (const char* suffix : {"", "-rewired"}) {
     append(out, "<marker id=\"arrow-");
-    appendNumber(out, static_cast<long long>(id));
+    appendSize(out, id);
     append(out, suffix);
     append(out, "\" class=\"head");
     append(out, *suffix != '\0' ? " rewired" : "");
@@ -454,11 +456,11 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
     append(out, "</text>");
     if (item != nullptr && stackedOn[static_cast<std::size_t>(item - layout.items)] == 1) {
       append(out, "<path class=\"pointer\" d=\"M");
-      appendNumber(out, static_cast<long long>(item->x + 12));
+      appendSize(out, item->x + 12);
       append(out, " ");
-      appendNumber(out, static_cast<long long>(rowTop(item->row) + layout.linkBand - 14));
+      appendSize(out, rowTop(item->row) + layout.linkBand - 14);
       append(out, "V");
-      appendNumber(out, static_cast<long long>(boxTop(item->row) - 2));
+      appendSize(out, boxTop(item->row) - 2);
       append(out, "\" marker-end=\"");
       appendMarker(out, id, "");
       append(out, "\"/>");
@@ -485,13 +487,13 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
       const std::size_t boxH = boxHeight(node);
       drawBox(out, node, "released", x, top, boxW, boxH);
       append(out, "<path class=\"strike\" d=\"M");
-      appendNumber(out, static_cast<long long>(x));
+      appendSize(out, x);
       append(out, " ");
-      appendNumber(out, static_cast<long long>(top + boxH));
+      appendSize(out, top + boxH);
       append(out, "L");
-      appendNumber(out, static_cast<long long>(x + boxW));
+      appendSize(out, x + boxW);
       append(out, " ");
-      appendNumber(out, static_cast<long long>(top));
+      appendSize(out, top);
       append(out, "\"/></g>");
       x += boxW + kMargin;
     }
