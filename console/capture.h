@@ -18,6 +18,11 @@ using OutputSink = void (*)(const char* bytes, std::size_t count);
 // where the platform offers no such stream.
 [[nodiscard]] bool copyOutput(OutputSink sink);
 
+// Flushes the copying stream, puts the real standard output back and closes
+// that stream; the sink gets nothing more. Does nothing when copyOutput was
+// not called.
+void stopCopyingOutput();
+
 // What the reads take from the person: a byte of standard input, or a key
 // pressed at a key wait.
 enum class Taken { typed, key };

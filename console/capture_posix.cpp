@@ -34,6 +34,7 @@ bool writeAll(int fd, const char* data, std::size_t size, std::size_t& written) 
 #if defined(__GLIBC__)
 
 OutputSink outputSink = nullptr;
+FILE* realStdout = nullptr;  // standard output's own stream, while copying
 
 // The stream's buffer, static so that no write ever waits on an allocation.
 constexpr std::size_t kMaxBuffer = std::size_t{64} * 1024;
@@ -79,13 +80,28 @@ bool copyOutput(OutputSink sink) {
   }
   std::fflush(stdout);
   outputSink = sink;
+  realStdout = stdout;
   stdout = stream;
   return true;
+}
+
+void stopCopyingOutput() {
+  if (realStdout == nullptr) {
+    return;
+  }
+  FILE* copying = stdout;
+  std::fflush(copying);
+  stdout = realStdout;
+  realStdout = nullptr;
+  outputSink = nullptr;
+  std::fclose(copying);
 }
 
 #else
 
 bool copyOutput(OutputSink /*sink*/) { return false; }
+
+void stopCopyingOutput() {}
 
 #endif
 

@@ -14,6 +14,8 @@ namespace console {
 
 bool copyOutput(OutputSink /*sink*/) { return false; }
 
+void stopCopyingOutput() {}
+
 int replaceFile(const char* path, const Piece* pieces, std::size_t count) {
   char temporary[MAX_PATH + 32];
   const int length = std::snprintf(temporary, sizeof temporary, "%s.%lu.tmp", path,

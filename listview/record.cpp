@@ -134,12 +134,23 @@ int writePage(bool finished) {
   return console::replaceFile(recording.path, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
+// Stops taking the dialogue and gives back the memory the record held.
+void stop() {
+  recording.on = false;
+  console::observeInput(nullptr);
+  console::stopCopyingOutput();
+  for (Buffer* buffer : {&recording.sections, &recording.dialogue, &recording.line,
+                         &recording.scratch, &recording.frame}) {
+    release(*buffer);
+  }
+}
+
 // Gives up when memory has run out: the page on disk keeps the steps before.
 bool outOfMemory() {
   const Recording& r = recording;
   if (r.sections.failed || r.dialogue.failed || r.line.failed || r.scratch.failed ||
       r.frame.failed) {
-    recording.on = false;
+    stop();
     tell("cannot record into", std::strerror(ENOMEM));
     return true;
   }
@@ -188,7 +199,7 @@ void finishRecording() {
   if (!outOfMemory()) {
     rewrite(true);
   }
-  recording.on = false;
+  stop();
 }
 
 }  // namespace
@@ -206,6 +217,7 @@ bool startRecording(const char* program, const char* path, Detail detail) {
   const int error = writePage(false);
   if (error != 0) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path, std::strerror(error));
+    stop();
     return false;
   }
   console::observeInput(onTaken);
