@@ -12,15 +12,16 @@ namespace console {
 using OutputSink = void (*)(const char* bytes, std::size_t count);
 
 // Puts a stream in place of standard output that writes through to the real
-// descriptor, with the same buffering as before, and hands `sink` a copy of
+// descriptor, with the buffering standard output has, and hands `sink` a copy of
 // what it wrote. Call it before anything is written. A write that fails
 // fails as it would have without the copy. Returns false, changing nothing,
 // where the platform offers no such stream.
 [[nodiscard]] bool copyOutput(OutputSink sink);
 
 // Flushes the copying stream, puts the real standard output back and closes
-// that stream; the sink gets nothing more. Does nothing when copyOutput was
-// not called.
+// that stream; the sink gets nothing more. A stream that has failed to write
+// stays in place, so that a later check of standard output sees the
+// failure. Does nothing when copyOutput was not called.
 void stopCopyingOutput();
 
 // What the reads take from the person: a byte of standard input, or a key

@@ -3,6 +3,7 @@
 // told on the terminal.
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,15 +66,20 @@ bool copyOutput(OutputSink sink) {
   if (stream == nullptr) {
     return false;
   }
-  // The same buffering the C runtime gives standard output: by line on a
-  // terminal, otherwise in blocks of the descriptor's preferred size.
-  struct stat status {};
-  std::size_t size = BUFSIZ;
-  if (fstat(STDOUT_FILENO, &status) == 0 && status.st_blksize > 0) {
-    size = static_cast<std::size_t>(status.st_blksize);
+  // The buffering standard output has: its buffer's size and mode when it
+  // has one already; otherwise the C runtime's own choice, by line on a
+  // terminal and in blocks of the descriptor's preferred size elsewhere.
+  std::size_t size = __fbufsize(stdout);
+  bool byLine = __flbf(stdout) != 0;
+  if (size <= 1) {
+    struct stat status {};
+    size = fstat(STDOUT_FILENO, &status) == 0 && status.st_blksize > 0
+               ? static_cast<std::size_t>(status.st_blksize)
+               : BUFSIZ;
+    byLine = isatty(STDOUT_FILENO) != 0;
   }
   size = size < kMaxBuffer ? size : kMaxBuffer;
-  const int mode = isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF;
+  const int mode = byLine ? _IOLBF : _IOFBF;
   if (setvbuf(stream, buffer, mode, size) != 0) {
     std::fclose(stream);
     return false;
@@ -90,10 +96,12 @@ void stopCopyingOutput() {
     return;
   }
   FILE* copying = stdout;
-  std::fflush(copying);
+  outputSink = nullptr;
+  if (std::fflush(copying) != 0 || std::ferror(copying) != 0) {
+    return;  // left in place, so that a check of standard output finds the error
+  }
   stdout = realStdout;
   realStdout = nullptr;
-  outputSink = nullptr;
   std::fclose(copying);
 }
 
