@@ -38,6 +38,10 @@ void observeInput(InputObserver observer);
 // Called by the reads; hands the byte to the observer, if there is one.
 void noteTaken(Taken what, unsigned char byte);
 
+// Called by the key waits with the key they return; notes it when it is
+// one (not noKey) and returns it.
+int noteKey(int key);
+
 // One piece of a file's contents.
 struct Piece {
   const char* data;

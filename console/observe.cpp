@@ -1,5 +1,6 @@
 // The observer of what the reads take from the person.
 #include "capture.h"
+#include "console.h"
 
 namespace console {
 namespace {
@@ -14,6 +15,13 @@ void noteTaken(Taken what, unsigned char byte) {
   if (observer != nullptr) {
     observer(what, byte);
   }
+}
+
+int noteKey(int key) {
+  if (key != noKey) {
+    noteTaken(Taken::key, static_cast<unsigned char>(key));
+  }
+  return key;
 }
 
 }  // namespace console

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "streams.h"
 
 namespace console {
 namespace {
@@ -66,6 +67,7 @@ bool colourWanted() {
 }
 
 bool writeTerminal(std::string_view bytes) {
+  streams::flushOutput();  // what the program wrote comes first on the screen
   while (terminal >= 0 && !bytes.empty()) {
     const ssize_t written = write(terminal, bytes.data(), bytes.size());
     if (written > 0) {

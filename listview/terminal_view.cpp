@@ -1,7 +1,6 @@
 #include "terminal_view.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "console.h"
 #include "draw.h"
@@ -29,8 +28,6 @@ bool openTerminalView() {
 }
 
 void drawOnTerminal(const Snapshot& snapshot, Detail detail) {
-  // What the step wrote comes first on the screen, then its picture.
-  std::fflush(stdout);
   const console::TerminalSize size = console::terminalSize();
   Style style;
   style.utf8 = utf8;

@@ -26,12 +26,6 @@ extern "C" void finishConsumers() {
   }
 }
 
-// Writes `text` on standard output; false when it could not be written.
-bool writeOut(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -99,13 +93,11 @@ int begin(int argc, char** argv, const ProgramInfo& info) {
   switch (line.request) {
     case Request::help:
     case Request::version: {
+      // A failure to write is reported as for any output, when the program ends.
       const std::string text = line.request == Request::help
                                    ? helpText(info)
                                    : std::string(info.name) + " " + info.version + "\n";
-      if (!writeOut(text)) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", info.name);
-        return 1;
-      }
+      std::fputs(text.c_str(), stdout);
       return 0;
     }
     case Request::usageError:

@@ -58,7 +58,8 @@ std::string usageLine(const ProgramInfo& info);
 std::string helpText(const ProgramInfo& info);
 
 // Reads the command line and acts on it: --help and --version write their
-// text to standard output; an unknown option or a stray argument writes one
+// text to standard output (after console::start, which reports a failure to
+// write it); an unknown option or a stray argument writes one
 // line naming it and the usage line to standard error. Returns the exit
 // status the program ends with then (0, or 2 for a usage error), or -1 when
 // the program is to run; the consumers asked for are then switched on.

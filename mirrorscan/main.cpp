@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "palindrome_list.h"
 #include "program_info.h"
 #include "view.h"
@@ -22,6 +23,7 @@ void show_list(const char* step, const num_node* list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
   if (const int status = listview::begin(argc, argv, info); status >= 0) {
     return status;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -25,6 +26,7 @@ void describe(const node& shown, std::size_t, std::vector<listview::Field>& fiel
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
   if (const int status = listview::begin(argc, argv, info); status >= 0) {
     return status;

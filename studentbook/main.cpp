@@ -119,6 +119,7 @@ void Pause() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
   if (const int status = listview::begin(argc, argv, info); status >= 0) {
     return status;

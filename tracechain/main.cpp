@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "program_info.h"
 #include "traced_list.h"
 #include "view.h"
@@ -24,6 +25,7 @@ void show_list(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
   if (const int status = listview::begin(argc, argv, info); status >= 0) {
     return status;

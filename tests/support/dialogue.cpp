@@ -80,7 +80,11 @@ void drain(int& fd, std::string& into) {
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(tty, getpid());
-    close(tty);
+    if (run.inputOnTerminal) {
+      in = tty;
+    } else {
+      close(tty);
+    }
   }
   for (int s = 1; s < NSIG; ++s) {
     signal(s, SIG_DFL);
@@ -89,6 +93,9 @@ void drain(int& fd, std::string& into) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  if (in == tty) {
+    close(tty);
+  }
   if (run.addressSpace != RLIM_INFINITY) {
     const rlimit limit{run.addressSpace, run.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
@@ -365,6 +372,10 @@ Session::~Session() {
 }
 
 void Session::send(std::string_view text) {
+  if (run_.inputOnTerminal) {
+    type(text);
+    return;
+  }
   pending_.append(text);
   pump(milliseconds{0});
 }
@@ -545,6 +556,14 @@ bool Session::waitForStop(milliseconds timeout) {
 void Session::resume() {
   stopped_ = false;
   ::kill(program_, SIGCONT);
+}
+
+int Session::unreadOnTerminal() const {
+  int unread = 0;
+  if (slave_ >= 0) {
+    ioctl(slave_, FIONREAD, &unread);
+  }
+  return unread;
 }
 
 termios Session::settings() const {
