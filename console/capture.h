@@ -18,6 +18,10 @@ using OutputSink = void (*)(const char* bytes, std::size_t count);
 // where the platform offers no such stream.
 [[nodiscard]] bool copyOutput(OutputSink sink);
 
+// Flushes standard output as the console library's own reads do, so that a
+// failure is remembered and said when the program ends.
+void flushOutput();
+
 // Flushes the copying stream, puts the real standard output back and closes
 // that stream; the sink gets nothing more. A stream that has failed to write
 // stays in place, so that a later check of standard output sees the

@@ -84,7 +84,7 @@ bool copyOutput(OutputSink sink) {
     std::fclose(stream);
     return false;
   }
-  std::fflush(stdout);
+  flushOutput();
   outputSink = sink;
   realStdout = stdout;
   stdout = stream;
@@ -97,7 +97,8 @@ void stopCopyingOutput() {
   }
   FILE* copying = stdout;
   outputSink = nullptr;
-  if (std::fflush(copying) != 0 || std::ferror(copying) != 0) {
+  flushOutput();
+  if (std::ferror(copying) != 0) {
     return;  // left in place, so that a check of standard output finds the error
   }
   stdout = realStdout;

@@ -1,6 +1,8 @@
-// The observer of what the reads take from the person.
+// The observer of what the reads take from the person, and the flush a
+// recording uses.
 #include "capture.h"
 #include "console.h"
+#include "streams.h"
 
 namespace console {
 namespace {
@@ -16,6 +18,8 @@ void noteTaken(Taken what, unsigned char byte) {
     observer(what, byte);
   }
 }
+
+void flushOutput() { streams::flushOutput(); }
 
 int noteKey(int key) {
   if (key != noKey) {

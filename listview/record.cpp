@@ -87,7 +87,7 @@ void onTaken(console::Taken what, unsigned char byte) {
   if (!recording.on) {
     return;
   }
-  std::fflush(stdout);  // what was written before this read comes first
+  console::flushOutput();  // what was written before this read comes first
   if (what == console::Taken::key) {
     appendKey(recording.dialogue, byte);
     return;
@@ -172,7 +172,7 @@ void recordStep(const Snapshot& snapshot, Detail /*shown*/) {
   if (!recording.on) {
     return;
   }
-  std::fflush(stdout);
+  console::flushOutput();
   renderLine(false);
   const std::size_t at = appendStep(recording.sections, recording.steps + 1, snapshot,
                                     recording.detail, recording.dialogue);
@@ -194,7 +194,7 @@ void finishRecording() {
   if (!recording.on) {
     return;
   }
-  std::fflush(stdout);
+  console::flushOutput();
   renderLine(false);
   if (!outOfMemory()) {
     rewrite(true);

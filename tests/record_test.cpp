@@ -2,9 +2,11 @@
 // escaping of hostile texts, the parts of the page, and running out of memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "buffer.h"
+#include "console.h"
 #include "dialogue.h"
 #include "inprocess.h"
 #include "page.h"
@@ -620,6 +623,38 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
   const std::size_t first = outcome.tty.find(said);
   EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
   EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+}
+
+}  // namespace
+
+namespace {
+
+// Output that cannot be written is said at the end as without --record,
+// reason included, and the page is still whole.
+TEST(RecordSession, AStandardOutputThatFailsIsReportedAsWithout) {
+  ScratchFolder folder;
+  const std::string input = folder.path + "/input.txt";
+  std::FILE* file = std::fopen(input.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("1\nann 7\n3\n0\n", file);
+  std::fclose(file);
+  const std::string page = folder.path + "/names.html";
+  for (const std::string& options : {std::string(), " --record " + page}) {
+    SCOPED_TRACE("options:" + options);
+    const std::string errors = folder.path + "/errors.txt";
+    const std::string command = std::string(SUITE_BIN_DIR) + "/namebook" + options + " < " + input +
+                                " > /dev/full 2> " + errors;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), console::failureStatus);
+    char text[256] = {};
+    std::FILE* said = std::fopen(errors.c_str(), "r");
+    ASSERT_NE(said, nullptr);
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, said);
+    std::fclose(said);
+    EXPECT_EQ(std::string(text, length), "Output error: No space left on device\n");
+  }
+  EXPECT_TRUE(readRecordedPage(page).complete);
 }
 
 }  // namespace
