@@ -85,7 +85,8 @@ std::string helpText(const ProgramInfo& info) {
          "  --help            write this help and end\n"
          "  --version         write the version and end\n"
          "\n"
-         "The drawing goes to the terminal only: standard output stays the same.\n";
+         "The drawing goes to the terminal only, the page to its file: standard output\n"
+         "stays the same.\n";
 }
 
 int begin(int argc, char** argv, const ProgramInfo& info) {
