@@ -642,8 +642,12 @@ TEST(RecordSession, AStandardOutputThatFailsIsReportedAsWithout) {
   for (const std::string& options : {std::string(), " --record " + page}) {
     SCOPED_TRACE("options:" + options);
     const std::string errors = folder.path + "/errors.txt";
-    const std::string command = std::string(SUITE_BIN_DIR) + "/namebook" + options + " < " + input +
-                                " > /dev/full 2> " + errors;
+    std::string command = SUITE_BIN_DIR "/namebook";
+    command += options;
+    command += " < ";
+    command += input;
+    command += " > /dev/full 2> ";
+    command += errors;
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), console::failureStatus);
