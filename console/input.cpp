@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture.h"
 #include "console.h"
 #include "streams.h"
 
@@ -98,7 +99,7 @@ int peek() {
   }
 }
 
-void advance() { ++input.start; }
+void advance() { noteTaken(Taken::typed, input.data[input.start++]); }
 
 int next() {
   const int c = peek();

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture.h"
 #include "console.h"
 #include "streams.h"
 
@@ -400,8 +401,8 @@ int waitKey(bool echo) {
 
 }  // namespace
 
-int getch() { return waitKey(false); }
+int getch() { return noteKey(waitKey(false)); }
 
-int getche() { return waitKey(true); }
+int getche() { return noteKey(waitKey(true)); }
 
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "record.h"
 #include "terminal_view.h"
 
 namespace listview {
@@ -45,6 +46,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } else if (argument == "--show=addresses") {
       line.settings.show = true;
       line.settings.detail = Detail::addresses;
+    } else if (argument == "--record" || argument == "--record=addresses") {
+      if (i + 1 == argc) {
+        line.request = Request::usageError;
+        line.error = "option '" + std::string(argument) + "' needs a file name";
+        return line;
+      }
+      line.settings.record = argv[++i];
+      line.settings.recordDetail =
+          argument == "--record" ? Detail::fields : Detail::addresses;
     } else {
       line.request = Request::usageError;
       line.error = argument.size() > 1 && argument[0] == '-'
@@ -57,7 +67,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageLine(const ProgramInfo& info) {
-  return "Usage: " + std::string(info.name) + " [--show | --show=addresses] [--help] [--version]\n";
+  return "Usage: " + std::string(info.name) + " [--show | --show=addresses] [--record[=addresses] FILE.html]"
+         " [--help] [--version]\n";
 }
 
 std::string helpText(const ProgramInfo& info) {
@@ -66,10 +77,16 @@ std::string helpText(const ProgramInfo& info) {
          "\n"
          "  --show            after every step, draw the list on the terminal\n"
          "  --show=addresses  the same, with each node's address and next link\n"
+         "  --record FILE.html\n"
+         "                    keep the session as a page that replays it, the list\n"
+         "                    drawn after every step; rewritten after each step\n"
+         "  --record=addresses FILE.html\n"
+         "                    the same, with each node's address and next link\n"
          "  --help            write this help and end\n"
          "  --version         write the version and end\n"
          "\n"
-         "The drawing goes to the terminal only: standard output stays the same.\n";
+         "The drawing goes to the terminal only, the page to its file: standard output\n"
+         "stays the same.\n";
 }
 
 int begin(int argc, char** argv, const ProgramInfo& info) {
@@ -89,6 +106,12 @@ int begin(int argc, char** argv, const ProgramInfo& info) {
       return 2;
     case Request::run:
       break;
+  }
+  if (line.settings.record != nullptr) {
+    if (!startRecording(info.name, line.settings.record, line.settings.recordDetail)) {
+      return 2;
+    }
+    addConsumer(recordingConsumer());
   }
   detailAsked = line.settings.detail;
   if (line.settings.show && openTerminalView()) {

@@ -27,6 +27,10 @@ namespace listview {
 struct Settings {
   bool show = false;  // --show: draw each step on the terminal
   Detail detail = Detail::fields;
+  // --record FILE.html or --record=addresses FILE.html: keep the session as
+  // a page that replays it (null: not asked for), with its own detail.
+  const char* record = nullptr;
+  Detail recordDetail = Detail::fields;
 };
 
 enum class Request { run, help, version, usageError };
@@ -47,7 +51,8 @@ struct ProgramInfo {
   const char* version;
 };
 
-// The usage line, "Usage: <name> [--show | --show=addresses] [--help] [--version]",
+// The usage line, "Usage: <name> [--show | --show=addresses]
+// [--record[=addresses] FILE.html] [--help] [--version]",
 // and the whole --help text.
 std::string usageLine(const ProgramInfo& info);
 std::string helpText(const ProgramInfo& info);

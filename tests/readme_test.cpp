@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialogue.h"
+#include "recorded_page.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ struct Sample {
   int status = -1;  // -1: not stated
   dialogue::Run run;
   std::string out;
+  std::string shown;  // the block as the person sees it
 };
 
 const std::string kKeyOpen = "\u2039";
@@ -38,6 +41,7 @@ Sample parse(const std::string& info, const std::string& view) {
   }
   sample.run.program = sample.program;
   const std::string shown = view.empty() ? view : view.substr(0, view.size() - 1);
+  sample.shown = shown;
   for (std::size_t i = 0; i < shown.size();) {
     if (shown[i] == '{') {
       const std::size_t close = shown.find('}', i);
@@ -86,6 +90,46 @@ TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
     EXPECT_FALSE(outcome.timedOut);
     if (sample.status >= 0) {
       EXPECT_EQ(outcome.status, sample.status);
+    }
+  }
+}
+
+// A recorded page holds the sample session as the block shows it, and one
+// step for each list the terminal view draws; standard output stays the same.
+TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
+  const std::regex drawnStep(" step ([0-9]+)[: ]");
+  for (const Sample& sample : readSamples()) {
+    for (const bool show : {true, false}) {
+      SCOPED_TRACE("README sample of " + sample.program + (show ? " with --show" : ""));
+      support::ScratchFolder folder;
+      const std::string page = folder.path + "/session.html";
+      dialogue::Run run = sample.run;
+      run.args = {"--record", page};
+      if (show) {
+        run.args.insert(run.args.begin(), "--show");
+      }
+      const dialogue::Outcome outcome = dialogue::run(run);
+      EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
+      EXPECT_EQ(outcome.err, "");
+      if (sample.status >= 0) {
+        EXPECT_EQ(outcome.status, sample.status);
+      }
+      const support::RecordedPage recorded = support::readRecordedPage(page);
+      EXPECT_TRUE(recorded.complete && recorded.finished);
+      // A typed line ends with its Enter, for which the block's closing line
+      // break stands when the sample ends with it.
+      const bool endsTyped = !sample.shown.empty() && sample.shown.back() == '}';
+      EXPECT_EQ(recorded.dialogue, sample.shown + (endsTyped ? "\n" : ""));
+      EXPECT_GT(recorded.steps, 0U);
+      EXPECT_EQ(recorded.svgs, recorded.steps);
+      if (show) {
+        std::size_t drawn = 0;
+        for (std::sregex_iterator match(outcome.tty.begin(), outcome.tty.end(), drawnStep), end;
+             match != end; ++match) {
+          EXPECT_EQ(std::stoul((*match)[1]), ++drawn);
+        }
+        EXPECT_EQ(recorded.steps, drawn) << dialogue::escape(outcome.tty);
+      }
     }
   }
 }

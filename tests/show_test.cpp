@@ -229,7 +229,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   for (const std::string& program : kPrograms) {
     SCOPED_TRACE(program);
     const std::string usage =
-        "Usage: " + program + " [--show | --show=addresses] [--help] [--version]\n";
+        "Usage: " + program +
+        " [--show | --show=addresses] [--record[=addresses] FILE.html] [--help] [--version]\n";
 
     const dialogue::Outcome help = dialogue::run(withArgs({.program = program}, {"--help"}));
     EXPECT_EQ(help.status, 0);

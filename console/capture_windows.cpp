@@ -1,0 +1,60 @@
+// The platform's part of a recording, on Windows. Its C runtime has no stream
+// that can stand in for standard output and keep a copy of what is written,
+// so copyOutput says so, and --record reports that it is not available here.
+// The file and terminal parts are in place for the day it is.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "capture.h"
+
+namespace console {
+
+bool copyOutput(OutputSink /*sink*/) { return false; }
+
+void stopCopyingOutput() {}
+
+int replaceFile(const char* path, const Piece* pieces, std::size_t count) {
+  char temporary[MAX_PATH + 32];
+  const int length = std::snprintf(temporary, sizeof temporary, "%s.%lu.tmp", path,
+                                   static_cast<unsigned long>(GetCurrentProcessId()));
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof temporary) {
+    return ENAMETOOLONG;
+  }
+  std::FILE* file = std::fopen(temporary, "wb");
+  if (file == nullptr) {
+    return errno;
+  }
+  int error = 0;
+  for (std::size_t i = 0; i < count && error == 0; ++i) {
+    if (std::fwrite(pieces[i].data, 1, pieces[i].size, file) != pieces[i].size) {
+      error = errno != 0 ? errno : EIO;
+    }
+  }
+  if (std::fclose(file) != 0 && error == 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (error == 0 &&
+      MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    error = EACCES;
+  }
+  if (error != 0) {
+    std::remove(temporary);
+  }
+  return error;
+}
+
+void tellTerminal(const char* text) {
+  const HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  DWORD written = 0;
+  WriteFile(console, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  CloseHandle(console);
+}
+
+}  // namespace console

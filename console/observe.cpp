@@ -1,0 +1,31 @@
+// The observer of what the reads take from the person, and the flush a
+// recording uses.
+#include "capture.h"
+#include "console.h"
+#include "streams.h"
+
+namespace console {
+namespace {
+
+InputObserver observer = nullptr;
+
+}  // namespace
+
+void observeInput(InputObserver newObserver) { observer = newObserver; }
+
+void noteTaken(Taken what, unsigned char byte) {
+  if (observer != nullptr) {
+    observer(what, byte);
+  }
+}
+
+void flushOutput() { streams::flushOutput(); }
+
+int noteKey(int key) {
+  if (key != noKey) {
+    noteTaken(Taken::key, static_cast<unsigned char>(key));
+  }
+  return key;
+}
+
+}  // namespace console

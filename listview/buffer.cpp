@@ -1,0 +1,208 @@
+#include "buffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace listview {
+namespace {
+
+bool reserve(Buffer& text, std::size_t more) {
+  if (text.failed) {
+    return false;
+  }
+  if (text.capacity - text.size >= more) {
+    return true;
+  }
+  std::size_t capacity = text.capacity < 256 ? 256 : text.capacity;
+  while (capacity - text.size < more) {
+    if (capacity > static_cast<std::size_t>(-1) / 2) {
+      text.failed = true;
+      return false;
+    }
+    capacity *= 2;
+  }
+  // malloc rather than realloc: memory runs out here as it does for the
+  // program, whatever allocator stands in.
+  auto* grown = static_cast<char*>(std::malloc(capacity));
+  if (grown == nullptr) {
+    text.failed = true;
+    return false;
+  }
+  if (text.size > 0) {
+    std::memcpy(grown, text.data, text.size);
+  }
+  std::free(text.data);
+  text.data = grown;
+  text.capacity = capacity;
+  return true;
+}
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 character at `bytes`, 0 when none starts
+// there (and -1 cast to size_t when it may be valid but is cut short).
+constexpr std::size_t kCut = static_cast<std::size_t>(-1);
+
+std::size_t characterLength(const unsigned char* bytes, std::size_t count) {
+  const unsigned char lead = bytes[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;  // the allowed range of the second byte
+  if (lead < 0x80) {
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == count) {
+      return kCut;
+    }
+    const unsigned char byte = bytes[i];
+    if (i == 1 ? (byte < low || byte > high) : !isContinuation(byte)) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+void append(Buffer& text, const char* bytes, std::size_t count) {
+  if (count == 0 || !reserve(text, count)) {
+    return;
+  }
+  std::memcpy(text.data + text.size, bytes, count);
+  text.size += count;
+}
+
+void append(Buffer& text, const char* zeroEnded) {
+  append(text, zeroEnded, std::strlen(zeroEnded));
+}
+
+void append(Buffer& text, const Buffer& more) {
+  append(text, more.data, more.size);
+  text.failed = text.failed || more.failed;
+}
+
+void appendNumber(Buffer& text, long long number) {
+  char digits[32];
+  const int length = std::snprintf(digits, sizeof digits, "%lld", number);
+  append(text, digits, static_cast<std::size_t>(length));
+}
+
+void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t i = 0;
+  while (i < count) {
+    const unsigned char byte = data[i];
+    switch (byte) {
+      case '&':
+        append(text, "&amp;");
+        ++i;
+        continue;
+      case '<':
+        append(text, "&lt;");
+        ++i;
+        continue;
+      case '>':
+        append(text, "&gt;");
+        ++i;
+        continue;
+      case '"':
+        append(text, "&quot;");
+        ++i;
+        continue;
+      case '\'':
+        append(text, "&#39;");
+        ++i;
+        continue;
+      case '\n':
+      case '\t':
+        append(text, bytes + i, 1);
+        ++i;
+        continue;
+      default:
+        break;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      // U+2400 + byte, or U+2421 for DEL: E2 90 80+.
+      const char picture[] = {'\xE2', '\x90', static_cast<char>(byte == 0x7F ? 0xA1 : 0x80 + byte)};
+      append(text, picture, sizeof picture);
+      ++i;
+      continue;
+    }
+    const std::size_t length = characterLength(data + i, count - i);
+    if (length == 0 || length == kCut) {
+      append(text, "\xEF\xBF\xBD");
+      ++i;
+      continue;
+    }
+    append(text, bytes + i, length);
+    i += length;
+  }
+}
+
+void appendEscaped(Buffer& text, const char* zeroEnded) {
+  appendEscaped(text, zeroEnded, std::strlen(zeroEnded));
+}
+
+std::size_t wholeCharacters(const char* bytes, std::size_t count) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  // Only the last three bytes can start a character that is cut short.
+  const std::size_t from = count > 3 ? count - 3 : 0;
+  for (std::size_t i = from; i < count; ++i) {
+    if (data[i] >= 0xC2 && characterLength(data + i, count - i) == kCut) {
+      return i;
+    }
+  }
+  return count;
+}
+
+std::size_t displayWidth(const char* bytes, std::size_t count) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!isContinuation(static_cast<unsigned char>(bytes[i]))) {
+      ++width;
+    }
+  }
+  return width;
+}
+
+void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with) {
+  if (with.failed) {
+    text.failed = true;
+  }
+  if (text.failed || start > end || end > text.size) {
+    return;
+  }
+  const std::size_t removed = end - start;
+  if (with.size > removed && !reserve(text, with.size - removed)) {
+    return;
+  }
+  std::memmove(text.data + start + with.size, text.data + end, text.size - end);
+  if (with.size > 0) {
+    std::memcpy(text.data + start, with.data, with.size);
+  }
+  text.size = text.size - removed + with.size;
+}
+
+void clear(Buffer& text) { text.size = 0; }
+
+void release(Buffer& text) {
+  std::free(text.data);
+  text = Buffer{};
+}
+
+}  // namespace listview

@@ -1,0 +1,43 @@
+// A growing run of bytes that never throws: when memory runs out it keeps
+// what it had and remembers the failure, so a recording can give up cleanly
+// while the program goes on.
+#pragma once
+
+#include <cstddef>
+
+namespace listview {
+
+struct Buffer {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  bool failed = false;  // an append found no memory; the text is incomplete
+};
+
+void append(Buffer& text, const char* bytes, std::size_t count);
+void append(Buffer& text, const char* zeroEnded);
+void append(Buffer& text, const Buffer& more);
+void appendNumber(Buffer& text, long long number);
+
+// Appends `bytes` as HTML text, safe inside an element or a quoted
+// attribute: the markup characters become references, a byte that is not
+// part of valid UTF-8 becomes U+FFFD, and a control character other than
+// newline and tab becomes its visible Unicode picture (U+2400 and on).
+void appendEscaped(Buffer& text, const char* bytes, std::size_t count);
+void appendEscaped(Buffer& text, const char* zeroEnded);
+
+// The length of the longest start of `bytes` that ends on a whole UTF-8
+// character: what appendEscaped can take without splitting one, when more
+// bytes may follow.
+std::size_t wholeCharacters(const char* bytes, std::size_t count);
+
+// The characters `bytes` shows as, for sizing: UTF-8 sequences count once.
+std::size_t displayWidth(const char* bytes, std::size_t count);
+
+// Puts `with` in place of the bytes [start, end) of `text`.
+void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with);
+
+void clear(Buffer& text);    // empties it, keeping its memory and its failure
+void release(Buffer& text);  // gives its memory back and empties it
+
+}  // namespace listview

@@ -1,0 +1,42 @@
+// The recorded page: one HTML file, its style and script inline, that
+// replays a session step by step. Pure functions, tested in-process.
+//
+// The page is the head, one <section class="step"> per step (the dialogue
+// since the step before, then the list drawn as SVG), and the end (the
+// dialogue after the last step). With scripts, Previous and Next (and the
+// arrow keys) move through the steps and the dialogue so far stays above the
+// current step; without scripts every step shows, the last one included;
+// printed, each step takes a page.
+#pragma once
+
+#include <cstddef>
+
+#include "buffer.h"
+#include "snapshot.h"
+
+namespace listview {
+
+// Appends the page's head, up to where the steps begin.
+void appendPageHead(Buffer& out, const char* program, std::size_t steps);
+
+// Appends the section of step `number` (from 1): `dialogue` is the dialogue
+// since the step before, already HTML (see appendTyped and appendKey).
+// Returns the offset in `out` at which the dialogue's copy begins.
+std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
+                       const Buffer& dialogue);
+
+// Appends the end of the page: `dialogue` is what followed the last step;
+// `finished` says whether the session ended, or may still go on (or was cut).
+void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished);
+
+// Appends a line the person typed (without its line end), marked as typed.
+void appendTyped(Buffer& out, const char* bytes, std::size_t count);
+
+// Appends a typed line with no text yet, and returns the offset in `out` at
+// which its text goes.
+std::size_t appendTypedSlot(Buffer& out);
+
+// Appends a key pressed at a key wait, marked as a key.
+void appendKey(Buffer& out, unsigned char key);
+
+}  // namespace listview

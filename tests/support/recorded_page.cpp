@@ -1,0 +1,129 @@
+#include "recorded_page.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace support {
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+std::string unescape(const std::string& html) {
+  static const std::map<std::string, std::string> references = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"#39", "'"}};
+  std::string out;
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    const std::size_t end = html[i] == '&' ? html.find(';', i) : std::string::npos;
+    const auto found = end == std::string::npos ? references.end()
+                                                : references.find(html.substr(i + 1, end - i - 1));
+    if (found == references.end()) {
+      out += html[i];
+      continue;
+    }
+    out += found->second;
+    i = end;
+  }
+  return out;
+}
+
+// The dialogue of one <pre class="dialogue">, in the README's notation.
+std::string readable(const std::string& html) {
+  const std::string typed = "<kbd class=\"typed\">";
+  const std::string key = "<kbd class=\"key\">";
+  std::string out;
+  std::size_t i = 0;
+  while (i < html.size()) {
+    const bool isTyped = html.compare(i, typed.size(), typed) == 0;
+    const bool isKey = html.compare(i, key.size(), key) == 0;
+    if (!isTyped && !isKey) {
+      const std::size_t next = html.find("<kbd", i + 1);
+      out += unescape(html.substr(i, next == std::string::npos ? std::string::npos : next - i));
+      i = next == std::string::npos ? html.size() : next;
+      continue;
+    }
+    const std::size_t start = i + (isTyped ? typed.size() : key.size());
+    const std::size_t close = html.find("</kbd>", start);
+    const std::string inside = unescape(html.substr(start, close - start));
+    out += isTyped ? "{" + inside + "}" : "\u2039" + inside + "\u203a";
+    i = close + 6;
+  }
+  return out;
+}
+
+}  // namespace
+
+RecordedPage readRecordedPage(const std::string& path) {
+  RecordedPage page;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return page;
+  }
+  page.found = true;
+  std::ostringstream all;
+  all << file.rdbuf();
+  page.html = all.str();
+  const std::string& html = page.html;
+  page.complete = html.rfind("<!DOCTYPE html>\n", 0) == 0 && html.size() >= 8 &&
+                  html.compare(html.size() - 8, 8, "</html>\n") == 0;
+  page.finished = html.find("<p>The session ended here.</p>") != std::string::npos;
+  page.steps = count(html, "<section class=\"step\"");
+  page.svgs = count(html, "<svg ");
+  for (std::size_t at = html.find("<h2>"); at != std::string::npos;
+       at = html.find("<h2>", at + 1)) {
+    page.captions.push_back(unescape(html.substr(at + 4, html.find("</h2>", at) - at - 4)));
+  }
+  const std::string open = "<pre class=\"dialogue\">";
+  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    const std::size_t start = at + open.size();
+    page.dialogue += readable(html.substr(start, html.find("</pre>", start) - start));
+  }
+  return page;
+}
+
+ScratchFolder::ScratchFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/record-test-XXXXXX";
+  if (mkdtemp(pattern.data()) != nullptr) {
+    path = pattern;
+  }
+}
+
+ScratchFolder::~ScratchFolder() {
+  for (const std::string& name : files()) {
+    const std::string file = path + "/" + name;
+    if (unlink(file.c_str()) != 0) {
+      rmdir(file.c_str());  // a folder a test made
+    }
+  }
+  rmdir(path.c_str());
+}
+
+std::vector<std::string> ScratchFolder::files() const {
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        names.push_back(name);
+      }
+    }
+    closedir(folder);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace support
