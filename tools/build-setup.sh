@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by ./run and ./test: checks for the tools a build needs, and
 # configures a preset's build directory whenever its last configure did not
 # complete. The sourcing script sets suite_root (the source tree) and
