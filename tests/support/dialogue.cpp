@@ -80,7 +80,11 @@ void drain(int& fd, std::string& into) {
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(tty, getpid());
-    close(tty);
+    if (run.inputOnTerminal) {
+      in = tty;
+    } else {
+      close(tty);
+    }
   }
   for (int s = 1; s < NSIG; ++s) {
     signal(s, SIG_DFL);
@@ -89,6 +93,9 @@ void drain(int& fd, std::string& into) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  if (in == tty) {
+    close(tty);
+  }
   if (run.addressSpace != RLIM_INFINITY) {
     const rlimit limit{run.addressSpace, run.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
@@ -101,23 +108,24 @@ void drain(int& fd, std::string& into) {
     }
   }
   const std::string path = std::string(SUITE_BIN_DIR) + "/" + run.program;
+  std::vector<const char*> argv;
+  const std::string logFile = "--log-file=" + memcheckLog;
   if (!memcheckLog.empty()) {
-    const std::string logFile = "--log-file=" + memcheckLog;
-    const char* const argv[] = {"valgrind",
-                                "--tool=memcheck",
-                                logFile.c_str(),
-                                "--leak-check=full",
-                                "--show-leak-kinds=all",
-                                "--errors-for-leak-kinds=none",
-                                "--track-origins=yes",
-                                "--num-callers=30",
-                                path.c_str(),
-                                nullptr};
-    execvp("valgrind", const_cast<char* const*>(argv));
-    _exit(127);
+    argv = {"valgrind",
+            "--tool=memcheck",
+            logFile.c_str(),
+            "--leak-check=full",
+            "--show-leak-kinds=all",
+            "--errors-for-leak-kinds=none",
+            "--track-origins=yes",
+            "--num-callers=30"};
   }
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  argv.push_back(path.c_str());
+  for (const std::string& arg : run.args) {
+    argv.push_back(arg.c_str());
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], const_cast<char* const*>(argv.data()));
   _exit(127);
 }
 
@@ -364,6 +372,10 @@ Session::~Session() {
 }
 
 void Session::send(std::string_view text) {
+  if (run_.inputOnTerminal) {
+    type(text);
+    return;
+  }
   pending_.append(text);
   pump(milliseconds{0});
 }
@@ -544,6 +556,14 @@ bool Session::waitForStop(milliseconds timeout) {
 void Session::resume() {
   stopped_ = false;
   ::kill(program_, SIGCONT);
+}
+
+int Session::unreadOnTerminal() const {
+  int unread = 0;
+  if (slave_ >= 0) {
+    ioctl(slave_, FIONREAD, &unread);
+  }
+  return unread;
 }
 
 termios Session::settings() const {
