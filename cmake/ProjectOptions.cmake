@@ -1,15 +1,20 @@
 # Settings every target of the suite takes: the language level and the
-# warnings, attached to the target itself rather than set globally.
+# warnings, attached to the target itself rather than set globally. The
+# warnings are errors when SUITE_WARNINGS_AS_ERRORS is on.
 function(suite_target_options target)
   target_compile_features(${target} PRIVATE cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wformat=2
-    -Wformat-security -Wnull-dereference -Wold-style-cast -Werror)
+    -Wformat-security -Wnull-dereference -Wold-style-cast)
+  if(SUITE_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A console program of the suite: its sources, linked with the console
-# library, built into <build dir>/bin/<name>.
+# library, built into <build dir>/bin/<name> and installed into the
+# prefix's bin/.
 # The program knows its name, its summary from programs.list and the suite's
 # version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
 # SUITE_PROGRAM_SUMMARY and SUITE_VERSION as texts.
@@ -31,6 +36,7 @@ function(suite_program name)
 #define SUITE_VERSION "@PROJECT_VERSION@"
 ]] @ONLY)
   target_include_directories(${name} PRIVATE ${info_dir})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
 # A program's list as a library of its own, so that tests, benchmarks and
@@ -44,7 +50,8 @@ endfunction()
 
 # Reads the list of programs: sets SUITE_PROGRAMS (the names, in order),
 # SUITE_PROGRAM_FOLDERS (each folder once) and, for each program,
-# SUITE_SUMMARY_<name> (its one-line summary), in the caller's scope.
+# SUITE_SUMMARY_<name> (its one-line summary) and SUITE_FOLDER_<name> (its
+# folder), in the caller's scope.
 macro(suite_read_programs file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} suite_program_lines REGEX "^[a-z]")
@@ -58,6 +65,7 @@ macro(suite_read_programs file)
     list(APPEND SUITE_PROGRAMS ${CMAKE_MATCH_1})
     list(APPEND SUITE_PROGRAM_FOLDERS ${CMAKE_MATCH_2})
     set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}")
+    set(SUITE_FOLDER_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
   endforeach()
   list(REMOVE_DUPLICATES SUITE_PROGRAM_FOLDERS)
 endmacro()

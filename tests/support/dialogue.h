@@ -32,7 +32,6 @@ using std::chrono::milliseconds;
 
 struct Run {
   std::string program;     // a name in the build's bin folder
-  std::vector<std::string> args;  // the arguments after the program's name
   std::string input;       // written to standard input, which is then closed
   std::string keys;        // typed on the terminal, one key each time the program waits for one
   bool terminal = true;    // false: the program has no controlling terminal

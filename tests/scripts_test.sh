@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# Checks ./run, ./test and the install rule as a user meets them.
+#   tests/scripts_test.sh CASE SOURCE_DIR BUILD_DIR
+# Cases:
+#   usage          the usage texts, the list of programs, unknown names
+#   missing-tools  each tool missing in turn from PATH
+#   fresh-clone    a copy of the tree with one more program in programs.list:
+#                  a set-up that failed, then ./run building and starting
+#                  the program with its arguments, quiet when up to date,
+#                  from a symlink, and with GoogleTest missing
+#   install        cmake --install of BUILD_DIR into a temporary prefix
+# Works on copies of the tree in a temporary directory: the tree itself and
+# its build directories are only read.
+set -uo pipefail
+
+case_name=$1
+source_dir=$(cd "$2" && pwd)
+build_dir=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# capture COMMAND...: runs it; its standard output, standard error and
+# status are left in $scratch/out, $scratch/err and $status.
+capture() {
+  "$@" >"$scratch/out" 2>"$scratch/err" </dev/null
+  status=$?
+}
+
+# capture_in DIR COMMAND...: capture, with the command started in DIR.
+capture_in() {
+  local dir=$1
+  shift
+  capture sh -c 'cd "$1" && shift && exec "$@"' sh "$dir" "$@"
+}
+
+# expect WHAT STATUS STDOUT STDERR: checks the last capture; "*" accepts
+# any output on that stream.
+expect() {
+  local what=$1 want_status=$2 want_out=$3 want_err=$4
+  if [ "$status" != "$want_status" ]; then
+    fail "$what: status $status, expected $want_status"
+  fi
+  if [ "$want_out" != "*" ] && [ "$(cat "$scratch/out"; echo .)" != "$want_out." ]; then
+    fail "$what: standard output was"
+    cat -A "$scratch/out"
+    echo "expected"
+    printf '%s' "$want_out" | cat -A
+    echo
+  fi
+  if [ "$want_err" != "*" ] && [ "$(cat "$scratch/err"; echo .)" != "$want_err." ]; then
+    fail "$what: standard error was"
+    cat -A "$scratch/err"
+    echo "expected"
+    printf '%s' "$want_err" | cat -A
+    echo
+  fi
+}
+
+# first_line FILE: the file's first line.
+first_line() {
+  head -n 1 "$1"
+}
+
+# copy_tree DIR: the tree's sources (what git knows of, or everything but
+# build/) copied into DIR, as a fresh clone would have them.
+copy_tree() {
+  mkdir -p "$1"
+  if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    # Files deleted but not yet committed are left out.
+    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+      tar -cf - --null --ignore-failed-read -T - 2>/dev/null) | tar -xf - -C "$1"
+  else
+    tar -cf - -C "$source_dir" --exclude=./build . | tar -xf - -C "$1"
+  fi
+}
+
+# path_without DIR COMMAND...: fills DIR with links to every command on
+# PATH but those named, for a PATH on which they are missing.
+path_without() {
+  local dir=$1 entry name
+  shift
+  mkdir -p "$dir"
+  local IFS=:
+  for entry in $PATH; do
+    # A name already linked from an earlier entry stays: ln refuses it.
+    [ -d "$entry" ] && ln -s -t "$dir" "$entry"/* 2>/dev/null
+  done
+  unset IFS
+  for name in "$@"; do
+    rm -f "$dir/$name"
+  done
+}
+
+# The names in programs.list, one a line.
+listed_programs() {
+  awk '/^[a-z]/ { print $1 }' "$1/programs.list"
+}
+
+case_usage() {
+  capture "$source_dir/run"
+  expect "./run alone" 0 "*" ""
+  [ "$(first_line "$scratch/out")" = "Usage: ./run PROGRAM [OPTION...]" ] ||
+    fail "./run alone does not start with its usage line"
+  # The programs, in the order of programs.list, each with its summary.
+  local shown
+  shown=$(sed -n '/^Programs:$/,/^$/p' "$scratch/out" | awk 'NF > 1 { print $1 }')
+  [ "$shown" = "$(listed_programs "$source_dir")" ] ||
+    fail "./run lists the programs '$shown'"
+  grep -q '^  nodecount  *builds a ten-node list and counts it with a loop$' "$scratch/out" ||
+    fail "./run does not give nodecount's summary"
+  grep -q '^  --show  ' "$scratch/out" || fail "./run does not list --show"
+  grep -q '^  --record FILE\.html  ' "$scratch/out" || fail "./run does not list --record FILE.html"
+  cp "$scratch/out" "$scratch/listing"
+
+  local option
+  for option in --help -h; do
+    capture "$source_dir/run" "$option"
+    expect "./run $option" 0 "$(cat "$scratch/listing")
+" ""
+  done
+
+  capture "$source_dir/run" nosuch
+  expect "./run nosuch" 2 "" "*"
+  [ "$(first_line "$scratch/err")" = "./run: no program called 'nosuch'" ] ||
+    fail "./run nosuch says '$(first_line "$scratch/err")'"
+
+  capture "$source_dir/run" --nosuch
+  expect "./run --nosuch" 2 "" "*"
+  [ "$(first_line "$scratch/err")" = "./run: unknown option '--nosuch'" ] ||
+    fail "./run --nosuch says '$(first_line "$scratch/err")'"
+
+  capture "$source_dir/test" --help
+  expect "./test --help" 0 "*" ""
+  [ "$(first_line "$scratch/out")" = "Usage: ./test [PRESET] [CTEST OPTION...]" ] ||
+    fail "./test --help does not start with its usage line"
+
+  capture "$source_dir/test" nosuch
+  expect "./test nosuch" 2 "" "*"
+  [ "$(first_line "$scratch/err")" = "./test: no preset called 'nosuch'" ] ||
+    fail "./test nosuch says '$(first_line "$scratch/err")'"
+}
+
+case_missing_tools() {
+  local tree=$scratch/tree
+  copy_tree "$tree"
+
+  path_without "$scratch/no-ninja" ninja
+  capture env PATH="$scratch/no-ninja" "$tree/run" nodecount
+  expect "./run without ninja" 2 "" "./run: needs ninja (apt-get install ninja-build)
+"
+  capture env PATH="$scratch/no-ninja" "$tree/test"
+  expect "./test without ninja" 2 "" "./test: needs ninja (apt-get install ninja-build)
+"
+
+  path_without "$scratch/no-cmake" cmake
+  capture env PATH="$scratch/no-cmake" "$tree/run" nodecount
+  expect "./run without cmake" 2 "" "./run: needs cmake (apt-get install cmake)
+"
+
+  path_without "$scratch/old-cmake" cmake
+  printf '#!/bin/sh\necho "cmake version 3.18.4"\n' >"$scratch/old-cmake/cmake"
+  chmod +x "$scratch/old-cmake/cmake"
+  capture env PATH="$scratch/old-cmake" "$tree/run" nodecount
+  expect "./run with cmake 3.18" 2 "" "./run: needs cmake 3.25 or later, found 3.18.4
+"
+
+  path_without "$scratch/no-c++" c++ g++ clang++
+  capture env -u CXX PATH="$scratch/no-c++" "$tree/run" nodecount
+  expect "./run without a C++ compiler" 2 "" "./run: needs a C++ compiler (apt-get install g++)
+"
+
+  path_without "$scratch/no-cc" cc gcc clang
+  capture env -u CC PATH="$scratch/no-cc" "$tree/test"
+  expect "./test without a C compiler" 2 "" "./test: needs a C compiler (apt-get install gcc)
+"
+
+  path_without "$scratch/no-valgrind" valgrind
+  capture env PATH="$scratch/no-valgrind" "$tree/test" memcheck
+  expect "./test memcheck without valgrind" 2 "" "./test: needs valgrind (apt-get install valgrind)
+"
+
+  [ ! -e "$tree/build/default" ] || fail "a check for a tool left a build directory behind"
+}
+
+case_fresh_clone() {
+  local tree=$scratch/tree elsewhere=$scratch/elsewhere
+  copy_tree "$tree"
+  mkdir -p "$elsewhere" "$scratch/links"
+  # One more program is one line in programs.list and a folder.
+  echo "argecho      argecho       writes its arguments and the directory it runs in" \
+    >>"$tree/programs.list"
+  mkdir -p "$tree/argecho"
+  echo "suite_program(argecho main.cpp)" >"$tree/argecho/CMakeLists.txt"
+  cat >"$tree/argecho/main.cpp" <<'SOURCE'
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "program_info.h"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) std::printf("<%s>\n", argv[i]);
+  char here[4096];
+  std::printf("%s in %s\n", SUITE_PROGRAM_NAME, getcwd(here, sizeof here) ? here : "?");
+  return 3;
+}
+SOURCE
+
+  # A set-up that failed for want of ninja, as it did before the scripts
+  # checked for their tools.
+  path_without "$scratch/no-ninja" ninja
+  (cd "$tree" && PATH="$scratch/no-ninja" cmake --preset default) >/dev/null 2>&1 &&
+    fail "cmake --preset default without ninja succeeded"
+  [ -f "$tree/build/default/CMakeCache.txt" ] || fail "the failed set-up left no CMakeCache.txt"
+
+  # ./run sets up again, builds the new program and passes the arguments on,
+  # in the directory it was started in; build progress only on stderr.
+  capture_in "$elsewhere" "$tree/run" argecho one "two words" ""
+  expect "./run argecho after a failed set-up" 3 "<one>
+<two words>
+<>
+argecho in $elsewhere
+" "*"
+  grep -q 'Linking CXX executable bin/argecho' "$scratch/err" ||
+    fail "./run showed no build progress on standard error"
+
+  # Nothing to build: nothing but the program's own output.
+  capture_in "$elsewhere" "$tree/run" argecho again
+  expect "./run argecho when up to date" 3 "<again>
+argecho in $elsewhere
+" ""
+
+  # Through a relative symlink, from another directory.
+  ln -s ../tree/run "$scratch/links/lists"
+  capture_in "$elsewhere" "$scratch/links/lists" argecho linked
+  expect "./run through a symlink" 3 "<linked>
+argecho in $elsewhere
+" ""
+
+  # Without GoogleTest the programs build and run; ./test says what to
+  # install.
+  (cd "$tree" && cmake --preset default -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON) >/dev/null 2>&1 ||
+    fail "configuring without GoogleTest failed"
+  capture "$tree/run" nodecount
+  expect "./run nodecount without GoogleTest" 0 "The number of nodes are: 10
+" "*"
+  capture "$tree/test"
+  expect "./test without GoogleTest" 2 "*" "*"
+  [ "$(tail -n 1 "$scratch/err")" = "./test: needs GoogleTest (apt-get install libgtest-dev)" ] ||
+    fail "./test without GoogleTest ends with '$(tail -n 1 "$scratch/err")'"
+}
+
+case_install() {
+  local prefix=$scratch/prefix
+  capture cmake --install "$build_dir" --prefix "$prefix"
+  expect "cmake --install" 0 "*" ""
+  [ "$(ls "$prefix/bin")" = "$(listed_programs "$source_dir" | sort)" ] ||
+    fail "bin/ of the prefix holds: $(ls "$prefix/bin" | tr '\n' ' ')"
+  capture_in "$scratch" "$prefix/bin/nodecount"
+  expect "the installed nodecount" 0 "The number of nodes are: 10
+" ""
+  [ -f "$prefix/share/doc/linkedlists/LICENSE" ] || fail "no LICENSE in share/doc/linkedlists"
+}
+
+case $case_name in
+  usage) case_usage ;;
+  missing-tools) case_missing_tools ;;
+  fresh-clone) case_fresh_clone ;;
+  install) case_install ;;
+  *)
+    echo "scripts_test.sh: no case called '$case_name'" >&2
+    exit 2
+    ;;
+esac
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "every check passed"
