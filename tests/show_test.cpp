@@ -104,7 +104,7 @@ const std::vector<Case>& cases() {
        "| 7 | Ada Cole | Cook | --> null\n"
        "+---+----------+------+\n"
        "new\n"},
-      {{.program = "tracechain"},
+      {{.program = "tracechain", .releasesEverything = false},
        "-- step 15: delete_from_list - 6 nodes --\n"
        "head                                              curr (moved)\n"
        " v                                                 v\n"

@@ -31,8 +31,9 @@ namespace dialogue {
 using std::chrono::milliseconds;
 
 struct Run {
-  std::string program;     // a name in the build's bin folder
-  std::string input;       // written to standard input, which is then closed
+  std::string program;                 // a name in the build's bin folder
+  std::vector<std::string> args = {};  // the arguments after the program's name
+  std::string input;                   // written to standard input, which is then closed
   std::string keys;        // typed on the terminal, one key each time the program waits for one
   bool terminal = true;    // false: the program has no controlling terminal
   bool closeInput = true;  // false: standard input stays open after `input`
@@ -53,8 +54,6 @@ struct Run {
   // ends by itself, so any block left is a fault. False for a program that
   // keeps its data to the end on purpose.
   bool releasesEverything = true;
-  // The program's arguments, after its name.
-  std::vector<std::string> args = {};
   // Words put before the program's path, e.g. an emulator that runs it
   // (memcheck, when in force, comes before these).
   std::vector<std::string> launcher = {};
