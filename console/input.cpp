@@ -1,6 +1,4 @@
 // Standard input, read through one buffer with scanf's token rules.
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "platform.h"
 
 namespace console {
 namespace {
@@ -38,8 +37,7 @@ bool fill() {
   if (input.ended) {
     return false;
   }
-  pollfd ready{input.fd, POLLIN, 0};
-  if (poll(&ready, 1, 0) == 0) {
+  if (platform::readCouldWait(input.fd)) {
     std::fflush(stdout);
   }
   for (;;) {
@@ -242,9 +240,8 @@ bool readLine(char* buffer, std::size_t capacity) {
 }
 
 void dropPending() {
-  if (isatty(input.fd) != 0) {
+  if (platform::discardTypedAhead(input.fd)) {
     input.start = input.end;
-    tcflush(input.fd, TCIFLUSH);
     return;
   }
   dropRestOfLine();
