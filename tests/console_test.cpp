@@ -142,6 +142,9 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 }
 
 // --- Key waits on a pseudo-terminal -------------------------------------
+// Not in the Windows build of the tests: there they run from the Linux build
+// against the Windows keyprobe under Wine (test preset windows-dialogue).
+#ifndef _WIN32
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -246,5 +249,7 @@ TEST(KeyWait, NeitherTakesNorIsFedByStandardInput) {
   EXPECT_EQ(outcome.out, "waiting\nkey 121\nwaiting\nkey 122\n")
       << dialogue::describe(run, outcome);
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -9,9 +9,17 @@
 // reaches the program, and Ctrl-Z really stops it.
 #pragma once
 
-#include <sys/resource.h>
 #include <sys/types.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 #include <termios.h>
+#else
+// The Windows build of the tests skips every dialogue (dialogue_windows.cpp);
+// these stand in for the POSIX types the declarations below name.
+using rlim_t = unsigned long long;
+inline constexpr rlim_t RLIM_INFINITY = ~rlim_t{0};
+struct termios {};
+#endif
 
 #include <chrono>
 #include <string>

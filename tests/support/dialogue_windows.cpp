@@ -1,0 +1,55 @@
+// The dialogue runner in the Windows build of the tests: it runs nothing.
+// The dialogue tests start a program on a pseudo-terminal, which Windows
+// lacks; they run instead from the Linux build against the Windows programs
+// under Wine (the "windows-dialogue" test preset). Here each one is skipped,
+// with that reason, at its first dialogue.
+#include <gtest/gtest.h>
+
+#include "dialogue.h"
+
+namespace dialogue {
+namespace {
+
+// Marks the current test skipped and ends it. Throwing AssertionException is
+// GoogleTest's documented way to leave a test from a nested call: the test
+// ends with the results recorded so far, here the skip alone.
+[[noreturn]] void skipDialogue() {
+  const char* reason =
+      "runs a program on a pseudo-terminal: on Windows the dialogue tests run from the Linux "
+      "build against these programs under Wine (test preset windows-dialogue)";
+  [reason] { GTEST_SKIP() << reason; }();  // records the skip
+  throw testing::AssertionException(
+      testing::TestPartResult(testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
+}
+
+}  // namespace
+
+bool canPreloadAllocator() { return false; }
+
+bool underMemcheck() { return false; }
+
+std::string escape(std::string_view text) { return std::string(text); }
+
+std::string describe(const Run& run, const Outcome&) { return "program " + run.program; }
+
+Session::Session(const Run& run) : run_(run) { skipDialogue(); }
+
+Session::~Session() = default;
+
+void Session::send(std::string_view) {}
+void Session::closeInput() {}
+void Session::type(std::string_view) {}
+void Session::kill(int) {}
+bool Session::waitForKeyWait(milliseconds) { return false; }
+bool Session::pressKey(char) { return false; }
+bool Session::waitForOutput(std::string_view, milliseconds) { return false; }
+bool Session::waitForStop(milliseconds) { return false; }
+void Session::resume() {}
+termios Session::settings() const { return {}; }
+Outcome Session::finish() { return outcome_; }
+
+Outcome run(const Run&) { skipDialogue(); }
+
+Outcome runRefusingLast(Run, long, long&) { skipDialogue(); }
+
+}  // namespace dialogue
