@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include "skip.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SUITE_WITH_ASAN 1
@@ -32,6 +35,25 @@ namespace dialogue {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string environmentOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : fallback;
+}
+
+// The command that starts `program`: its file in SUITE_PROGRAM_DIR (by
+// default this build's bin folder) with SUITE_PROGRAM_SUFFIX appended,
+// after the words of SUITE_LAUNCHER, if any.
+std::vector<std::string> commandFor(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream launcher(environmentOr("SUITE_LAUNCHER", ""));
+  for (std::string word; launcher >> word;) {
+    words.push_back(word);
+  }
+  words.push_back(environmentOr("SUITE_PROGRAM_DIR", SUITE_BIN_DIR) + "/" + program +
+                  environmentOr("SUITE_PROGRAM_SUFFIX", ""));
+  return words;
+}
 
 // What the session leader tells the test about the program.
 struct Report {
@@ -100,7 +122,8 @@ void drain(int& fd, std::string& into) {
       setenv("FAILAFTER_COUNT", countFile.c_str(), 1);
     }
   }
-  const std::string path = std::string(SUITE_BIN_DIR) + "/" + run.program;
+  const std::vector<std::string> command = commandFor(run.program);
+  const std::string& path = command.back();
   if (!memcheckLog.empty()) {
     const std::string logFile = "--log-file=" + memcheckLog;
     const char* const argv[] = {"valgrind",
@@ -116,8 +139,12 @@ void drain(int& fd, std::string& into) {
     execvp("valgrind", const_cast<char* const*>(argv));
     _exit(127);
   }
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
   _exit(127);
 }
 
@@ -203,10 +230,29 @@ void judgeMemcheck(const Run& run, const Outcome& outcome) {
 
 }  // namespace
 
+bool launched() { return !environmentOr("SUITE_LAUNCHER", "").empty(); }
+
+std::string whyNotHere(const Run& run) {
+  if (!launched() || !run.terminal) {
+    return "";
+  }
+  for (const char* program : {"staffroll", "studentbook", "staffcards", "keyprobe"}) {
+    if (run.program == program) {
+      return run.program +
+             " reads keys: through a launcher (Wine) it has a console to read them from only "
+             "with standard input on the terminal, and this run gives it a pipe";
+    }
+  }
+  return "";
+}
+
 bool underMemcheck() {
 #ifdef SUITE_WITH_ASAN
   return false;
 #else
+  if (launched()) {
+    return false;
+  }
   const char* setting = std::getenv("SUITE_MEMCHECK");
   return setting != nullptr && std::strcmp(setting, "1") == 0;
 #endif
@@ -216,7 +262,7 @@ bool canPreloadAllocator() {
 #ifdef SUITE_WITH_ASAN
   return false;
 #else
-  return true;
+  return !launched();
 #endif
 }
 
@@ -269,6 +315,9 @@ std::string describe(const Run& run, const Outcome& outcome) {
 }
 
 Session::Session(const Run& run) : run_(run) {
+  if (const std::string why = whyNotHere(run); !why.empty()) {
+    support::skipTest(why);
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
   if (underMemcheck() && run.addressSpace == RLIM_INFINITY && run.failAfter < 0 &&
       !run.countAllocations) {

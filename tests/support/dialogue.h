@@ -47,12 +47,29 @@ struct Run {
   std::size_t outputTail = 0;
 };
 
+// The programs run are this build's, started directly, unless the
+// environment names others: SUITE_PROGRAM_DIR their folder,
+// SUITE_PROGRAM_SUFFIX the end of their file names (".exe") and
+// SUITE_LAUNCHER the command that starts them ("wine"). So the dialogue
+// tests run against the Windows programs under Wine.
+// Whether the programs run through a launcher: then the Linux mechanisms
+// that reach into the program (the preloaded allocator, valgrind, stop
+// signals, the terminal's settings) do not reach it.
+bool launched();
+
+// Why `run` cannot be run here, or an empty text when it can. Under Wine a
+// program has a console, and so keys to read, only when its standard input
+// is the terminal; a run that gives a key-reading program the terminal and
+// its input through a pipe therefore cannot run through a launcher.
+// A Session made for such a run skips the current test with this reason.
+std::string whyNotHere(const Run& run);
+
 // Whether the preloaded allocator can be used: not in a build with
-// AddressSanitizer, whose runtime must come first.
+// AddressSanitizer, whose runtime must come first, nor through a launcher.
 bool canPreloadAllocator();
 
-// Memory checking. With SUITE_MEMCHECK=1 in the environment (and in a build
-// without AddressSanitizer), every run starts the program under valgrind's
+// Memory checking. With SUITE_MEMCHECK=1 in the environment (in a build
+// without AddressSanitizer, and without a launcher), every run starts the program under valgrind's
 // memcheck, with its time limit multiplied by memcheckSlowdown. Valgrind's
 // log goes to a file of its own, never into the captured standard error.
 // When the run ends, a memcheck error (an invalid read or write, a jump on

@@ -3,26 +3,23 @@
 // lacks; they run instead from the Linux build against the Windows programs
 // under Wine (the "windows-dialogue" test preset). Here each one is skipped,
 // with that reason, at its first dialogue.
-#include <gtest/gtest.h>
-
 #include "dialogue.h"
+#include "skip.h"
 
 namespace dialogue {
 namespace {
 
-// Marks the current test skipped and ends it. Throwing AssertionException is
-// GoogleTest's documented way to leave a test from a nested call: the test
-// ends with the results recorded so far, here the skip alone.
 [[noreturn]] void skipDialogue() {
-  const char* reason =
+  support::skipTest(
       "runs a program on a pseudo-terminal: on Windows the dialogue tests run from the Linux "
-      "build against these programs under Wine (test preset windows-dialogue)";
-  [reason] { GTEST_SKIP() << reason; }();  // records the skip
-  throw testing::AssertionException(
-      testing::TestPartResult(testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
+      "build against these programs under Wine (test preset windows-dialogue)");
 }
 
 }  // namespace
+
+bool launched() { return false; }
+
+std::string whyNotHere(const Run&) { return "runs a program on a pseudo-terminal"; }
 
 bool canPreloadAllocator() { return false; }
 
