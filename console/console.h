@@ -18,6 +18,12 @@
 // - NUL bytes are ignored wherever they stand.
 // - At the end of input every read returns false and stores nothing.
 //
+// - A read error (anything but the end of input, an interrupted read, or a
+//   non-blocking input that has nothing yet, which is waited for) ends the
+//   input as its end does. A newline (which ends any prompt) and the line
+//   "Input error: <reason>" go to standard output, and the program ends
+//   with failureStatus.
+//
 // Output is written with the C runtime's printf, puts and putchar. It is
 // flushed before a read of standard input that would block and before every
 // key wait, and not otherwise, so a person sees each prompt before the
@@ -27,6 +33,24 @@
 #include <cstddef>
 
 namespace console {
+
+// The exit status of a program whose standard input failed with a read
+// error, or whose standard output could not be written (sysexits' EX_IOERR).
+inline constexpr int failureStatus = 74;
+
+// Prepares the standard streams; the first statement of every program.
+// - A standard stream (input, output or error) that is not open is opened on
+//   the null device, so nothing the program opens later takes its place;
+//   standard input closed so reads as a read error, standard output closed
+//   as output that could not be written.
+// - Standard output that is not a terminal is written in large blocks.
+// - When the program ends (a return from main, or exit), standard output is
+//   flushed. If any of it could not be written, the line
+//   "Output error: <reason>" goes to standard error, the one thing the suite
+//   ever writes there, and the exit status becomes failureStatus; so it does
+//   after a read error of standard input. Otherwise the status is the
+//   program's own.
+void start();
 
 // Reads an integer: a whole token made of an optional sign and decimal
 // digits, within the range of a 32-bit signed integer. Returns true and sets
@@ -62,14 +86,31 @@ inline constexpr int noKey = -1;
 
 // Waits for one key on the process's controlling terminal (never standard
 // input) and returns its character code, 0 to 255. Standard output is
-// flushed first when there is a terminal to wait on. For the wait the terminal leaves canonical mode and stops
-// echoing; signals stay enabled. Its settings are restored on every way out:
-// on return; on Ctrl-C, SIGTERM, SIGHUP or SIGQUIT, after which the process
-// ends by that signal; and on Ctrl-Z, after which, once continued, the wait
-// starts over in the same mode. Returns noKey at once without a terminal.
+// flushed first when there is a terminal to wait on.
+// - One key press is one key: a key that sends several bytes (an arrow or
+//   function key's escape sequence, a non-ASCII character in UTF-8) is taken
+//   whole, and its first byte is its code; nothing of it is left behind.
+// - When standard input is the same terminal, the lines typed ahead on it
+//   (complete, with their Enter) stay standard input's: the wait takes a key
+//   pressed after them.
+// - For the wait the terminal stops echoing and takes keys without Enter;
+//   signals stay enabled. Its settings are restored on every way out: on
+//   return; on a signal that ends the process (Ctrl-C, SIGTERM, SIGHUP and
+//   every other whose default action is to end it), which then ends it as
+//   it would have; and on Ctrl-Z, after which, once continued, the wait
+//   starts over.
+// - A wait from a background job leaves the terminal alone and stops the job
+//   as any read of the terminal from the background does; once in the
+//   foreground, it waits as usual.
+// Returns noKey at once without a terminal, and when the terminal has gone
+// away. A terminal that exists but cannot be opened is said in the line
+// "Terminal error: <reason>" on standard output, once; the program then
+// goes on as without a terminal.
 [[nodiscard]] int getch();
 
-// As getch, and the key is echoed on the terminal (not on standard output).
+// As getch, and the key is echoed on the terminal (not on standard output)
+// when it is a printable character (ASCII or a whole UTF-8 character);
+// control keys, Escape, arrows and function keys echo nothing.
 [[nodiscard]] int getche();
 
 // Copies `text` into `destination`, which holds `capacity` bytes (at least

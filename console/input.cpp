@@ -10,12 +10,16 @@
 
 #include "console.h"
 #include "platform.h"
+#include "streams.h"
 
 namespace console {
 namespace {
 
 constexpr int kEnd = -1;
-constexpr std::size_t kBufferSize = 4096;
+// Twice the most a terminal holds typed ahead, so that the lines typed ahead
+// on a terminal that is standard input always fit beside what is left of
+// the line being read.
+constexpr std::size_t kBufferSize = 8192;
 constexpr const char* kNumberExpected = "Please enter a number.\n";
 // A number token longer than this is refused as out of range.
 constexpr std::size_t kMaxNumberLength = 64;
@@ -26,19 +30,33 @@ struct Input {
   std::size_t start = 0;
   std::size_t end = 0;
   bool ended = false;
+  int pendingError = 0;  // reported by the next read instead of reading
+  bool failed = false;   // a read error has ended the input
 };
 
 Input input;
 
+// Ends the input on a read error, and says so on a line of its own.
+bool fail(int error) {
+  input.ended = true;
+  input.failed = true;
+  std::printf("\nInput error: %s\n", std::strerror(error));
+  return false;
+}
+
 // Refills the buffer. Standard output is flushed first when nothing is ready
 // to read, so that the person at the other end sees the prompt before the
-// program waits; with input already pending the flush is left to stdio.
+// program waits; with input already pending the flush is left to stdio. An
+// input that is non-blocking and has nothing yet is waited for.
 bool fill() {
   if (input.ended) {
     return false;
   }
+  if (input.pendingError != 0) {
+    return fail(input.pendingError);
+  }
   if (platform::readCouldWait(input.fd)) {
-    std::fflush(stdout);
+    streams::flushOutput();
   }
   for (;;) {
     const ssize_t count = read(input.fd, input.data, sizeof input.data);
@@ -47,11 +65,19 @@ bool fill() {
       input.end = static_cast<std::size_t>(count);
       return true;
     }
-    if (count < 0 && errno == EINTR) {
+    if (count == 0) {
+      input.ended = true;
+      return false;
+    }
+    if (errno == EINTR) {
       continue;
     }
-    input.ended = true;  // end of input, or an error that ends it as well
-    return false;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      streams::flushOutput();
+      platform::waitForInput(input.fd);  // then read: the data, the end, or the error
+      continue;
+    }
+    return fail(errno);
   }
 }
 
@@ -259,6 +285,32 @@ void useInput(int fd) {
   input.start = 0;
   input.end = 0;
   input.ended = false;
+  input.pendingError = 0;
+  input.failed = false;
 }
+
+namespace streams {
+
+int inputFd() { return input.fd; }
+
+unsigned char* inputSpace(std::size_t& room) {
+  if (input.ended || input.pendingError != 0) {
+    room = 0;
+    return input.data;
+  }
+  std::memmove(input.data, input.data + input.start, input.end - input.start);
+  input.end -= input.start;
+  input.start = 0;
+  room = sizeof input.data - input.end;
+  return input.data + input.end;
+}
+
+void inputAdded(std::size_t count) { input.end += count; }
+
+void failInput(int error) { input.pendingError = error; }
+
+bool inputFailed() { return input.failed; }
+
+}  // namespace streams
 
 }  // namespace console

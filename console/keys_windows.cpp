@@ -1,21 +1,21 @@
-// One key from the console, with the C runtime's own _getch and _getche.
+// One key from the console, with the C runtime's own _getch.
 //
 // The runtime reads the key from the console's input, never from standard
-// input, and sets the console's modes for the wait and back itself. Without
-// a console (a process started detached, or from a service) there is no key
-// to wait for: the wait gives noKey at once instead of failing or hanging.
+// input, and sets the console's modes for the wait and puts them back
+// itself. Without a console (a process started detached, or from a service)
+// there is no key to wait for: the wait gives noKey at once instead of
+// failing or hanging.
 #include <conio.h>
 #include <windows.h>
 
-#include <cstdio>
-
 #include "console.h"
+#include "streams.h"
 
 namespace console {
 namespace {
 
 // Whether the process has a console to read keys from. The runtime's
-// _getch reads the console input buffer, CONIN$, whatever standard input is.
+// _getch reads the console's input, CONIN$, whatever standard input is.
 bool hasConsole() {
   const HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -30,21 +30,24 @@ bool hasConsole() {
 }
 
 // An arrow or function key reaches _getch as two codes, 0 or 224 and then
-// the key's scan code. One key press is one key: the prefix is the key's
-// code, and its second code is taken with it so nothing is left behind.
+// the key's scan code, the second already waiting when the first is read.
 bool isExtendedPrefix(int code) { return code == 0 || code == 0xE0; }
+
+// What _getche would echo, but only for a character that prints: control
+// keys, Escape, arrows and function keys echo nothing.
+bool printable(int code) { return code >= 0x20 && code != 0x7F && !isExtendedPrefix(code); }
 
 int waitKey(bool echo) {
   if (!hasConsole()) {
     return noKey;
   }
-  std::fflush(stdout);
-  const int key = echo ? _getche() : _getch();
-  if (key == EOF) {
-    return noKey;
+  streams::flushOutput();
+  const int key = _getch();
+  if (isExtendedPrefix(key) && _kbhit() != 0) {
+    (void)_getch();  // one key press, one key: its second code goes with it
   }
-  if (isExtendedPrefix(key)) {
-    (void)_getch();
+  if (echo && printable(key)) {
+    _putch(key);
   }
   return key & 0xFF;
 }

@@ -1,5 +1,6 @@
-// The reader's platform calls on Windows, through the C runtime's
+// The console library's platform calls on Windows, through the C runtime's
 // descriptors and the handles beneath them.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -35,6 +36,12 @@ bool readCouldWait(int fd) {
   }
 }
 
+void waitForInput(int) {
+  // The runtime's descriptors do not report "nothing yet"; a pipe in
+  // no-wait mode is the one way to meet it, and is looked at again soon.
+  Sleep(1);
+}
+
 bool discardTypedAhead(int fd) {
   const HANDLE handle = handleOf(fd);
   if (!isConsole(handle)) {
@@ -42,6 +49,30 @@ bool discardTypedAhead(int fd) {
   }
   FlushConsoleInputBuffer(handle);
   return true;
+}
+
+bool isTerminal(int fd) { return isConsole(handleOf(fd)); }
+
+bool openNullIfClosed(int fd) {
+  // -2: a standard descriptor with no stream behind it (a process without a
+  // console, started with no handle for it).
+  const intptr_t handle = _get_osfhandle(fd);
+  if (handle != -1 && handle != -2) {
+    return false;
+  }
+  const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+  if (opened >= 0 && opened != fd) {
+    _dup2(opened, fd);
+    _close(opened);
+  }
+  return true;
+}
+
+void useBinaryStreams() {
+  // In text mode the runtime would write "\r\n" for "\n" and take Ctrl-Z
+  // (0x1A) for the end of input.
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
 }
 
 }  // namespace console::platform

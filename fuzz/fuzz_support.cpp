@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
 
 #include "console.h"
+#include "streams.h"
 
 namespace {
 
@@ -82,6 +84,14 @@ namespace console {
 int getch() { return nextKey(); }
 
 int getche() { return nextKey(); }
+
+// The standard streams stay as the harness set them: each run's status is
+// the program's own, and its output goes to /dev/null.
+void start() {}
+
+namespace streams {
+void flushOutput() { std::fflush(stdout); }
+}  // namespace streams
 
 }  // namespace console
 

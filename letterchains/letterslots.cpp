@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console.h"
+
 namespace {
 
 // Ownership: every node comes from malloc and is released by releaseChain
@@ -33,6 +35,7 @@ int outOfMemory() {
 }  // namespace
 
 int main() {
+  console::start();
   slotNode* first = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (first == nullptr) {
     return outOfMemory();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console.h"
+
 namespace {
 
 // Ownership: every node comes from malloc and is released by releaseChain
@@ -30,6 +32,7 @@ int outOfMemory() {
 }  // namespace
 
 int main() {
+  console::start();
   letterNode* first = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (first == nullptr) {
     return outOfMemory();

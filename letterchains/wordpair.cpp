@@ -57,6 +57,7 @@ int outOfMemory() {
 // At the end of input the program stops asking and writes back the words
 // it got, if any.
 int main() {
+  console::start();
   wordNode* first = newWordNode();
   if (first == nullptr) {
     return outOfMemory();

@@ -2,9 +2,11 @@
 // they read the same from both ends.
 #include <cstdio>
 
+#include "console.h"
 #include "palindrome_list.h"
 
 int main() {
+  console::start();
   num_node* list = nullptr;
   std::puts("Enter data into the list");
   const int count = create(&list);

@@ -92,6 +92,7 @@ void runmenu() {
 }  // namespace
 
 int main() {
+  console::start();
   runmenu();
   deletelist(head);
   return 0;

@@ -2,9 +2,11 @@
 // the count and releases the list. Reads nothing.
 #include <cstdio>
 
+#include "console.h"
 #include "counted_list.h"
 
 int main() {
+  console::start();
   node* list = nullptr;
   generate(&list);
   const int count = length(list);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console.h"
+
 namespace {
 
 // Ownership: each node comes from malloc and is released just before the
@@ -15,6 +17,7 @@ struct node {
 }  // namespace
 
 int main() {
+  console::start();
   node* root = static_cast<node*>(std::malloc(sizeof(node)));
   if (root == nullptr) {
     std::printf("Out of memory");

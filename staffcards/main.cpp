@@ -105,6 +105,7 @@ void run(EmpNode*& head) {
 }  // namespace
 
 int main() {
+  console::start();
   EmpNode* head = nullptr;
   std::puts("\n Welcome to demonstration of singly linked list ");
   menu();

@@ -173,6 +173,7 @@ void runMenu(EmployeeList* list) {
 }  // namespace
 
 int main() {
+  console::start();
   auto* list = static_cast<EmployeeList*>(std::malloc(sizeof(EmployeeList)));
   if (list == nullptr) {
     std::printf("Out of memory.\n");

@@ -98,6 +98,7 @@ void Pause() {
 }  // namespace
 
 int main() {
+  console::start();
   StudNode* Start = nullptr;
   int Option = 0;
   do {

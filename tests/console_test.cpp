@@ -2,7 +2,9 @@
 // pseudo-terminal through the keyprobe fixture.
 #include "console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -151,6 +153,23 @@ bool sameSettings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// The settings a new pseudo-terminal starts with, as the program's did
+// before it ran: sampled once the program runs, they may already be the
+// wait's.
+termios freshTerminalSettings() {
+  termios settings{};
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave >= 0) {
+      tcgetattr(slave, &settings);
+      close(slave);
+    }
+    close(master);
+  }
+  return settings;
+}
+
 TEST(KeyWait, TakesOneKeyWithoutEnterFromACanonicalEchoingTerminal) {
   dialogue::Run run{.program = "keyprobe", .input = "getch\n", .keys = "a"};
   const dialogue::Outcome outcome = dialogue::run(run);
@@ -168,8 +187,8 @@ TEST(KeyWait, GetcheEchoesOnTheTerminalNotOnStandardOutput) {
 }
 
 TEST(KeyWait, WaitsInNonCanonicalModeAndRestoresTheSettingsAfterwards) {
+  const termios before = freshTerminalSettings();
   dialogue::Session session({.program = "keyprobe", .input = "getch\n"});
-  const termios before = session.settings();
   ASSERT_TRUE(session.waitForKeyWait());
   const termios during = session.settings();
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0U);
@@ -193,8 +212,8 @@ class KeyWaitSignals : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(KeyWaitSignals, RestoreTheSettingsAndEndByTheSameSignal) {
   const SignalCase& c = GetParam();
+  const termios before = freshTerminalSettings();
   dialogue::Session session({.program = "keyprobe", .input = "getch\ngetch\n"});
-  const termios before = session.settings();
   ASSERT_TRUE(session.waitForKeyWait());
   if (c.typed.empty()) {
     session.kill(c.signal);
@@ -211,12 +230,55 @@ INSTANTIATE_TEST_SUITE_P(Console, KeyWaitSignals,
                          testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
                                          SignalCase{"CtrlBackslash", "\x1c", SIGQUIT},
                                          SignalCase{"Term", "", SIGTERM},
-                                         SignalCase{"Hangup", "", SIGHUP}),
+                                         SignalCase{"Hangup", "", SIGHUP},
+                                         SignalCase{"User1", "", SIGUSR1},
+                                         SignalCase{"User2", "", SIGUSR2},
+                                         SignalCase{"Alarm", "", SIGALRM},
+                                         SignalCase{"Pipe", "", SIGPIPE},
+                                         SignalCase{"CpuLimit", "", SIGXCPU},
+                                         SignalCase{"FileSizeLimit", "", SIGXFSZ},
+                                         SignalCase{"VirtualAlarm", "", SIGVTALRM},
+                                         SignalCase{"Profiling", "", SIGPROF},
+                                         SignalCase{"Poll", "", SIGPOLL},
+                                         SignalCase{"Power", "", SIGPWR},
+                                         SignalCase{"FirstRealTime", "", SIGRTMIN + 1},
+                                         // valgrind keeps the last one for itself
+                                         SignalCase{"LateRealTime", "", SIGRTMAX - 1}),
                          support::CaseName());
 
+// Once a wait has installed its handlers, a signal outside a wait still
+// acts at once with its default action: it ends the program, or stops it
+// until it is continued.
+TEST(KeyWaitSignalsOutsideAWait, EndTheProgramAtOnce) {
+  dialogue::Session session({.program = "keyprobe", .input = "getch\n", .closeInput = false});
+  ASSERT_TRUE(session.pressKey('a'));
+  ASSERT_TRUE(session.waitForOutput("key 97\n"));
+  session.kill(SIGUSR1);
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.signal, SIGUSR1) << dialogue::describe({.program = "keyprobe"}, outcome);
+}
+
+TEST(KeyWaitSignalsOutsideAWait, CtrlZStopsTheProgramAndItGoesOnAfterContinue) {
+  if (dialogue::underMemcheck()) {
+    GTEST_SKIP() << "a program under valgrind does not stop on a stop signal";
+  }
+  dialogue::Session session({.program = "keyprobe", .input = "getch\n", .closeInput = false});
+  ASSERT_TRUE(session.pressKey('a'));
+  ASSERT_TRUE(session.waitForOutput("key 97\n"));
+  session.type("\x1a");
+  ASSERT_TRUE(session.waitForStop());
+  session.resume();
+  session.send("getche\n");
+  ASSERT_TRUE(session.pressKey('b'));
+  session.closeInput();
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, "waiting\nkey 97\nwaiting\nkey 98\n");
+  EXPECT_EQ(outcome.status, 0);
+}
+
 TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
+  const termios before = freshTerminalSettings();
   dialogue::Session session({.program = "keyprobe", .input = "getche\n"});
-  const termios before = session.settings();
   ASSERT_TRUE(session.waitForKeyWait());
   session.type("\x1a");
   ASSERT_TRUE(session.waitForStop());

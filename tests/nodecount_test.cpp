@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"NoTerminal", {.program = "nodecount", .terminal = false}}),
     support::CaseName());
 
-// Out of memory in a real process. The run's last allocation is the output
-// buffer, made at the first write; the ten nodes come just before it. When
-// the last `refused` allocations are refused, the nodes made before stay
-// and are counted.
+// Out of memory in a real process. The run's last allocations are the ten
+// nodes (standard output, a pipe here, has a static buffer). When the last
+// `refused` allocations are refused, the nodes made before stay and are
+// counted.
 struct OutOfMemoryCase {
   const char* name;
   long refused;
@@ -149,16 +149,15 @@ TEST_P(NodecountOutOfMemory, CountsTheNodesThatWereMade) {
   dialogue::Run run{.program = "nodecount"};
   long total = 0;
   const dialogue::Outcome outcome = dialogue::runRefusingLast(run, GetParam().refused, total);
-  ASSERT_GE(total, 11);
+  ASSERT_GE(total, 10);
   EXPECT_EQ(outcome.out, GetParam().out) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Nodecount, NodecountOutOfMemory,
-    testing::Values(OutOfMemoryCase{"OutputBufferOnly", 1, "The number of nodes are: 10\n"},
-                    OutOfMemoryCase{"LastNode", 2, kNoMemory + "The number of nodes are: 9\n"},
-                    OutOfMemoryCase{"EveryNode", 11, kNoMemory + "The number of nodes are: 0\n"}),
+    testing::Values(OutOfMemoryCase{"LastNode", 1, kNoMemory + "The number of nodes are: 9\n"},
+                    OutOfMemoryCase{"EveryNode", 10, kNoMemory + "The number of nodes are: 0\n"}),
     support::CaseName());
 
 }  // namespace

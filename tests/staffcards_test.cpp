@@ -244,11 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice,
-                 ""},
+                 "a06 5"},
         MenuCase{"EnterIsAnInvalidKey", "", "\r5",
                  texts::staffcards::start + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice,
-                 "\r\n5"},
+                 "5"},
         MenuCase{"NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n",
                  "135",
                  texts::staffcards::start + texts::staffcards::choice +

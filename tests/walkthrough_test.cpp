@@ -25,12 +25,13 @@ dialogue::Outcome runFailing(dialogue::Run run, long before, long failing) {
 }
 
 // The allocations a run makes before the program's first: all it makes,
-// less the program's own and the one for the buffer of standard output.
+// less the program's own (standard output, a pipe here, has a static
+// buffer).
 long allocationsBefore(dialogue::Run run, long own) {
   run.countAllocations = true;
   const long total = dialogue::run(run).allocations;
-  EXPECT_GE(total, own + 1);
-  return total - own - 1;
+  EXPECT_GE(total, own);
+  return total - own;
 }
 
 // Sets an environment variable for the programs started while it lives,
@@ -160,7 +161,7 @@ TEST(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
 
 struct WalkNoMemoryCase {
   const char* name;
-  long failing;  // 0: the first node; 2: the second (1 is standard output's buffer)
+  long failing;  // 0: the first node; 1: the second
   std::string pattern;
 };
 
@@ -185,7 +186,7 @@ TEST_P(NodewalkOutOfMemory, SaysSoAndEndsWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(Nodewalk, NodewalkOutOfMemory,
                          testing::Values(WalkNoMemoryCase{"FirstNode", 0, "Out of memory"},
                                          WalkNoMemoryCase{
-                                             "SecondNode", 2,
+                                             "SecondNode", 1,
                                              kWalkStart + "The address of conductor is {null}\n\n"
                                                           "Out of memory"}),
                          support::CaseName());
@@ -292,8 +293,7 @@ TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWa
 
 struct WordNoMemoryCase {
   const char* name;
-  long failing;  // in order: first node, its word, standard output's buffer,
-                 // second node, its word
+  long failing;  // in order: first node, its word, second node, its word
   std::string out;
 };
 
@@ -317,8 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
     Wordpair, WordpairOutOfMemory,
     testing::Values(WordNoMemoryCase{"FirstNode", 0, "Out of memory.\n"},
                     WordNoMemoryCase{"FirstWord", 1, "Out of memory.\n"},
-                    WordNoMemoryCase{"SecondNode", 3, texts::wordpair::prompt + "Out of memory.\n"},
-                    WordNoMemoryCase{"SecondWord", 4,
+                    WordNoMemoryCase{"SecondNode", 2, texts::wordpair::prompt + "Out of memory.\n"},
+                    WordNoMemoryCase{"SecondWord", 3,
                                      texts::wordpair::prompt + "Out of memory.\n"}),
     support::CaseName());
 

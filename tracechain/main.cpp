@@ -4,9 +4,11 @@
 // writes the same output.
 #include <cstdio>
 
+#include "console.h"
 #include "traced_list.h"
 
 int main() {
+  console::start();
   int val = 0;
   int ret = 0;
   list_node* ptr = nullptr;

@@ -102,7 +102,11 @@ void drain(int& fd, std::string& into) {
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(tty, getpid());
-    close(tty);
+    if (run.inputOnTerminal) {
+      in = tty;
+    } else {
+      close(tty);
+    }
   }
   for (int s = 1; s < NSIG; ++s) {
     signal(s, SIG_DFL);
@@ -111,6 +115,9 @@ void drain(int& fd, std::string& into) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  if (in == tty) {
+    close(tty);
+  }
   if (run.addressSpace != RLIM_INFINITY) {
     const rlimit limit{run.addressSpace, run.addressSpace};
     setrlimit(RLIMIT_AS, &limit);
@@ -233,10 +240,16 @@ void judgeMemcheck(const Run& run, const Outcome& outcome) {
 bool launched() { return !environmentOr("SUITE_LAUNCHER", "").empty(); }
 
 std::string whyNotHere(const Run& run) {
-  if (!launched() || !run.terminal) {
+  if (!launched()) {
     return "";
   }
-  for (const char* program : {"staffroll", "studentbook", "staffcards", "keyprobe"}) {
+  if (run.program == "keyprobe") {
+    return "keyprobe, the fixture of the key-wait tests, is built for POSIX systems only";
+  }
+  if (!run.terminal) {
+    return "";
+  }
+  for (const char* program : {"staffroll", "studentbook", "staffcards"}) {
     if (run.program == program) {
       return run.program +
              " reads keys: through a launcher (Wine) it has a console to read them from only "
@@ -413,6 +426,10 @@ Session::~Session() {
 }
 
 void Session::send(std::string_view text) {
+  if (run_.inputOnTerminal) {
+    type(text);
+    return;
+  }
   pending_.append(text);
   pump(milliseconds{0});
 }
@@ -593,6 +610,14 @@ bool Session::waitForStop(milliseconds timeout) {
 void Session::resume() {
   stopped_ = false;
   ::kill(program_, SIGCONT);
+}
+
+int Session::unreadOnTerminal() const {
+  int unread = 0;
+  if (slave_ >= 0) {
+    ioctl(slave_, FIONREAD, &unread);
+  }
+  return unread;
 }
 
 termios Session::settings() const {

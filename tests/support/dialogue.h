@@ -35,6 +35,10 @@ struct Run {
   std::string keys;        // typed on the terminal, one key each time the program waits for one
   bool terminal = true;    // false: the program has no controlling terminal
   bool closeInput = true;  // false: standard input stays open after `input`
+  // Standard input is the terminal itself, as when a person runs the
+  // program: `input` (and whatever is sent later) is typed on it, and it
+  // never ends.
+  bool inputOnTerminal = false;
   milliseconds timeout{10000};
   rlim_t addressSpace = RLIM_INFINITY;  // RLIMIT_AS for the program
   // With the preloaded failing allocator: malloc and calloc succeed this
@@ -137,6 +141,9 @@ class Session {
 
   // The terminal's settings as the program's side sees them now.
   termios settings() const;
+  // How many bytes typed on the terminal no one has read yet: what a shell
+  // would find there after the program ends.
+  int unreadOnTerminal() const;
   // What standard output holds so far.
   const std::string& output() const { return outcome_.out; }
 

@@ -1,0 +1,75 @@
+// The standard streams at the start and at the end of a program: closed
+// descriptors stood in for, a large output buffer when no one reads along,
+// and output that never arrived reported at the end.
+#include "streams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "platform.h"
+
+namespace console {
+namespace {
+
+// The standard descriptors.
+constexpr int kInput = 0;
+constexpr int kOutput = 1;
+constexpr int kError = 2;
+
+// Standard output's buffer when it is a file or a pipe: a scripted run then
+// writes in few, large blocks. A terminal keeps stdio's own buffering.
+constexpr std::size_t kOutputBufferSize = 64 * 1024;
+char outputBuffer[kOutputBufferSize];
+
+// The first error met writing standard output, or 0.
+int outputError = 0;
+
+// Run at the end of the program: the last of standard output is flushed,
+// and a failure to write it, or an earlier one, or a read error, decides
+// the status.
+extern "C" void finish() {
+  streams::flushOutput();
+  if (std::ferror(stdout) != 0 && outputError == 0) {
+    outputError = EIO;  // failed in a flush whose error was not seen
+  }
+  if (outputError != 0) {
+    std::fprintf(stderr, "Output error: %s\n", std::strerror(outputError));
+    std::fflush(stderr);
+    std::_Exit(failureStatus);
+  }
+  if (streams::inputFailed()) {
+    std::_Exit(failureStatus);
+  }
+}
+
+}  // namespace
+
+void start() {
+  // In order: a descriptor opened here takes the lowest free number.
+  if (platform::openNullIfClosed(kInput)) {
+    streams::failInput(EBADF);
+  }
+  if (platform::openNullIfClosed(kOutput)) {
+    outputError = EBADF;
+  }
+  platform::openNullIfClosed(kError);
+  platform::useBinaryStreams();
+  if (!platform::isTerminal(kOutput)) {
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  }
+  std::atexit(finish);
+}
+
+namespace streams {
+
+void flushOutput() {
+  if (std::fflush(stdout) != 0 && outputError == 0) {
+    outputError = errno;
+  }
+}
+
+}  // namespace streams
+}  // namespace console

@@ -1,0 +1,464 @@
+// The console library under adversarial use, run as real processes: keys
+// that send several bytes, lines typed ahead on a terminal that is standard
+// input, waits from the background, descriptors past 1024, a terminal that
+// cannot be opened, and standard streams that fail, are closed, or do not
+// block.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "console.h"
+#include "dialogue.h"
+#include "inprocess.h"
+#include "texts.h"
+
+namespace {
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+std::string keyLines(int first, int second) {
+  return "waiting\nkey " + std::to_string(first) + "\nwaiting\nkey " + std::to_string(second) +
+         "\n";
+}
+
+// --- One key press, one key ---------------------------------------------------
+
+struct KeyCase {
+  const char* name;
+  std::string typed;  // what the terminal sends for the key, in one write
+  int code;
+  std::string echoed;  // what getche shows of it
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class WholeKey : public testing::TestWithParam<KeyCase> {};
+
+// The key is taken whole: the next wait gets the key typed after it, and
+// nothing of it is left on the terminal.
+TEST_P(WholeKey, IsTakenWholeAndLeavesNothingBehind) {
+  const KeyCase& c = GetParam();
+  dialogue::Session session({.program = "keyprobe", .input = "getche\ngetch\n"});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type(c.typed);
+  ASSERT_TRUE(session.pressKey('z'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, keyLines(c.code, 'z'))
+      << dialogue::describe({.program = "keyprobe"}, outcome);
+  EXPECT_EQ(outcome.tty, c.echoed) << dialogue::escape(outcome.tty);
+  EXPECT_EQ(session.unreadOnTerminal(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, WholeKey,
+    testing::Values(KeyCase{"Letter", "a", 'a', "a"}, KeyCase{"Blank", " ", ' ', " "},
+                    // The terminal turns Enter into a newline (icrnl).
+                    KeyCase{"EnterIsNotEchoed", "\r", '\n', ""},
+                    KeyCase{"ControlKeyIsNotEchoed", "\x01", 1, ""},
+                    KeyCase{"DeleteIsNotEchoed", "\x7f", 0x7f, ""},
+                    KeyCase{"EscapeAlone", "\x1b", 0x1b, ""}, KeyCase{"Up", "\x1b[A", 0x1b, ""},
+                    KeyCase{"UpInApplicationMode", "\x1bOA", 0x1b, ""},
+                    KeyCase{"F1", "\x1bOP", 0x1b, ""}, KeyCase{"F5", "\x1b[15~", 0x1b, ""},
+                    KeyCase{"CtrlUp", "\x1b[1;5A", 0x1b, ""},
+                    KeyCase{"F1OnTheLinuxConsole", "\x1b[[A", 0x1b, ""},
+                    KeyCase{"TwoByteCharacter", "\xc3\xa9", 0xc3, "\xc3\xa9"},
+                    KeyCase{"ThreeByteCharacter", "\xe2\x82\xac", 0xe2, "\xe2\x82\xac"},
+                    KeyCase{"FourByteCharacter", "\xf0\x9f\x98\x80", 0xf0, "\xf0\x9f\x98\x80"},
+                    // A Latin-1 terminal's é: no continuation follows, and the
+                    // next key is not taken for one.
+                    KeyCase{"LoneHighByte", "\xe9", 0xe9, ""}),
+    support::CaseName());
+
+// Escape and then a key pressed at once are two keys, not one sequence.
+TEST(WholeKey, EscapeThenALetterAreTwoKeys) {
+  dialogue::Session session({.program = "keyprobe", .input = "getche\ngetche\n"});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("\x1bq");
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, keyLines(0x1b, 'q'))
+      << dialogue::describe({.program = "keyprobe"}, outcome);
+  EXPECT_EQ(outcome.tty, "q");
+}
+
+// The programs as a user meets them: an arrow or function key is one key.
+TEST(WholeKeyInPrograms, UpAtStaffrollsFinalWaitIsItsStatusAndReachesNoShell) {
+  dialogue::Session session({.program = "staffroll", .input = "0\n"});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("\x1b[A");
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.status, 0x1b) << dialogue::describe({.program = "staffroll"}, outcome);
+  EXPECT_EQ(outcome.out, texts::staffroll::pass);
+  EXPECT_EQ(session.unreadOnTerminal(), 0) << "the rest of the key was left for the shell";
+}
+
+TEST(WholeKeyInPrograms, F1AtStaffcardsMenuIsOneInvalidChoiceAndEchoesNothing) {
+  dialogue::Session session({.program = "staffcards"});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("\x1bOP");
+  ASSERT_TRUE(session.pressKey('5'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice +
+                             "\n Invalid choice." + texts::staffcards::choice)
+      << dialogue::describe({.program = "staffcards"}, outcome);
+  EXPECT_EQ(outcome.tty, "5");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+// --- Standard input on the terminal itself ------------------------------------
+
+const std::string kStudentInvalid = "\n\nInvalid Option !!! Try Again !! \n\n";
+const std::string kStudentEmptyList = " Linked List is \nEmpty List\n";
+
+// Lines typed ahead stay standard input's; the wait takes a key pressed
+// after them.
+TEST(InputOnTheTerminal, LinesTypedAheadAreNotTakenByTheKeyWait) {
+  const dialogue::Run run{
+      .program = "studentbook", .input = "4\n5\n", .keys = "xy", .inputOnTerminal = true};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + kStudentEmptyList + texts::studentbook::pause +
+                             texts::studentbook::pass + texts::studentbook::end)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.keysSent, 2U);
+}
+
+// An arrow key at the pause is taken whole: nothing of it reaches the
+// program's next read.
+TEST(InputOnTheTerminal, UpAtThePauseLeavesNothingForTheNextRead) {
+  dialogue::Session session({.program = "studentbook", .input = "9\n", .inputOnTerminal = true});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("\x1b[A");
+  ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause + texts::studentbook::pass));
+  session.send("5\n");
+  ASSERT_TRUE(session.pressKey('x'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, texts::studentbook::pass + kStudentInvalid + texts::studentbook::pause +
+                             texts::studentbook::pass + texts::studentbook::end)
+      << dialogue::describe({.program = "studentbook"}, outcome);
+  EXPECT_EQ(outcome.status, 5);
+}
+
+std::string staffcard(const std::string& number, const std::string& name,
+                      const std::string& designation) {
+  return "\n Employee Details...\n\n Emp No       : " + number + "\n Name           : " + name +
+         "\n Designation    : " + designation + "\n-------------------------------------\n";
+}
+
+// staffcards drops whatever was typed ahead when it asks for the name: the
+// name is the line typed after the prompt.
+TEST(InputOnTheTerminal, StaffcardsAsksForTheNameAfterDroppingWhatWasTypedAhead) {
+  dialogue::Session session({.program = "staffcards", .inputOnTerminal = true});
+  ASSERT_TRUE(session.pressKey('1'));
+  ASSERT_TRUE(session.waitForOutput(texts::staffcards::numberPrompt));
+  session.send("7 rest\nTyped Ahead\n");
+  ASSERT_TRUE(session.waitForOutput(texts::staffcards::namePrompt));
+  session.send("Ann Lee\n");
+  ASSERT_TRUE(session.waitForOutput(texts::staffcards::designationPrompt));
+  session.send("Clerk\n");
+  ASSERT_TRUE(session.pressKey('3'));
+  ASSERT_TRUE(session.pressKey('5'));
+  const dialogue::Outcome outcome = session.finish();
+  const std::string expected = texts::staffcards::start + texts::staffcards::choice +
+                               texts::staffcards::insertPrompts + texts::staffcards::choice +
+                               staffcard("7", "Ann Lee", "Clerk") + texts::staffcards::choice;
+  EXPECT_EQ(outcome.out, expected) << dialogue::describe({.program = "staffcards"}, outcome);
+  EXPECT_EQ(outcome.status, 0);
+}
+
+// staffroll's whole dialogue with the terminal as standard input: one
+// employee in, its identifiers shown, the exit, and the final key.
+TEST(InputOnTheTerminal, StaffrollsDialogueEndsWithTheKeyPressedAfterIt) {
+  const dialogue::Run run{.program = "staffroll",
+                          .input = "2\n7 Ann B Lee 30 1000\n1\n0\n",
+                          .keys = "k",
+                          .inputOnTerminal = true};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, texts::staffroll::pass + texts::staffroll::fieldPrompts +
+                             texts::staffroll::modeMenu + "\n7 " + texts::staffroll::pass)
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 'k');
+}
+
+// --- Background jobs ----------------------------------------------------------
+
+termios freshTerminalSettings() {
+  termios settings{};
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave >= 0) {
+      tcgetattr(slave, &settings);
+      close(slave);
+    }
+    close(master);
+  }
+  return settings;
+}
+
+// A wait from the background leaves the foreground's terminal alone and
+// stops the job; once in the foreground again, it waits as usual.
+TEST(BackgroundWait, StopsTheJobAndWaitsOnceInTheForeground) {
+  if (dialogue::underMemcheck()) {
+    GTEST_SKIP() << "a program under valgrind does not stop on a stop signal";
+  }
+  const termios before = freshTerminalSettings();
+  dialogue::Session session(
+      {.program = "keyprobe", .input = "background\ngetch\n", .closeInput = false});
+  ASSERT_TRUE(session.waitForOutput("background\nwaiting\n"));
+  ASSERT_TRUE(session.waitForStop()) << "the background wait did not stop the job";
+  EXPECT_TRUE(sameSettings(session.settings(), before)) << "the foreground's terminal changed";
+  session.send("foreground\n");
+  ASSERT_TRUE(session.pressKey('f'));
+  session.closeInput();
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, "background\nwaiting\nkey 102\n")
+      << dialogue::describe({.program = "keyprobe"}, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+// --- Descriptors, and a terminal that cannot be opened ------------------------
+
+TEST(KeyWaitDescriptors, TheTerminalAboveDescriptor1024WaitsAsUsual) {
+  const dialogue::Run run{.program = "keyprobe", .input = "crowd\ngetche\ngetch\n", .keys = "pq"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, keyLines('p', 'q')) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.tty, "p");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(KeyWaitDescriptors, ATerminalThatCannotBeOpenedIsSaidOnceAndTheWaitGivesNoKey) {
+  const dialogue::Run run{.program = "keyprobe",
+                          .input = "exhaust\ngetch\ngetche\nrelease\n",
+                          .timeout = dialogue::milliseconds{5000}};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out,
+            "waiting\n\nTerminal error: Too many open files\nkey -1\nwaiting\nkey -1\n")
+      << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+// With standard output closed, the terminal never takes its number: the
+// program's output does not land on the terminal.
+TEST(KeyWaitDescriptors, TheTerminalNeverTakesAClosedStandardOutputsNumber) {
+  const dialogue::Run run{.program = "keyprobe", .input = "closeout\ngetch\n", .keys = "c"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.tty, "") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "Output error: Bad file descriptor\n");
+  EXPECT_EQ(outcome.status, console::failureStatus);
+}
+
+// --- Standard streams that fail, are closed, or do not block ------------------
+
+// How a stream faults test sets up the program's standard input and output.
+enum class In { text, directory, closed, nonBlockingFedLate };
+enum class Out { captured, full, closed, closedPipe };
+
+struct Ended {
+  std::string out;
+  std::string err;
+  int status = -1;
+  int signal = 0;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string temporaryFile(const std::string& content) {
+  char name[] = "/tmp/console_faults.XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) {
+    (void)!write(fd, content.data(), content.size());
+    close(fd);
+  }
+  return name;
+}
+
+// Starts `program` in a session of its own (so without a terminal) with
+// standard input and output as asked, standard error captured, and
+// SIGPIPE ignored as `trap '' PIPE` leaves it; waits for its end.
+Ended runWithStreams(const std::string& program, In in, const std::string& input, Out out) {
+  const std::string inFile = temporaryFile(input);
+  const std::string outFile = temporaryFile("");
+  const std::string errFile = temporaryFile("");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int feed[2] = {-1, -1};
+  switch (in) {
+    case In::text:
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inFile.c_str(), O_RDONLY, 0);
+      break;
+    case In::directory:
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/", O_RDONLY, 0);
+      break;
+    case In::closed:
+      posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+      break;
+    case In::nonBlockingFedLate:
+      if (pipe2(feed, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+      }
+      fcntl(feed[0], F_SETFL, fcntl(feed[0], F_GETFL) | O_NONBLOCK);
+      posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
+      break;
+  }
+  int sink[2] = {-1, -1};
+  switch (out) {
+    case Out::captured:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY, 0);
+      break;
+    case Out::full:
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+      break;
+    case Out::closed:
+      posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+      break;
+    case Out::closedPipe:
+      if (pipe2(sink, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+      }
+      close(sink[0]);
+      posix_spawn_file_actions_adddup2(&actions, sink[1], STDOUT_FILENO);
+      break;
+  }
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigfillset(&defaults);
+  sigdelset(&defaults, SIGPIPE);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const std::string path = std::string(SUITE_BIN_DIR) + "/" + program;
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  std::signal(SIGPIPE, previous);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  for (int fd : {feed[0], sink[1]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  Ended ended;
+  if (spawned == 0) {
+    if (in == In::nonBlockingFedLate) {
+      // The program meets an empty non-blocking input first.
+      std::this_thread::sleep_for(std::chrono::milliseconds{300});
+      (void)!write(feed[1], input.data(), input.size());
+      close(feed[1]);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << program << " timed out";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    if (WIFEXITED(status)) {
+      ended.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      ended.signal = WTERMSIG(status);
+    }
+  } else {
+    ADD_FAILURE() << "cannot start " << path;
+  }
+  ended.out = readFile(outFile);
+  ended.err = readFile(errFile);
+  for (const std::string& file : {inFile, outFile, errFile}) {
+    std::remove(file.c_str());
+  }
+  return ended;
+}
+
+struct StreamCase {
+  const char* name;
+  std::string program;
+  In in;
+  std::string input;
+  Out out;
+  std::string expectedOut;  // when captured
+  std::string expectedErr;
+  int status;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamFault : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamFault, IsSaidAndEndsWithTheRightStatus) {
+  const StreamCase& c = GetParam();
+  const Ended ended = runWithStreams(c.program, c.in, c.input, c.out);
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.status, c.status);
+  EXPECT_EQ(ended.out, c.expectedOut) << dialogue::escape(ended.out);
+  EXPECT_EQ(ended.err, c.expectedErr);
+}
+
+const std::string kNamebookListing = texts::namebook::menu + texts::namebook::entry +
+                                     texts::namebook::menu + "Name ->ann\nID   ->7\n" +
+                                     texts::namebook::menu;
+const std::string kNoSpace = "Output error: No space left on device\n";
+const std::string kClosed = "Output error: Bad file descriptor\n";
+constexpr int kFailed = console::failureStatus;
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, StreamFault,
+    testing::Values(
+        // The guard: a clean run keeps its output and its status.
+        StreamCase{"CleanRun", "namebook", In::text, "1\nann 7\n3\n0\n", Out::captured,
+                   kNamebookListing, "", 0},
+        // Non-blocking input that has nothing yet is waited for.
+        StreamCase{"NonBlockingInputFedLate", "namebook", In::nonBlockingFedLate,
+                   "1\nann 7\n3\n0\n", Out::captured, kNamebookListing, "", 0},
+        // A read error is not the end of input.
+        StreamCase{"DirectoryAsInput", "namebook", In::directory, "", Out::captured,
+                   texts::namebook::menu + "\nInput error: Is a directory\n", "", kFailed},
+        StreamCase{"ClosedInput", "studentbook", In::closed, "", Out::captured,
+                   texts::studentbook::pass + "\nInput error: Bad file descriptor\n" +
+                       texts::studentbook::end,
+                   "", kFailed},
+        StreamCase{"ClosedInputAtStaffroll", "staffroll", In::closed, "", Out::captured,
+                   texts::staffroll::pass + "\nInput error: Bad file descriptor\n", "", kFailed},
+        // Output that never arrived is not a success.
+        StreamCase{"FullDevice", "namebook", In::text, "1\nann 7\n3\n0\n", Out::full, "", kNoSpace,
+                   kFailed},
+        StreamCase{"FullDeviceAfterAKeyCode", "staffroll", In::text, "0\n", Out::full, "", kNoSpace,
+                   kFailed},
+        StreamCase{"ClosedOutput", "staffcards", In::text, "", Out::closed, "", kClosed, kFailed},
+        StreamCase{"ClosedPipeWithSigpipeIgnored", "tracechain", In::text, "", Out::closedPipe, "",
+                   "Output error: Broken pipe\n", kFailed}),
+    support::CaseName());
+
+}  // namespace
