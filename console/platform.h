@@ -25,8 +25,8 @@ bool isTerminal(int fd);
 // had been closed.
 bool openNullIfClosed(int fd);
 
-// Puts standard input and output in the mode in which they carry the bytes
-// the program reads and writes unchanged (binary mode on Windows; POSIX
+// Puts the standard streams in the mode in which they carry the bytes the
+// program reads and writes unchanged (binary mode on Windows; POSIX
 // streams always are).
 void useBinaryStreams();
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform.h"
 
@@ -71,8 +72,9 @@ bool openNullIfClosed(int fd) {
 void useBinaryStreams() {
   // In text mode the runtime would write "\r\n" for "\n" and take Ctrl-Z
   // (0x1A) for the end of input.
-  _setmode(0, _O_BINARY);
-  _setmode(1, _O_BINARY);
+  for (const int fd : {0, 1, 2}) {
+    _setmode(fd, _O_BINARY);
+  }
 }
 
 }  // namespace console::platform

@@ -41,19 +41,6 @@ std::string environmentOr(const char* name, const char* fallback) {
   return value != nullptr ? value : fallback;
 }
 
-// The command that starts `program`: its file in SUITE_PROGRAM_DIR (by
-// default this build's bin folder) with SUITE_PROGRAM_SUFFIX appended,
-// after the words of SUITE_LAUNCHER, if any.
-std::vector<std::string> commandFor(const std::string& program) {
-  std::vector<std::string> words;
-  std::istringstream launcher(environmentOr("SUITE_LAUNCHER", ""));
-  for (std::string word; launcher >> word;) {
-    words.push_back(word);
-  }
-  words.push_back(environmentOr("SUITE_PROGRAM_DIR", SUITE_BIN_DIR) + "/" + program +
-                  environmentOr("SUITE_PROGRAM_SUFFIX", ""));
-  return words;
-}
 
 // What the session leader tells the test about the program.
 struct Report {
@@ -236,6 +223,17 @@ void judgeMemcheck(const Run& run, const Outcome& outcome) {
 }
 
 }  // namespace
+
+std::vector<std::string> commandFor(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream launcher(environmentOr("SUITE_LAUNCHER", ""));
+  for (std::string word; launcher >> word;) {
+    words.push_back(word);
+  }
+  words.push_back(environmentOr("SUITE_PROGRAM_DIR", SUITE_BIN_DIR) + "/" + program +
+                  environmentOr("SUITE_PROGRAM_SUFFIX", ""));
+  return words;
+}
 
 bool launched() { return !environmentOr("SUITE_LAUNCHER", "").empty(); }
 

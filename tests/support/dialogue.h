@@ -24,6 +24,7 @@ struct termios {};
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialogue {
 
@@ -60,6 +61,10 @@ struct Run {
 // that reach into the program (the preloaded allocator, valgrind, stop
 // signals, the terminal's settings) do not reach it.
 bool launched();
+
+// The command that starts `program` as the dialogue tests start it: the
+// words of SUITE_LAUNCHER, if any, then the program's path.
+std::vector<std::string> commandFor(const std::string& program);
 
 // Why `run` cannot be run here, or an empty text when it can. Under Wine a
 // program has a console, and so keys to read, only when its standard input
