@@ -18,8 +18,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "console.h"
 #include "dialogue.h"
