@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace console {
 
@@ -121,5 +122,36 @@ void copyText(char* destination, std::size_t capacity, const char* text);
 // Reads standard input from `fd` from now on, forgetting whatever was
 // buffered. For tests that drive a program's reads in-process.
 void useInput(int fd);
+
+// Drawing on the terminal, apart from the dialogue: what is written here
+// goes to the process's controlling terminal, never to standard output or
+// standard error, so a script sees no difference.
+
+// Opens the controlling terminal for writing (once; later calls only say
+// whether it is open). False when the process has none.
+[[nodiscard]] bool openTerminalOutput();
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+};
+
+// The terminal's size now (it may change between two calls); 80 by 24 when
+// it cannot be read.
+[[nodiscard]] TerminalSize terminalSize();
+
+// Whether the locale the environment asks for (LC_ALL, LC_CTYPE, LANG)
+// writes UTF-8. The program's own locale is left as it is.
+[[nodiscard]] bool terminalIsUtf8();
+
+// Whether colour may be used: NO_COLOR is unset or empty and TERM is not
+// "dumb".
+[[nodiscard]] bool colourWanted();
+
+// Writes all of `bytes` on the terminal opened by openTerminalOutput, after
+// flushing standard output, so that what the program wrote comes first on
+// the screen. False, from then on, once the terminal cannot be written (it
+// has gone away).
+bool writeTerminal(std::string_view bytes);
 
 }  // namespace console

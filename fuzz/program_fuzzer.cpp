@@ -18,7 +18,18 @@
 #include "console.h"
 #include "fuzz_support.h"
 
-int fuzzed_main();
+int fuzzed_main(int argc, char** argv);
+
+namespace {
+
+// The program as started without arguments.
+int runWithoutArguments() {
+  char name[] = "fuzzed";
+  char* argv[] = {name, nullptr};
+  return fuzzed_main(1, argv);
+}
+
+}  // namespace
 
 // Defined by a target whose program keeps state in globals, to set them as
 // they are when the process starts.
@@ -45,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzzing::limitHeap(heap < 128 ? static_cast<long>(heap) : -1);
   bool calledExit = false;
-  fuzzing::runProgram(fuzzed_main, calledExit);
+  fuzzing::runProgram(runWithoutArguments, calledExit);
   fuzzing::limitHeap(-1);
   std::fflush(stdout);
 

@@ -3,8 +3,12 @@
 // writes each letter with an arrow behind it. Reads no input.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
 
@@ -26,6 +30,15 @@ void releaseChain(slotNode* node) {
   }
 }
 
+// A node's box holds its three slots; only the slot of the node's own
+// position was ever set, and the others are shown as unset, never read.
+void describe(const slotNode& node, std::size_t position, std::vector<listview::Field>& fields) {
+  for (std::size_t slot = 0; slot < 3; ++slot) {
+    fields.push_back(slot == position ? listview::Field{std::string(1, node.slots[slot])}
+                                      : listview::Field{"", false});
+  }
+}
+
 // Says that a node could not be allocated; returns the exit status for it.
 int outOfMemory() {
   std::printf("Out of memory.\n");
@@ -34,14 +47,19 @@ int outOfMemory() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   slotNode* first = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (first == nullptr) {
     return outOfMemory();
   }
   first->next = nullptr;
   first->slots[0] = 'x';
+  listview::step("first", first, {{"first", first}}, describe);
 
   slotNode* second = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (second == nullptr) {
@@ -51,6 +69,7 @@ int main() {
   first->next = second;
   second->next = nullptr;
   second->slots[1] = 'y';
+  listview::step("second", first, {{"first", first}, {"second", second}}, describe);
 
   slotNode* third = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (third == nullptr) {
@@ -60,6 +79,8 @@ int main() {
   second->next = third;
   third->next = nullptr;
   third->slots[2] = 'z';
+  listview::step("third", first, {{"first", first}, {"second", second}, {"third", third}},
+                 describe);
 
   std::printf("%c => ", first->slots[0]);
   std::printf("%c => ", second->slots[1]);

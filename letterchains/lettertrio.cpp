@@ -2,8 +2,12 @@
 // each letter with an arrow behind it. Reads no input.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
 
@@ -23,6 +27,11 @@ void releaseChain(letterNode* node) {
   }
 }
 
+// A node's box holds its letter.
+void describe(const letterNode& node, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({std::string(1, node.letter)});
+}
+
 // Says that a node could not be allocated; returns the exit status for it.
 int outOfMemory() {
   std::printf("Out of memory.\n");
@@ -31,14 +40,19 @@ int outOfMemory() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   letterNode* first = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (first == nullptr) {
     return outOfMemory();
   }
   first->next = nullptr;
   first->letter = 'x';
+  listview::step("first", first, {{"first", first}}, describe);
 
   letterNode* second = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (second == nullptr) {
@@ -48,6 +62,7 @@ int main() {
   first->next = second;
   second->next = nullptr;
   second->letter = 'y';
+  listview::step("second", first, {{"first", first}, {"second", second}}, describe);
 
   letterNode* third = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (third == nullptr) {
@@ -57,6 +72,8 @@ int main() {
   second->next = third;
   third->next = nullptr;
   third->letter = 'z';
+  listview::step("third", first, {{"first", first}, {"second", second}, {"third", third}},
+                 describe);
 
   std::printf("%c => ", first->letter);
   std::printf("%c => ", second->letter);

@@ -2,8 +2,11 @@
 // the two nodes and writes both words back with an arrow behind each.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "console.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ void releaseChain(wordNode* node) {
   }
 }
 
+// A node's box holds its word.
+void describe(const wordNode& node, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({node.word});
+}
+
 // Says that a node could not be allocated; returns the exit status for it.
 int outOfMemory() {
   std::printf("Out of memory.\n");
@@ -56,8 +64,12 @@ int outOfMemory() {
 
 // At the end of input the program stops asking and writes back the words
 // it got, if any.
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   wordNode* first = newWordNode();
   if (first == nullptr) {
     return outOfMemory();
@@ -67,6 +79,7 @@ int main() {
     releaseChain(first);
     return 0;
   }
+  listview::step("first word", first, {{"first", first}}, describe);
 
   wordNode* second = newWordNode();
   if (second == nullptr) {
@@ -74,8 +87,12 @@ int main() {
     return outOfMemory();
   }
   first->next = second;
+  listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
   std::printf("\n Please enter a value from the keyboard : ");
   const bool gotSecond = console::readWord(second->word, wordCapacity);
+  if (gotSecond) {
+    listview::step("second word", first, {{"first", first}, {"second", second}}, describe);
+  }
 
   std::printf("%s => \n", first->word);
   if (gotSecond) {

@@ -1,22 +1,46 @@
 // mirrorscan: reads numbers until the user answers 0, and tells whether
 // they read the same from both ends.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "palindrome_list.h"
+#include "program_info.h"
+#include "view.h"
 
-int main() {
+namespace {
+
+// A record's box holds its number.
+void describe_record(const num_node& record, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({std::to_string(record.data)});
+}
+
+void show_list(const char* step, const num_node* list) {
+  listview::step(step, list, {{"list", list}}, describe_record);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   num_node* list = nullptr;
   std::puts("Enter data into the list");
   const int count = create(&list);
+  show_list("create", list);
   if (count > 0) {  // no verdict when not a single number was stored
     if (palin_check(list, count) == 1) {
       std::puts("The linked list is a palindrome.");
     } else {
       std::puts("The linked list is not a palindrome.");
     }
+    show_list("palin_check", list);
   }
   release(&list);
+  show_list("release", list);
   return 0;
 }

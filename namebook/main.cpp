@@ -3,11 +3,25 @@
 // deleted, found or listed by name, until the user enters 0; the list is then
 // released and the program ends with status 0.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "name_list.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
+
+// A node's box holds its name and its id, as printnode writes them.
+void describenode(const namenode& node, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({node.name});
+  fields.push_back({std::to_string(node.id)});
+}
+
+void showlist(const char* step) {
+  listview::step(step, head, {{"head", head}, {"end", end}}, describenode);
+}
 
 void writemenu() {
   std::puts("1 add a name ");
@@ -65,6 +79,7 @@ void runmenu() {
             insertnode(ptr);
           }
         }
+        showlist(choice == 1 ? "add" : "insertnode");
         break;
       case 2:
       case 4:
@@ -79,9 +94,11 @@ void runmenu() {
         } else {
           printnode(ptr);
         }
+        showlist(choice == 2 ? "deletenode" : "searchname");
         break;
       case 3:
         printlist(head);
+        showlist("printlist");
         break;
       default:
         break;
@@ -91,9 +108,14 @@ void runmenu() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   runmenu();
   deletelist(head);
+  showlist("deletelist");
   return 0;
 }

@@ -2,8 +2,12 @@
 // addresses and values involved. Reads no input.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
 
@@ -14,10 +18,19 @@ struct node {
   node* next;  // null in the last node
 };
 
+// A node's box holds x.
+void describe(const node& shown, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({std::to_string(shown.x)});
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   node* root = static_cast<node*>(std::malloc(sizeof(node)));
   if (root == nullptr) {
     std::printf("Out of memory");
@@ -28,6 +41,7 @@ int main() {
   std::printf("The address of root is %p\n", static_cast<void*>(root));
   root->x = 12;
   std::printf("The value of root->x = %d\n\n", root->x);
+  listview::step("root->x = 12", root, {{"root", root}}, describe);
 
   node* conductor = root;
   if (conductor != nullptr) {
@@ -51,10 +65,13 @@ int main() {
     std::free(root);
     return 0;
   }
+  listview::step("conductor = conductor->next", root, {{"root", root}, {"conductor", conductor}},
+                 describe);
   conductor->next = nullptr;
   conductor->x = 42;
   std::printf("The address of conductor->next is %p\n", static_cast<void*>(conductor->next));
   std::printf("The value of conductor->x is %d\n", conductor->x);
+  listview::step("conductor->x = 42", root, {{"root", root}, {"conductor", conductor}}, describe);
   std::free(conductor);
   std::free(root);
   return 0;

@@ -5,10 +5,26 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <string>
+#include <vector>
+
 #include "card_list.h"
 #include "console.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
+
+// A card's box holds its number, name and designation.
+void describeCard(const EmpNode& card, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({std::to_string(card.empNo)});
+  fields.push_back({card.name});
+  fields.push_back({card.designation});
+}
+
+void showList(const char* step, const EmpNode* head) {
+  listview::step(step, head, {{"head", head}}, describeCard);
+}
 
 // A name line of up to 22 characters fits; a designation line may be longer
 // than a card's designation, and insert cuts it to fit.
@@ -58,6 +74,7 @@ bool insertCard(EmpNode*& head) {
     return false;
   }
   head = insert(head, empNo, nameLine, designationLine);
+  showList("insert", head);
   return true;
 }
 
@@ -78,6 +95,7 @@ void run(EmpNode*& head) {
           return;
         }
         head = deleteNode(head, empNo);
+        showList("deleteNode", head);
         break;
       case '3':
         if (head == nullptr) {
@@ -85,6 +103,7 @@ void run(EmpNode*& head) {
         } else {
           display(head);
         }
+        showList("display", head);
         break;
       case '4':
         std::printf("\n\n Enter the employee number to be searched: ");
@@ -92,6 +111,7 @@ void run(EmpNode*& head) {
           return;
         }
         search(head, empNo);
+        showList("search", head);
         break;
       case '5':
       case console::noKey:
@@ -104,8 +124,12 @@ void run(EmpNode*& head) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   EmpNode* head = nullptr;
   std::puts("\n Welcome to demonstration of singly linked list ");
   menu();

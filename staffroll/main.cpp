@@ -4,11 +4,29 @@
 // menu, and the program ends with the code of one key pressed.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "employee_list.h"
+#include "program_info.h"
+#include "view.h"
 
 namespace {
+
+// A node's box holds the employee's id and three names.
+void describeEmployee(const EmployeeNode& node, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({std::to_string(node.employee.id)});
+  for (const char* name :
+       {node.employee.firstName, node.employee.middleName, node.employee.lastName}) {
+    fields.push_back(name != nullptr ? listview::Field{name} : listview::Field{"", false});
+  }
+}
+
+void showList(const char* step, const EmployeeList* list) {
+  listview::step(step, list->front, {{"list->front", list->front}, {"list->rear", list->rear}},
+                 describeEmployee);
+}
 
 void instruct1() {
   std::printf("\nInstructions...");
@@ -125,6 +143,7 @@ bool insertEmployee(EmployeeList* list, Employee& employee) {
   }
   std::printf("\n");
   displayIdList(list);
+  showList(mode == 0 ? "insertFront" : (mode == 1 ? "insertRear" : "insertNext"), list);
   return true;
 }
 
@@ -148,6 +167,7 @@ void runMenu(EmployeeList* list) {
         }
         deleteNode(list, id);
         displayIdList(list);
+        showList("deleteNode", list);
         break;
       case 2:
         if (!insertEmployee(list, employee)) {
@@ -160,9 +180,11 @@ void runMenu(EmployeeList* list) {
           return;
         }
         display(list, id);
+        showList("display", list);
         break;
       case 4:
         displayIdList(list);
+        showList("displayIdList", list);
         break;
       default:
         return;
@@ -172,8 +194,12 @@ void runMenu(EmployeeList* list) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   auto* list = static_cast<EmployeeList*>(std::malloc(sizeof(EmployeeList)));
   if (list == nullptr) {
     std::printf("Out of memory.\n");
@@ -182,6 +208,7 @@ int main() {
   initList(list);
   runMenu(list);
   clearList(list);
+  showList("clearList", list);
   std::free(list);
   const int key = console::getch();
   return key == console::noKey ? 0 : key;

@@ -4,11 +4,26 @@
 // pause for one key. Choice 5 ends the program with exit status 5, and so
 // does the end of input, wherever it comes.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "console.h"
+#include "program_info.h"
 #include "student_list.h"
+#include "view.h"
 
 namespace {
+
+// A record's box holds its id, name and semester, as Display writes them.
+void DescribeStud(const StudNode& Node, std::size_t, std::vector<listview::Field>& Fields) {
+  Fields.push_back({std::to_string(Node.Sid)});
+  Fields.push_back({Node.Name});
+  Fields.push_back({std::to_string(Node.Sem)});
+}
+
+void ShowList(const char* Step, const StudNode* Start) {
+  listview::step(Step, Start, {{"Start", Start}}, DescribeStud);
+}
 
 constexpr int ExitOption = 5;
 
@@ -35,9 +50,11 @@ bool Insertion(StudNode*& Start) {
   switch (InsAt) {
     case 1:
       Start = InsFront(Start, Sid, Name, Sem);
+      ShowList("InsFront", Start);
       break;
     case 2:
       Start = InsBack(Start, Sid, Name, Sem);
+      ShowList("InsBack", Start);
       break;
     case 3: {
       int Pos = 0;
@@ -46,6 +63,7 @@ bool Insertion(StudNode*& Start) {
         return false;
       }
       Start = InsPos(Start, Sid, Name, Sem, Pos);
+      ShowList("InsPos", Start);
       break;
     }
     default:
@@ -66,6 +84,7 @@ bool RunOption(int Option, StudNode*& Start) {
         return false;
       }
       Start = DelNode(Start, Sid);
+      ShowList("DelNode", Start);
       return true;
     case 3: {
       std::printf(" Read the Student Id of the Node to be Searched ? ");
@@ -74,11 +93,13 @@ bool RunOption(int Option, StudNode*& Start) {
       }
       bool Ended = false;
       Start = SrchUpdate(Start, Sid, &Ended);
+      ShowList("SrchUpdate", Start);
       return !Ended;
     }
     case 4:
       std::puts(" Linked List is ");
       Display(Start);
+      ShowList("Display", Start);
       return true;
     case ExitOption:
       return true;
@@ -97,8 +118,12 @@ void Pause() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   console::start();
+  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+    return status;
+  }
   StudNode* Start = nullptr;
   int Option = 0;
   do {

@@ -98,4 +98,24 @@ TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
   }
 }
 
+// With --show, standard output is byte for byte the sample's, and the list
+// is drawn on the terminal instead.
+TEST(Readme, EverySampleSessionIsTheSameWithShow) {
+  const std::vector<Sample> samples = readSamples();
+  ASSERT_FALSE(samples.empty());
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE("README sample of " + sample.program + " with --show");
+    dialogue::Run run = sample.run;
+    run.args = {"--show"};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_NE(outcome.tty.find(" step 1"), std::string::npos) << dialogue::describe(run, outcome);
+    if (sample.status >= 0) {
+      EXPECT_EQ(outcome.status, sample.status);
+    }
+  }
+}
+
 }  // namespace

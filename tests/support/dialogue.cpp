@@ -117,28 +117,26 @@ void drain(int& fd, std::string& into) {
     }
   }
   const std::vector<std::string> command = commandFor(run.program);
-  const std::string& path = command.back();
+  std::vector<const char*> argv;
+  const std::string logFile = "--log-file=" + memcheckLog;
   if (!memcheckLog.empty()) {
-    const std::string logFile = "--log-file=" + memcheckLog;
-    const char* const argv[] = {"valgrind",
-                                "--tool=memcheck",
-                                logFile.c_str(),
-                                "--leak-check=full",
-                                "--show-leak-kinds=all",
-                                "--errors-for-leak-kinds=none",
-                                "--track-origins=yes",
-                                "--num-callers=30",
-                                path.c_str(),
-                                nullptr};
-    execvp("valgrind", const_cast<char* const*>(argv));
-    _exit(127);
+    argv = {"valgrind",
+            "--tool=memcheck",
+            logFile.c_str(),
+            "--leak-check=full",
+            "--show-leak-kinds=all",
+            "--errors-for-leak-kinds=none",
+            "--track-origins=yes",
+            "--num-callers=30"};
   }
-  std::vector<char*> argv;
   for (const std::string& word : command) {
-    argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(word.c_str());
+  }
+  for (const std::string& arg : run.args) {
+    argv.push_back(arg.c_str());
   }
   argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
+  execvp(argv[0], const_cast<char* const*>(argv.data()));
   _exit(127);
 }
 
@@ -246,6 +244,13 @@ std::string whyNotHere(const Run& run) {
   }
   if (!run.terminal) {
     return "";
+  }
+  for (const std::string& arg : run.args) {
+    if (arg.rfind("--show", 0) == 0) {
+      return run.program + " " + arg +
+             " draws on the console: through a launcher (Wine) a program has one only with "
+             "standard input on the terminal, and this run gives it a pipe";
+    }
   }
   for (const char* program : {"staffroll", "studentbook", "staffcards"}) {
     if (run.program == program) {

@@ -32,6 +32,7 @@ using std::chrono::milliseconds;
 
 struct Run {
   std::string program;     // a name in the build's bin folder
+  std::vector<std::string> args;  // the arguments after the program's name
   std::string input;       // written to standard input, which is then closed
   std::string keys;        // typed on the terminal, one key each time the program waits for one
   bool terminal = true;    // false: the program has no controlling terminal
@@ -69,7 +70,8 @@ std::vector<std::string> commandFor(const std::string& program);
 // Why `run` cannot be run here, or an empty text when it can. Under Wine a
 // program has a console, and so keys to read, only when its standard input
 // is the terminal; a run that gives a key-reading program the terminal and
-// its input through a pipe therefore cannot run through a launcher.
+// its input through a pipe therefore cannot run through a launcher, nor can
+// one that draws its list on the terminal (--show).
 // A Session made for such a run skips the current test with this reason.
 std::string whyNotHere(const Run& run);
 

@@ -1,0 +1,143 @@
+// The list view: a program describes its node in a few lines and calls step
+// at each point where its list may have changed; every consumer switched on
+// by the command line (the terminal view of --show, and any other) gets the
+// snapshot of that step. With none switched on, step costs one test.
+//
+//   void describe(const namenode& node, std::size_t, std::vector<listview::Field>& fields) {
+//     fields.push_back({node.name});
+//     fields.push_back({std::to_string(node.id)});
+//   }
+//   ...
+//   listview::step("add", head, {{"head", head}, {"end", end}}, describe);
+//
+// The walk reads the list as the program's own display does, through next,
+// once per step, and never writes to a node.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "snapshot.h"
+
+namespace listview {
+
+// What the command line switched on.
+struct Settings {
+  bool show = false;  // --show: draw each step on the terminal
+  Detail detail = Detail::fields;
+};
+
+enum class Request { run, help, version, usageError };
+
+struct CommandLine {
+  Request request = Request::run;
+  Settings settings;
+  std::string error;  // with usageError: the one line that says what is wrong
+};
+
+// Reads the arguments after the program's name. Pure: writes nothing.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// What a program says of itself (from its generated program_info.h).
+struct ProgramInfo {
+  const char* name;
+  const char* summary;
+  const char* version;
+};
+
+// The usage line, "Usage: <name> [--show | --show=addresses] [--help] [--version]",
+// and the whole --help text.
+std::string usageLine(const ProgramInfo& info);
+std::string helpText(const ProgramInfo& info);
+
+// Reads the command line and acts on it: --help and --version write their
+// text to standard output (after console::start, which reports a failure to
+// write it); an unknown option or a stray argument writes one
+// line naming it and the usage line to standard error. Returns the exit
+// status the program ends with then (0, or 2 for a usage error), or -1 when
+// the program is to run; the consumers asked for are then switched on.
+[[nodiscard]] int begin(int argc, char** argv, const ProgramInfo& info);
+
+// Something that takes each step's snapshot. `step` is called once per step
+// with the snapshot (its marks set against the previous one) and the detail
+// asked for; `finish`, when set, once when the process ends normally.
+struct Consumer {
+  void (*step)(const Snapshot& snapshot, Detail detail);
+  void (*finish)();
+};
+
+// Switches a consumer on. begin does this for the ones the command line asks
+// for; tests may do it directly.
+void addConsumer(Consumer consumer);
+
+// Whether any consumer is on.
+[[nodiscard]] bool active();
+
+// A link the program names, and the node it holds (null allowed).
+template <typename N>
+struct Named {
+  const char* name;
+  const N* target;
+};
+
+// Writes the display texts of one node into `fields`, as the program's own
+// display writes them. `position` counts from 0 in the list.
+template <typename N>
+using Describe = void (*)(const N& node, std::size_t position, std::vector<Field>& fields);
+
+// A list as the walk sees it, whatever its node type.
+struct ListWalk {
+  const void* first;
+  const void* (*next)(const void* node);
+  void (*fields)(const void* describe, const void* node, std::size_t position,
+                 std::vector<Field>& out);
+  const void* describe;  // the program's Describe, handed back to fields
+};
+
+struct NamedAddress {
+  std::string name;
+  Address target;
+};
+
+// Walks the list once and returns its snapshot, marked against `previous`
+// (null: nothing before, so every node counts as linked).
+Snapshot capture(const ListWalk& list, const std::vector<NamedAddress>& links,
+                 const Snapshot* previous);
+
+// Takes the snapshot of one step and hands it to every consumer.
+void stepWalk(const char* caption, const ListWalk& list, const std::vector<NamedAddress>& links);
+
+template <typename N>
+Address addressOf(const N* node) {
+  return reinterpret_cast<Address>(node);
+}
+
+// The walk of the list from `first`, following next; `describe` must
+// outlive the walk.
+template <typename N>
+ListWalk walkOf(const N* first, const Describe<N>& describe) {
+  return ListWalk{
+      first, [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
+      [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
+        (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
+      },
+      &describe};
+}
+
+// One step point: the list from `first`, following next.
+template <typename N>
+void step(const char* caption, const N* first, std::initializer_list<Named<N>> links,
+          Describe<N> describe) {
+  if (!active()) {
+    return;
+  }
+  std::vector<NamedAddress> named;
+  for (const Named<N>& link : links) {
+    named.push_back({link.name, addressOf(link.target)});
+  }
+  stepWalk(caption, walkOf(first, describe), named);
+}
+
+}  // namespace listview

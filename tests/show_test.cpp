@@ -1,0 +1,262 @@
+// --show and the command line, on every program as a real process: the
+// list drawn on the terminal at a step, standard output byte for byte what
+// it is without --show, nothing drawn without a terminal, and --help,
+// --version and usage errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dialogue.h"
+
+namespace {
+
+const std::vector<std::string> kPrograms = {"staffroll",  "studentbook", "namebook",  "staffcards",
+                                            "tracechain", "mirrorscan",  "nodecount", "nodewalk",
+                                            "lettertrio", "letterslots", "wordpair"};
+
+// The drawings are checked in ASCII without colour; one test below turns
+// both on.
+class Show : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "C", 1);
+    setenv("NO_COLOR", "1", 1);
+    setenv("TERM", "xterm", 1);
+  }
+  void TearDown() override {
+    unsetenv("LC_ALL");
+    unsetenv("NO_COLOR");
+  }
+};
+
+// What the program drew on the terminal, its line ends as written.
+std::string drawn(const dialogue::Outcome& outcome) {
+  std::string text;
+  for (const char c : outcome.tty) {
+    if (c != '\r') {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Standard output with every address (which moves from run to run) the same.
+std::string sameAddresses(const std::string& out) {
+  // glibc's notation, and the Windows runtime's sixteen hex digits (for the
+  // Windows programs, run through a launcher).
+  return std::regex_replace(out, std::regex("0x[0-9a-f]+|[0-9A-Fa-f]{16}"), "0x...");
+}
+
+dialogue::Run withArgs(dialogue::Run run, std::vector<std::string> args) {
+  run.args = std::move(args);
+  return run;
+}
+
+struct Case {
+  dialogue::Run run;
+  std::string step;  // one step's drawing, as the terminal must show it
+};
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {{.program = "staffroll",
+        .input = "2\n7 Ada B Cole 30 99.99\n1\n2\n3 Bo C Dee 20 10\n0\n1\n7\n0\n",
+        .keys = "a"},
+       "-- step 2: insertFront - 2 nodes --\n"
+       "list->front (moved)      list->rear\n"
+       " v                        v\n"
+       "+---+----+---+-----+     +---+-----+---+------+\n"
+       "| 3 | Bo | C | Dee | --> | 7 | Ada | B | Cole | --> null\n"
+       "+---+----+---+-----+     +---+-----+---+------+\n"
+       "new\n"
+       "\n"
+       "-- step 3: deleteNode - 1 node --\n"
+       "list->front, list->rear (moved)\n"
+       " v\n"
+       "+---+----+---+----------------+\n"
+       "| 3 | Bo | C | Dee            | --> null\n"
+       "+---+----+---+----------------+\n"
+       "relinked\n"
+       "released: [ 7 | Ada | B | Cole ]\n"},
+      {{.program = "studentbook", .input = "1\n2\n7 abc 2\n1\n1\n8 xy 3\n5\n", .keys = "abc"},
+       "-- step 2: InsFront - 2 nodes --\n"
+       "Start (moved)\n"
+       " v\n"
+       "+---+----+---+     +---+-----+---+\n"
+       "| 8 | xy | 3 | --> | 7 | abc | 2 | --> null\n"
+       "+---+----+---+     +---+-----+---+\n"
+       "new\n"},
+      {{.program = "namebook", .input = "1\nbob\n7\n5\nAl\n9\n2\nbob\n0\n"},
+       "-- step 3: deletenode - 1 node --\n"
+       "head, end (moved)\n"
+       " v\n"
+       "+----+----------+\n"
+       "| Al | 9        | --> null\n"
+       "+----+----------+\n"
+       "relinked\n"
+       "released: [ bob | 7 ]\n"},
+      {{.program = "staffcards", .input = "7\nAda Cole\nCook\n", .keys = "15"},
+       "-- step 1: insert - 1 node --\n"
+       "head\n"
+       " v\n"
+       "+---+----------+------+\n"
+       "| 7 | Ada Cole | Cook | --> null\n"
+       "+---+----------+------+\n"
+       "new\n"},
+      {{.program = "tracechain"},
+       "-- step 15: delete_from_list - 6 nodes --\n"
+       "head                                              curr (moved)\n"
+       " v                                                 v\n"
+       "+---+     +---+     +---+     +---+     +---+     +----------+\n"
+       "| 2 | --> | 3 | --> | 4 | --> | 6 | --> | 7 | --> | 8        | --> null\n"
+       "+---+     +---+     +---+     +---+     +---+     +----------+\n"
+       "                                                  relinked\n"
+       "released: [ 9 ]\n"},
+      {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
+       "-- step 3: release - 0 nodes --\n"
+       "list (moved)\n"
+       " v\n"
+       "null\n"
+       "released: [ 1 ] [ 2 ] [ 1 ]\n"},
+      {{.program = "nodecount"},
+       "-- step 1: generate - 10 nodes --\n"
+       "list\n"
+       " v\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+       "| 9 | --> | 8 | --> | 7 | --> | 6 | --> | 5 | --> | 4 | --> | 3 | --> | 2 |\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+       "new       new       new       new       new       new       new       new\n"
+       "     +---+     +---+\n"
+       " --> | 1 | --> | 0 | --> null\n"
+       "     +---+     +---+\n"
+       "     new       new\n"},
+      {{.program = "nodewalk"},
+       "-- step 2: conductor = conductor->next - 2 nodes --\n"
+       "root         conductor\n"
+       " v            v\n"
+       "+------+     +-------+\n"
+       "| 12   | --> | 0     | --> null\n"
+       "+------+     +-------+\n"
+       "relinked     new\n"},
+      {{.program = "lettertrio"},
+       "-- step 3: third - 3 nodes --\n"
+       "first     second       third\n"
+       " v         v            v\n"
+       "+---+     +------+     +---+\n"
+       "| x | --> | y    | --> | z | --> null\n"
+       "+---+     +------+     +---+\n"
+       "          relinked     new\n"},
+      {{.program = "letterslots"},
+       "-- step 1: first - 1 node --\n"
+       "first\n"
+       " v\n"
+       "+---+---+---+\n"
+       "| x | ? | ? | --> null\n"
+       "+---+---+---+\n"
+       "new\n"},
+      {{.program = "wordpair", .input = "hello\nworld\n"},
+       "-- step 3: second word - 2 nodes --\n"
+       "first         second\n"
+       " v             v\n"
+       "+-------+     +-------+\n"
+       "| hello | --> | world | --> null\n"
+       "+-------+     +-------+\n"
+       "              edited\n"},
+  };
+  return all;
+}
+
+TEST_F(Show, EveryProgramDrawsItsListAndKeepsItsOutput) {
+  ASSERT_EQ(cases().size(), kPrograms.size());
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.run.program);
+    const dialogue::Outcome plain = dialogue::run(c.run);
+    const dialogue::Run shown = withArgs(c.run, {"--show"});
+    const dialogue::Outcome outcome = dialogue::run(shown);
+    EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out))
+        << dialogue::describe(shown, outcome);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, plain.status);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos)
+        << "expected on the terminal:\n"
+        << c.step << "\nwhat was drawn:\n"
+        << drawn(outcome);
+  }
+}
+
+TEST_F(Show, WithoutATerminalNothingChanges) {
+  for (Case c : cases()) {
+    SCOPED_TRACE(c.run.program);
+    c.run.terminal = false;
+    const dialogue::Outcome plain = dialogue::run(c.run);
+    const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show=addresses"}));
+    EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, plain.status);
+  }
+}
+
+TEST_F(Show, AddressesAreTheOnesTheProgramWrites) {
+  const dialogue::Outcome outcome =
+      dialogue::run(withArgs({.program = "nodewalk"}, {"--show=addresses"}));
+  const std::string marker = "The address of conductor is ";
+  const std::size_t at = outcome.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << outcome.out;
+  const std::size_t start = at + marker.size();
+  const std::string second = outcome.out.substr(start, outcome.out.find('\n', start) - start);
+  // root's next holds the second node's address, which sits under its box.
+  EXPECT_NE(drawn(outcome).find("| 12 | next " + second + " |"), std::string::npos)
+      << drawn(outcome);
+  EXPECT_NE(drawn(outcome).find("at " + second), std::string::npos) << drawn(outcome);
+}
+
+TEST_F(Show, UnicodeAndColourWhereTheTerminalHasThem) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("NO_COLOR");
+  const dialogue::Outcome colour = dialogue::run(withArgs({.program = "letterslots"}, {"--show"}));
+  EXPECT_NE(drawn(colour).find("\x1b[32m│ x │ ░ │ ░ │\x1b[0m ──▶ null"), std::string::npos)
+      << dialogue::escape(drawn(colour));
+  setenv("NO_COLOR", "1", 1);
+  const dialogue::Outcome plain = dialogue::run(withArgs({.program = "letterslots"}, {"--show"}));
+  EXPECT_NE(drawn(plain).find("│ x │ ░ │ ░ │ ──▶ null"), std::string::npos)
+      << dialogue::escape(drawn(plain));
+  EXPECT_EQ(drawn(plain).find('\x1b'), std::string::npos);
+}
+
+TEST(CommandLine, HelpVersionAndUsageErrors) {
+  for (const std::string& program : kPrograms) {
+    SCOPED_TRACE(program);
+    const std::string usage =
+        "Usage: " + program + " [--show | --show=addresses] [--help] [--version]\n";
+
+    const dialogue::Outcome help = dialogue::run(withArgs({.program = program}, {"--help"}));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(usage + program + " - ", 0), 0U) << help.out;
+    EXPECT_NE(help.out.find("\n  --show=addresses "), std::string::npos) << help.out;
+
+    const dialogue::Outcome version = dialogue::run(withArgs({.program = program}, {"--version"}));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, program + " " SUITE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+
+    const struct {
+      std::string argument;
+      std::string complaint;
+    } wrong[] = {{"--bogus", "unknown option '--bogus'"}, {"extra", "unexpected argument 'extra'"}};
+    for (const auto& w : wrong) {
+      const dialogue::Outcome refused =
+          dialogue::run(withArgs({.program = program, .input = "0\n"}, {"--show", w.argument}));
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.tty, "");
+      EXPECT_EQ(refused.err, program + ": " + w.complaint + "\n" + usage);
+    }
+  }
+}
+
+}  // namespace
