@@ -1,6 +1,4 @@
 // Standard input, read through one buffer with scanf's token rules.
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 
 #include "capture.h"
 #include "console.h"
+#include "platform.h"
 #include "streams.h"
 
 namespace console {
@@ -57,8 +56,7 @@ bool fill() {
   if (input.pendingError != 0) {
     return fail(input.pendingError);
   }
-  pollfd ready{input.fd, POLLIN, 0};
-  if (poll(&ready, 1, 0) == 0) {
+  if (platform::readCouldWait(input.fd)) {
     streams::flushOutput();
   }
   for (;;) {
@@ -77,8 +75,7 @@ bool fill() {
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       streams::flushOutput();
-      ready = pollfd{input.fd, POLLIN, 0};
-      poll(&ready, 1, -1);  // then read: the data, the end, or the error
+      platform::waitForInput(input.fd);  // then read: the data, the end, or the error
       continue;
     }
     return fail(errno);
@@ -270,9 +267,8 @@ bool readLine(char* buffer, std::size_t capacity) {
 }
 
 void dropPending() {
-  if (isatty(input.fd) != 0) {
+  if (platform::discardTypedAhead(input.fd)) {
     input.start = input.end;
-    tcflush(input.fd, TCIFLUSH);
     return;
   }
   dropRestOfLine();

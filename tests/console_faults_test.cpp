@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console.h"
 #include "dialogue.h"
@@ -339,11 +340,16 @@ Ended runWithStreams(const std::string& program, In in, const std::string& input
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  const std::string path = std::string(SUITE_BIN_DIR) + "/" + program;
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const std::vector<std::string> command = dialogue::commandFor(program);
+  const std::string& path = command.back();
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   std::signal(SIGPIPE, previous);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
@@ -402,11 +408,32 @@ void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamFault : public testing::TestWithParam<StreamCase> {};
 
+// `text` with the reason of each "Input error: " and "Output error: " line
+// left out. Through a launcher the programs are Windows programs (under
+// Wine), whose runtime words the reason for an error in its own way.
+std::string withoutReasons(std::string text) {
+  for (const std::string label : {"Input error: ", "Output error: "}) {
+    for (std::size_t at = text.find(label); at != std::string::npos;
+         at = text.find(label, at + 1)) {
+      const std::size_t start = at + label.size();
+      const std::size_t end = text.find_first_of("\r\n", start);  // a stray \r stays to be seen
+      text.replace(start, end - start, "<reason>");
+    }
+  }
+  return text;
+}
+
 TEST_P(StreamFault, IsSaidAndEndsWithTheRightStatus) {
   const StreamCase& c = GetParam();
   const Ended ended = runWithStreams(c.program, c.in, c.input, c.out);
   EXPECT_EQ(ended.signal, 0);
   EXPECT_EQ(ended.status, c.status);
+  if (dialogue::launched()) {
+    EXPECT_EQ(withoutReasons(ended.out), withoutReasons(c.expectedOut))
+        << dialogue::escape(ended.out);
+    EXPECT_EQ(withoutReasons(ended.err), withoutReasons(c.expectedErr));
+    return;
+  }
   EXPECT_EQ(ended.out, c.expectedOut) << dialogue::escape(ended.out);
   EXPECT_EQ(ended.err, c.expectedErr);
 }

@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "3.000000", 8}),
     support::CaseName());
 
+#ifndef _WIN32
 // On a terminal, dropPending drops what the reader has already taken in as
 // well as what is still typed ahead: the standard input here is a
 // pseudo-terminal's slave end, in its usual canonical mode.
@@ -169,6 +170,7 @@ TEST(DropPending, OnATerminalForgetsTheRestOfTheLineAlreadyRead) {
   close(slave);
   close(master);
 }
+#endif  // _WIN32: no pseudo-terminals there
 
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   char buffer[5];
@@ -181,6 +183,9 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 }
 
 // --- Key waits on a pseudo-terminal -------------------------------------
+// Not in the Windows build of the tests: there they run from the Linux build
+// against the Windows keyprobe under Wine (test preset windows-dialogue).
+#ifndef _WIN32
 
 using dialogue::sameSettings;
 
@@ -329,5 +334,7 @@ TEST(KeyWait, NeitherTakesNorIsFedByStandardInput) {
   EXPECT_EQ(outcome.out, "waiting\nkey 121\nwaiting\nkey 122\n")
       << dialogue::describe(run, outcome);
 }
+
+#endif  // _WIN32
 
 }  // namespace

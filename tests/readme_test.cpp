@@ -82,7 +82,12 @@ std::vector<Sample> readSamples() {
 TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
   const std::vector<Sample> samples = readSamples();
   ASSERT_FALSE(samples.empty());
+  std::string notRun;
   for (const Sample& sample : samples) {
+    if (const std::string why = dialogue::whyNotHere(sample.run); !why.empty()) {
+      notRun += "\n  the sample of " + why;
+      continue;
+    }
     SCOPED_TRACE("README sample of " + sample.program);
     const dialogue::Outcome outcome = dialogue::run(sample.run);
     EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(sample.run, outcome);
@@ -91,6 +96,9 @@ TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
     if (sample.status >= 0) {
       EXPECT_EQ(outcome.status, sample.status);
     }
+  }
+  if (!notRun.empty()) {
+    GTEST_SKIP() << "the other samples ran; not run here:" << notRun;
   }
 }
 

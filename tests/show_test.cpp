@@ -45,7 +45,9 @@ std::string drawn(const dialogue::Outcome& outcome) {
 
 // Standard output with every address (which moves from run to run) the same.
 std::string sameAddresses(const std::string& out) {
-  return std::regex_replace(out, std::regex("0x[0-9a-f]+"), "0x...");
+  // glibc's notation, and the Windows runtime's sixteen hex digits (for the
+  // Windows programs, run through a launcher).
+  return std::regex_replace(out, std::regex("0x[0-9a-f]+|[0-9A-Fa-f]{16}"), "0x...");
 }
 
 dialogue::Run withArgs(dialogue::Run run, std::vector<std::string> args) {

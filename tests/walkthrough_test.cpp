@@ -67,8 +67,18 @@ struct FreshMemoryFilled {
 
 // --- nodewalk ----------------------------------------------------------------
 
-// How this platform writes the null link with %p.
+// Through a launcher the programs are Windows programs (under Wine), which
+// write an address with %p as sixteen hex digits (lower case with MinGW-w64,
+// upper case with Microsoft's runtime).
+bool isWindowsAddress(const std::string& text) {
+  return text.size() == 16 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// How the programs' platform writes the null link with %p.
 std::string nullText() {
+  if (dialogue::launched()) {
+    return "0000000000000000";
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%p", static_cast<void*>(nullptr));
   return text;
@@ -77,6 +87,9 @@ std::string nullText() {
 // Whether `text` is a non-null address as %p writes one: it reads back as
 // an address that %p writes the same way.
 bool isAddress(const std::string& text) {
+  if (dialogue::launched()) {
+    return isWindowsAddress(text) && text != nullText();
+  }
   void* address = nullptr;
   if (std::sscanf(text.c_str(), "%p", &address) != 1 || address == nullptr) {
     return false;

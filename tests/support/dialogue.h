@@ -19,7 +19,13 @@
 #pragma once
 
 #include <sys/types.h>
+#ifndef _WIN32
 #include <termios.h>
+#else
+// The Windows build of the tests skips every dialogue (dialogue_windows.cpp);
+// these stand in for the POSIX types the declarations below name.
+struct termios {};
+#endif
 
 #include <chrono>
 #include <string>
@@ -54,10 +60,31 @@ struct Run {
   // ends by itself, so any block left is a fault. False for a program that
   // keeps its data to the end on purpose.
   bool releasesEverything = true;
-  // Words put before the program's path, e.g. an emulator that runs it
-  // (memcheck, when in force, comes before these).
-  std::vector<std::string> launcher = {};
 };
+
+// The programs run are this build's, started directly, unless the
+// environment names others: SUITE_PROGRAM_DIR their folder,
+// SUITE_PROGRAM_SUFFIX the end of their file names (".exe") and
+// SUITE_LAUNCHER the command that starts them ("wine"). So the dialogue
+// tests run against the Windows programs under Wine.
+//
+// Whether the programs run through a launcher: then the Linux mechanisms
+// that reach into the program (the preloaded allocator, valgrind, stop
+// signals, the terminal's settings) do not reach it.
+bool launched();
+
+// The command that starts `program` as the dialogue tests start it: the
+// words of SUITE_LAUNCHER, if any, then the program's path.
+std::vector<std::string> commandFor(const std::string& program);
+
+// Why `run` cannot be run here, or an empty text when it can. Under Wine a
+// program has a console, and so keys to read, only when its standard input
+// is the terminal; a run that gives a key-reading program the terminal and
+// its input through a pipe therefore cannot run through a launcher, nor can
+// one that draws its list on the terminal (--show); nor can a recording
+// (--record), which the Windows programs do not offer.
+// A Session made for such a run skips the current test with this reason.
+std::string whyNotHere(const Run& run);
 
 struct Outcome {
   std::string out;  // standard output

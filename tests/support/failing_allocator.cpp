@@ -58,6 +58,11 @@ extern "C" void __wrap_free(void* block) {
 namespace support {
 
 AllocationFailure::AllocationFailure(std::size_t allowed) {
+  // A test that ends the process while allocation fails (a death test) must
+  // not starve the runtime's own clean-up at exit, which on Windows
+  // allocates through the same wrapped malloc.
+  static const bool disarmAtExit = std::atexit([] { armed = false; }) == 0;
+  (void)disarmAtExit;
   armed = true;
   allowance = allowed;
   refusals = 0;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "dialogue.h"
@@ -23,15 +25,20 @@ void writeReport(int fd, char kind, int value) {
   (void)!write(fd, &report, sizeof report);
 }
 
+std::string environmentOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : fallback;
+}
+
 // The program's command line: valgrind (when the run is checked), the
-// run's launcher, the program's path and its arguments.
+// launcher and the program's path, and its arguments.
 std::vector<std::string> commandLine(const Run& run, const Files& files) {
   std::vector<std::string> words;
   if (!files.memcheckLog.empty()) {
     words = memcheckCommand(files.memcheckLog);
   }
-  words.insert(words.end(), run.launcher.begin(), run.launcher.end());
-  words.push_back(std::string(SUITE_BIN_DIR) + "/" + run.program);
+  const std::vector<std::string> command = commandFor(run.program);
+  words.insert(words.end(), command.begin(), command.end());
   words.insert(words.end(), run.args.begin(), run.args.end());
   return words;
 }
@@ -111,6 +118,53 @@ void lead(const Run& run, const Files& files, const Wiring& wiring) {
     writeReport(wiring.reports, 'x', status);
     _exit(0);
   }
+}
+
+bool launched() { return !environmentOr("SUITE_LAUNCHER", "").empty(); }
+
+std::vector<std::string> commandFor(const std::string& program) {
+  std::vector<std::string> words;
+  std::istringstream launcher(environmentOr("SUITE_LAUNCHER", ""));
+  for (std::string word; launcher >> word;) {
+    words.push_back(word);
+  }
+  words.push_back(environmentOr("SUITE_PROGRAM_DIR", SUITE_BIN_DIR) + "/" + program +
+                  environmentOr("SUITE_PROGRAM_SUFFIX", ""));
+  return words;
+}
+
+std::string whyNotHere(const Run& run) {
+  if (!launched()) {
+    return "";
+  }
+  if (run.program == "keyprobe") {
+    return "keyprobe, the fixture of the key-wait tests, is built for POSIX systems only";
+  }
+  for (const std::string& arg : run.args) {
+    if (arg.rfind("--record", 0) == 0) {
+      return run.program + " " + arg +
+             ": a recording copies standard output beneath the C runtime, which the Windows "
+             "programs cannot do (there --record says it is not available)";
+    }
+  }
+  if (!run.terminal) {
+    return "";
+  }
+  for (const std::string& arg : run.args) {
+    if (arg.rfind("--show", 0) == 0) {
+      return run.program + " " + arg +
+             " draws on the console: through a launcher (Wine) a program has one only with "
+             "standard input on the terminal, and this run gives it a pipe";
+    }
+  }
+  for (const char* program : {"staffroll", "studentbook", "staffcards"}) {
+    if (run.program == program) {
+      return run.program +
+             " reads keys: through a launcher (Wine) it has a console to read them from only "
+             "with standard input on the terminal, and this run gives it a pipe";
+    }
+  }
+  return "";
 }
 
 }  // namespace dialogue

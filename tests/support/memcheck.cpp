@@ -25,7 +25,7 @@ long memcheckErrors(const std::string& log) {
 }  // namespace
 
 bool underMemcheck() {
-  if (kWithAddressSanitizer) {
+  if (kWithAddressSanitizer || launched()) {
     return false;
   }
   const char* setting = std::getenv("SUITE_MEMCHECK");

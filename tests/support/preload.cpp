@@ -13,7 +13,7 @@
 
 namespace dialogue {
 
-bool canPreloadAllocator() { return !kWithAddressSanitizer; }
+bool canPreloadAllocator() { return !kWithAddressSanitizer && !launched(); }
 
 void preloadAllocator(const Run& run, const std::string& countFile) {
   if (run.failAfter < 0 && !run.countAllocations) {

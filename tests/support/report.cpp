@@ -39,7 +39,11 @@ std::string describe(const Run& run, const Outcome& outcome) {
   if (outcome.timedOut) {
     account += "timed out and was killed";
   } else if (outcome.signal != 0) {
+#ifdef _WIN32
+    account += "died by signal " + std::to_string(outcome.signal);
+#else
     account += std::string("died by signal ") + strsignal(outcome.signal);
+#endif
   } else {
     account += "exited with status " + std::to_string(outcome.status);
   }

@@ -15,6 +15,7 @@
 #include "dialogue.h"
 #include "launch.h"
 #include "peakmemory.h"
+#include "skip.h"
 
 namespace dialogue {
 namespace {
@@ -47,6 +48,9 @@ void drain(int& fd, std::string& into) {
 }  // namespace
 
 Session::Session(const Run& run) : run_(run) {
+  if (const std::string why = whyNotHere(run); !why.empty()) {
+    support::skipTest(why);
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a program that ends early closes its input
   if (checksMemory(run)) {
     char name[] = "/tmp/memcheck.XXXXXX";

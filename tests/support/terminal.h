@@ -1,7 +1,11 @@
 // Terminal settings as the tests compare them.
 #pragma once
 
+#ifndef _WIN32
 #include <termios.h>
+#else
+struct termios;  // the Windows build of the tests runs no dialogue (dialogue_windows.cpp)
+#endif
 
 namespace dialogue {
 

@@ -1,8 +1,7 @@
-// The standard streams at the start and at the end of a program, on POSIX
-// systems: closed descriptors stood in for, a large output buffer when no
-// one reads along, and output that never arrived reported at the end.
-#include <fcntl.h>
-#include <unistd.h>
+// The standard streams at the start and at the end of a program: closed
+// descriptors stood in for, a large output buffer when no one reads along,
+// and output that never arrived reported at the end.
+#include "streams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,10 +9,15 @@
 #include <cstring>
 
 #include "console.h"
-#include "streams.h"
+#include "platform.h"
 
 namespace console {
 namespace {
+
+// The standard descriptors.
+constexpr int kInput = 0;
+constexpr int kOutput = 1;
+constexpr int kError = 2;
 
 // Standard output's buffer when it is a file or a pipe: a scripted run then
 // writes in few, large blocks. A terminal keeps stdio's own buffering.
@@ -22,20 +26,6 @@ char outputBuffer[kOutputBufferSize];
 
 // The first error met writing standard output, or 0.
 int outputError = 0;
-
-// Opens the null device at `fd` when `fd` is not open. Returns whether it
-// had been closed.
-bool standIn(int fd) {
-  if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) {
-    return false;
-  }
-  const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-  if (opened >= 0 && opened != fd) {
-    dup2(opened, fd);
-    close(opened);
-  }
-  return true;
-}
 
 // Run at the end of the program: the last of standard output is flushed,
 // and a failure to write it, or an earlier one, or a read error, decides
@@ -48,10 +38,10 @@ extern "C" void finish() {
   if (outputError != 0) {
     std::fprintf(stderr, "Output error: %s\n", std::strerror(outputError));
     std::fflush(stderr);
-    _exit(failureStatus);
+    std::_Exit(failureStatus);
   }
   if (streams::inputFailed()) {
-    _exit(failureStatus);
+    std::_Exit(failureStatus);
   }
 }
 
@@ -59,14 +49,15 @@ extern "C" void finish() {
 
 void start() {
   // In order: a descriptor opened here takes the lowest free number.
-  if (standIn(STDIN_FILENO)) {
+  if (platform::openNullIfClosed(kInput)) {
     streams::failInput(EBADF);
   }
-  if (standIn(STDOUT_FILENO)) {
+  if (platform::openNullIfClosed(kOutput)) {
     outputError = EBADF;
   }
-  standIn(STDERR_FILENO);
-  if (isatty(STDOUT_FILENO) == 0) {
+  platform::openNullIfClosed(kError);
+  platform::useBinaryStreams();
+  if (!platform::isTerminal(kOutput)) {
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   }
   std::atexit(finish);
