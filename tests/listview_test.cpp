@@ -398,7 +398,7 @@ TEST(Steps, EachStepReachesTheConsumersMarkedAgainstTheLast) {
   Item ada{"ada", 7, &bob};
   EXPECT_FALSE(listview::active());
   listview::step("unseen", &ada, {}, describeItem);  // nothing is on: nothing taken
-  listview::addConsumer({take, nullptr});
+  listview::addConsumer({take, nullptr, nullptr});
   ASSERT_TRUE(listview::active());
   listview::step("first", &ada, {{"head", &ada}}, describeItem);
   listview::step("second", &bob, {{"head", &bob}}, describeItem);
