@@ -21,7 +21,7 @@ constexpr int kError = 2;
 
 // Standard output's buffer when it is a file or a pipe: a scripted run then
 // writes in few, large blocks. A terminal keeps stdio's own buffering.
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
 char outputBuffer[kOutputBufferSize];
 
 // The first error met writing standard output, or 0.

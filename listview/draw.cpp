@@ -153,6 +153,7 @@ std::vector<std::string> compartments(const Node& node, const Style& style, cons
 // Cuts the widest compartments until the box fits in `limit` columns.
 void fitCompartments(std::vector<std::string>& texts, std::size_t limit, const Glyphs& glyphs) {
   std::vector<std::size_t> widths;
+  widths.reserve(texts.size());
   for (const std::string& text : texts) {
     widths.push_back(widthOf(text));
   }
@@ -417,7 +418,9 @@ std::vector<std::string> lay(const Snapshot& snapshot, const Layout& layout, con
 
 std::string pointerText(Address address) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%p", reinterpret_cast<void*>(address));
+  // Written as the programs write a link, with %p; the address is only shown.
+  std::snprintf(buffer, sizeof buffer, "%p",
+                reinterpret_cast<void*>(address));  // NOLINT(performance-no-int-to-ptr)
   return buffer;
 }
 

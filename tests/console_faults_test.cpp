@@ -343,6 +343,7 @@ Ended runWithStreams(const std::string& program, In in, const std::string& input
   const std::vector<std::string> command = dialogue::commandFor(program);
   const std::string& path = command.back();
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
   }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
 
 #include "card_list.h"
+#include "console.h"
 #include "counted_list.h"
 #include "employee_list.h"
 #include "inprocess.h"
@@ -23,7 +23,7 @@ using support::LiveBlocks;
 
 char* nameText(const char* text) {
   char* name = static_cast<char*>(std::malloc(nameCapacity));
-  std::strcpy(name, text);
+  console::copyText(name, nameCapacity, text);
   return name;
 }
 

@@ -255,7 +255,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       EXPECT_EQ(refused.status, 2);
       EXPECT_EQ(refused.out, "");
       EXPECT_EQ(refused.tty, "");
-      EXPECT_EQ(refused.err, program + ": " + w.complaint + "\n" + usage);
+      EXPECT_EQ(refused.err, std::string(program).append(": ").append(w.complaint).append("\n").append(usage));
     }
   }
 }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "dialogue.h"
 #include "employee_list.h"
 #include "inprocess.h"
@@ -21,7 +21,7 @@ using support::captureStdout;
 
 char* nameText(const char* text) {
   char* name = static_cast<char*>(std::malloc(nameCapacity));
-  std::strcpy(name, text);
+  console::copyText(name, nameCapacity, text);
   return name;
 }
 

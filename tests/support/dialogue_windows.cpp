@@ -33,7 +33,7 @@ long countAllocations(Run) { skipDialogue(); }
 
 Outcome runFailingAfter(Run, long) { skipDialogue(); }
 
-Outcome runRefusingLast(Run, long, long&) { skipDialogue(); }
+Outcome runRefusingLast(const Run&, long, long&) { skipDialogue(); }
 
 bool sameSettings(const termios&, const termios&) { skipDialogue(); }
 

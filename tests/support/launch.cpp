@@ -75,6 +75,7 @@ std::vector<std::string> commandLine(const Run& run, const Files& files) {
   preloadAllocator(run, files.count);
   const std::vector<std::string> words = commandLine(run, files);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) {
     argv.push_back(const_cast<char*>(word.c_str()));
   }

@@ -50,7 +50,7 @@ Outcome runFailingAfter(Run run, long allowed) {
   return dialogue::run(run);
 }
 
-Outcome runRefusingLast(Run run, long refused, long& total) {
+Outcome runRefusingLast(const Run& run, long refused, long& total) {
   total = countAllocations(run);
   return runFailingAfter(run, total - refused);
 }

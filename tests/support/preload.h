@@ -40,6 +40,6 @@ Outcome runFailingAfter(Run run, long allowed);
 // Runs `run` twice: once counting its allocations into `total`, then with
 // the last `refused` of them (and any later one) returning null. Returns
 // the second outcome.
-Outcome runRefusingLast(Run run, long refused, long& total);
+Outcome runRefusingLast(const Run& run, long refused, long& total);
 
 }  // namespace dialogue

@@ -5,7 +5,7 @@ namespace dialogue {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 Outcome expectDialogue(const Case& c) {
-  const Outcome outcome = run(c.run);
+  Outcome outcome = run(c.run);
   EXPECT_EQ(outcome.out, c.out) << describe(c.run, outcome);
   EXPECT_EQ(outcome.status, c.status) << describe(c.run, outcome);
   EXPECT_EQ(outcome.keysSent, c.run.keys.size()) << describe(c.run, outcome);
@@ -17,7 +17,6 @@ Outcome expectDialogue(const Case& c) {
 std::vector<Case> readingNothing(const Run& run, const std::string& out,
                                  const std::string& prefix) {
   const std::string ignored = std::string("1\n\0\xff abc\r\n", 10) + std::string(10000, '9');
-  Run noInput = run;
   Run ignoredInput = run;
   ignoredInput.input = ignored;
   Run leftOpen = ignoredInput;
@@ -25,7 +24,7 @@ std::vector<Case> readingNothing(const Run& run, const std::string& out,
   leftOpen.timeout = milliseconds{5000};
   Run noTerminal = ignoredInput;
   noTerminal.terminal = false;
-  return {{prefix + "NoInput", noInput, out},
+  return {{prefix + "NoInput", run, out},
           {prefix + "InputIsIgnored", ignoredInput, out},
           {prefix + "NeverWaitsForInput", leftOpen, out},
           {prefix + "NoTerminal", noTerminal, out}};
