@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "capture.h"
 #include "record.h"
 #include "terminal_view.h"
 
@@ -17,6 +18,21 @@ std::vector<Consumer> consumers;
 Detail detailAsked = Detail::fields;
 Snapshot previous;
 bool hasPrevious = false;
+
+WatchedLink watched{};
+const void* lastSeen = nullptr;  // the node the watched link held at the last look
+
+// Takes a step when the watched link has moved since the last look.
+void lookAtWatched() {
+  const void* now = watched.target(watched.place);
+  if (now == lastSeen) {
+    return;
+  }
+  lastSeen = now;
+  ListWalk walk = watched.walk;
+  walk.first = now;
+  stepWalk(watched.caption, walk, {{watched.name, reinterpret_cast<Address>(now)}});
+}
 
 extern "C" void finishConsumers() {
   for (const Consumer& consumer : consumers) {
@@ -137,6 +153,21 @@ void stepWalk(const char* caption, const ListWalk& list, const std::vector<Named
   }
   previous = std::move(snapshot);
   hasPrevious = true;
+}
+
+void watchWalk(const WatchedLink& link) {
+  watched = link;
+  lastSeen = link.target(link.place);
+  console::beforeRead(lookAtWatched);
+}
+
+void unwatch() {
+  if (watched.place == nullptr) {
+    return;
+  }
+  lookAtWatched();
+  console::beforeRead(nullptr);
+  watched = WatchedLink{};
 }
 
 }  // namespace listview
