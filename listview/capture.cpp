@@ -82,7 +82,7 @@ void markLinks(Snapshot& snapshot, const Snapshot* previous) {
 
 }  // namespace
 
-Snapshot capture(const ListWalk& list, const std::vector<NamedAddress>& links,
+Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links,
                  const Snapshot* previous) {
   Snapshot snapshot;
   snapshot.step = previous == nullptr ? 1 : previous->step + 1;

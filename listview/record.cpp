@@ -202,29 +202,48 @@ void finishRecording() {
   stop();
 }
 
+// Memory ran out in the middle of a step or of the end: what the buffers
+// hold may be half-made, so it is dropped unwritten, and the page on disk
+// keeps the steps before.
+void recordOutOfMemory() {
+  if (recording.on) {
+    stop();
+    tell("cannot record into", std::strerror(ENOMEM));
+  }
+}
+
 }  // namespace
 
-bool startRecording(const char* program, const char* path, Detail detail) {
+RecordStart startRecording(const char* program, const char* path, Detail detail) {
   recording.program = program;
   recording.path = path;
   recording.detail = detail;
+  errno = 0;
   if (!console::copyOutput(onOutput)) {
+    if (errno == ENOMEM) {
+      tell("cannot record into", std::strerror(ENOMEM));
+      return RecordStart::outOfMemory;
+    }
     std::fprintf(stderr, "%s: --record cannot copy standard output on this system\n", program);
-    return false;
+    return RecordStart::failed;
   }
   // A first page, with no step yet: proves at once that the path can be
   // written.
   const int error = writePage(false);
   if (error != 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path, std::strerror(error));
     stop();
-    return false;
+    if (error == ENOMEM) {
+      tell("cannot record into", std::strerror(ENOMEM));
+      return RecordStart::outOfMemory;
+    }
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path, std::strerror(error));
+    return RecordStart::failed;
   }
   console::observeInput(onTaken);
   recording.on = true;
-  return true;
+  return RecordStart::on;
 }
 
-Consumer recordingConsumer() { return Consumer{recordStep, finishRecording}; }
+Consumer recordingConsumer() { return Consumer{recordStep, finishRecording, recordOutOfMemory}; }
 
 }  // namespace listview

@@ -15,11 +15,19 @@
 
 namespace listview {
 
+enum class RecordStart {
+  on,           // recording
+  outOfMemory,  // no memory to start with: said on the terminal; the program runs unrecorded
+  failed,       // said on standard error; the program is to end with status 2
+};
+
 // Starts recording into the page at `path`: writes a first page, with no
 // step yet, and starts taking the dialogue. When the page cannot be written,
 // or the platform cannot copy standard output, writes one line saying so to
-// standard error and returns false, having changed nothing else.
-[[nodiscard]] bool startRecording(const char* program, const char* path, Detail detail);
+// standard error and returns failed, having changed nothing else. When it
+// is memory that is missing, the program runs as it would without
+// --record, and the terminal (if there is one) is told.
+[[nodiscard]] RecordStart startRecording(const char* program, const char* path, Detail detail);
 
 // The consumer that adds each step to the page, and the dialogue after the
 // last step when the program ends.

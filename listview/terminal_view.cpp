@@ -1,6 +1,7 @@
 #include "terminal_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "console.h"
 #include "draw.h"
@@ -15,10 +16,21 @@ constexpr int fewestLines = 8;
 
 bool utf8 = false;
 bool colour = false;
+const char* programName = "";
+
+// Says once, below the dialogue, that no more steps will be drawn. Builds
+// its line on the stack: there is no memory to build it with.
+void viewOutOfMemory() {
+  char text[256];
+  std::snprintf(text, sizeof text, "\n%s: --show stops: no memory is left to draw the list.\n",
+                programName);
+  console::writeTerminal(text);
+}
 
 }  // namespace
 
-bool openTerminalView() {
+bool openTerminalView(const char* program) {
+  programName = program;
   if (!console::openTerminalOutput()) {
     return false;
   }
@@ -37,5 +49,7 @@ void drawOnTerminal(const Snapshot& snapshot, Detail detail) {
   style.detail = detail;
   console::writeTerminal("\n" + draw(snapshot, style));
 }
+
+Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }
 
 }  // namespace listview

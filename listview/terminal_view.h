@@ -6,10 +6,15 @@
 namespace listview {
 
 // Opens the terminal for drawing; false (and nothing is drawn) when the
-// process has no controlling terminal.
-[[nodiscard]] bool openTerminalView();
+// process has no controlling terminal. `program` names it when the view
+// has to stop.
+[[nodiscard]] bool openTerminalView(const char* program);
 
 // Draws one step below what the dialogue has written so far.
 void drawOnTerminal(const Snapshot& snapshot, Detail detail);
+
+// The consumer of --show: drawOnTerminal, and when memory runs out a line
+// on the terminal saying that the view stops.
+Consumer terminalViewConsumer();
 
 }  // namespace listview

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "capture.h"
@@ -14,7 +15,9 @@ namespace listview {
 
 namespace {
 
-std::vector<Consumer> consumers;
+// A fixed array: switching a consumer on needs no memory.
+Consumer consumers[mostConsumers];
+std::size_t consumerCount = 0;
 Detail detailAsked = Detail::fields;
 Snapshot previous;
 bool hasPrevious = false;
@@ -25,19 +28,48 @@ const void* lastSeen = nullptr;  // the node the watched link held at the last l
 // Takes a step when the watched link has moved since the last look.
 void lookAtWatched() {
   const void* now = watched.target(watched.place);
-  if (now == lastSeen) {
+  if (now == lastSeen || !active()) {  // no consumer left: nothing to take
     return;
   }
   lastSeen = now;
   ListWalk walk = watched.walk;
   walk.first = now;
-  stepWalk(watched.caption, walk, {{watched.name, reinterpret_cast<Address>(now)}});
+  const NamedAddress named[] = {{watched.name, reinterpret_cast<Address>(now)}};
+  stepWalk(watched.caption, walk, named);
+}
+
+// Switches consumer `which` off after memory ran out in it; the snapshot
+// kept for the next step goes too once no consumer is left.
+void switchOff(std::size_t which) {
+  const Consumer consumer = consumers[which];
+  for (std::size_t i = which + 1; i < consumerCount; ++i) {
+    consumers[i - 1] = consumers[i];
+  }
+  --consumerCount;
+  if (consumer.outOfMemory != nullptr) {
+    consumer.outOfMemory();
+  }
+  if (consumerCount == 0) {
+    previous = Snapshot{};
+    hasPrevious = false;
+  }
+}
+
+void switchAllOff() {
+  while (consumerCount > 0) {
+    switchOff(consumerCount - 1);
+  }
 }
 
 extern "C" void finishConsumers() {
-  for (const Consumer& consumer : consumers) {
-    if (consumer.finish != nullptr) {
-      consumer.finish();
+  for (std::size_t i = 0; i < consumerCount;) {
+    try {
+      if (consumers[i].finish != nullptr) {
+        consumers[i].finish();
+      }
+      ++i;
+    } catch (const std::bad_alloc&) {
+      switchOff(i);
     }
   }
 }
@@ -124,35 +156,57 @@ int begin(int argc, char** argv, const ProgramInfo& info) {
       break;
   }
   if (line.settings.record != nullptr) {
-    if (!startRecording(info.name, line.settings.record, line.settings.recordDetail)) {
-      return 2;
+    switch (startRecording(info.name, line.settings.record, line.settings.recordDetail)) {
+      case RecordStart::on:
+        addConsumer(recordingConsumer());
+        break;
+      case RecordStart::outOfMemory:
+        break;  // said on the terminal; the program runs as without --record
+      case RecordStart::failed:
+        return 2;
     }
-    addConsumer(recordingConsumer());
   }
   detailAsked = line.settings.detail;
-  if (line.settings.show && openTerminalView()) {
-    addConsumer({drawOnTerminal, nullptr});
+  if (line.settings.show && openTerminalView(info.name)) {
+    addConsumer(terminalViewConsumer());
   }
   return -1;
 }
 
 void addConsumer(Consumer consumer) {
-  if (consumers.empty()) {
-    std::atexit(finishConsumers);
+  if (consumerCount == mostConsumers) {
+    return;
   }
-  consumers.push_back(consumer);
+  static bool finishing = false;
+  if (!finishing) {
+    finishing = std::atexit(finishConsumers) == 0;
+  }
+  consumers[consumerCount++] = consumer;
 }
 
-bool active() { return !consumers.empty(); }
+bool active() { return consumerCount > 0; }
 
-void stepWalk(const char* caption, const ListWalk& list, const std::vector<NamedAddress>& links) {
-  Snapshot snapshot = capture(list, links, hasPrevious ? &previous : nullptr);
-  snapshot.caption = caption == nullptr ? "" : caption;
-  for (const Consumer& consumer : consumers) {
-    consumer.step(snapshot, detailAsked);
+void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
+  Snapshot snapshot;
+  try {
+    snapshot = capture(list, links, hasPrevious ? &previous : nullptr);
+    snapshot.caption = caption == nullptr ? "" : caption;
+  } catch (const std::bad_alloc&) {
+    switchAllOff();
+    return;
   }
-  previous = std::move(snapshot);
-  hasPrevious = true;
+  for (std::size_t i = 0; i < consumerCount;) {
+    try {
+      consumers[i].step(snapshot, detailAsked);
+      ++i;
+    } catch (const std::bad_alloc&) {
+      switchOff(i);
+    }
+  }
+  if (consumerCount > 0) {
+    previous = std::move(snapshot);
+    hasPrevious = true;
+  }
 }
 
 void watchWalk(const WatchedLink& link) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,21 @@ std::string helpText(const ProgramInfo& info);
 // Something that takes each step's snapshot. `step` is called once per step
 // with the snapshot (its marks set against the previous one) and the detail
 // asked for; `finish`, when set, once when the process ends normally.
+// `outOfMemory`, when set, once when the consumer is switched off because
+// memory ran out while a step was taken or handed to it: it gives back what
+// it holds and says so; it must not allocate.
 struct Consumer {
   void (*step)(const Snapshot& snapshot, Detail detail);
   void (*finish)();
+  void (*outOfMemory)();
 };
 
+// The most consumers on at once (the terminal view, a recording, a test's).
+inline constexpr std::size_t mostConsumers = 4;
+
 // Switches a consumer on. begin does this for the ones the command line asks
-// for; tests may do it directly.
+// for; tests may do it directly. Needs no memory; beyond mostConsumers a
+// consumer is not switched on.
 void addConsumer(Consumer consumer);
 
 // Whether any consumer is on.
@@ -102,17 +111,30 @@ struct ListWalk {
 };
 
 struct NamedAddress {
-  std::string name;
+  const char* name;  // the program's own text, which outlives the step
   Address target;
 };
 
+// The most named links a step passes on (the programs name at most three).
+inline constexpr std::size_t mostNamedLinks = 8;
+
 // Walks the list once and returns its snapshot, marked against `previous`
 // (null: nothing before, so every node counts as linked).
-Snapshot capture(const ListWalk& list, const std::vector<NamedAddress>& links,
+Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links,
                  const Snapshot* previous);
 
 // Takes the snapshot of one step and hands it to every consumer.
-void stepWalk(const char* caption, const ListWalk& list, const std::vector<NamedAddress>& links);
+//
+// The snapshot, the drawing and the page are built in std::string and
+// std::vector, which throw std::bad_alloc when memory runs out. That is the
+// one exception the suite meets, and this is the one place it is caught, so
+// it never reaches the program: running out while the snapshot is taken
+// switches every consumer off, running out inside one consumer switches that
+// one off (see Consumer::outOfMemory), and the program goes on exactly as it
+// would without them. A consumer is written so that its state, when it stops,
+// is never half-made where anyone can see it: the terminal view writes only a
+// whole drawing, the recording renames only a whole page over the last one.
+void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links);
 
 template <typename N>
 Address addressOf(const N* node) {
@@ -138,11 +160,15 @@ void step(const char* caption, const N* first, std::initializer_list<Named<N>> l
   if (!active()) {
     return;
   }
-  std::vector<NamedAddress> named;
+  // Kept on the stack: a step point allocates nothing outside stepWalk.
+  NamedAddress named[mostNamedLinks] = {};
+  std::size_t count = 0;
   for (const Named<N>& link : links) {
-    named.push_back({link.name, addressOf(link.target)});
+    if (count < mostNamedLinks) {
+      named[count++] = {link.name, addressOf(link.target)};
+    }
   }
-  stepWalk(caption, walkOf(first, describe), named);
+  stepWalk(caption, walkOf(first, describe), std::span<const NamedAddress>(named, count));
 }
 
 // A link watched between reads (see watch), whatever its node type.

@@ -3,6 +3,7 @@
 // and the command line every program shares.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -389,7 +390,7 @@ TEST(CommandLine, EachArgumentIsReadOrRefused) {
 }
 
 // Every step goes to every consumer switched on, numbered and marked
-// against the step before. (The only test here that switches one on.)
+// against the step before.
 std::vector<Snapshot> taken;
 void take(const Snapshot& snapshot, Detail) { taken.push_back(snapshot); }
 
@@ -398,7 +399,7 @@ TEST(Steps, EachStepReachesTheConsumersMarkedAgainstTheLast) {
   Item ada{"ada", 7, &bob};
   EXPECT_FALSE(listview::active());
   listview::step("unseen", &ada, {}, describeItem);  // nothing is on: nothing taken
-  listview::addConsumer({take, nullptr});
+  listview::addConsumer({take, nullptr, nullptr});
   ASSERT_TRUE(listview::active());
   listview::step("first", &ada, {{"head", &ada}}, describeItem);
   listview::step("second", &bob, {{"head", &bob}}, describeItem);
@@ -411,6 +412,42 @@ TEST(Steps, EachStepReachesTheConsumersMarkedAgainstTheLast) {
   ASSERT_EQ(taken[1].released.size(), 1U);
   EXPECT_EQ(taken[1].released[0].fields[0].text, "ada");
   EXPECT_TRUE(taken[1].links[0].moved);
+}
+
+// Memory running out in a step stops what ran out, never the program: in
+// one consumer, that consumer alone (told once); while the snapshot is
+// taken, every consumer. Both run after the test above, in either order of
+// the consumers already on.
+int starvedSteps = 0;
+int starvedTold = 0;
+int fedSteps = 0;
+int fedTold = 0;
+void starve(const Snapshot&, Detail) {
+  ++starvedSteps;
+  throw std::bad_alloc();
+}
+void feed(const Snapshot&, Detail) { ++fedSteps; }
+
+void describeNothing(const Item&, std::size_t, std::vector<listview::Field>&) {
+  throw std::bad_alloc();
+}
+
+TEST(Steps, RunningOutOfMemorySwitchesOffWhatRanOutAndTheProgramGoesOn) {
+  Item ada{"ada", 7, nullptr};
+  listview::addConsumer({starve, nullptr, [] { ++starvedTold; }});
+  listview::addConsumer({feed, nullptr, [] { ++fedTold; }});
+  listview::step("first", &ada, {{"head", &ada}}, describeItem);
+  listview::step("second", &ada, {{"head", &ada}}, describeItem);
+  EXPECT_EQ(starvedSteps, 1);  // switched off at its first step
+  EXPECT_EQ(starvedTold, 1);
+  EXPECT_EQ(fedSteps, 2);
+  EXPECT_EQ(fedTold, 0);
+  listview::step("third", &ada, {{"head", &ada}}, describeNothing);
+  EXPECT_FALSE(listview::active());
+  EXPECT_EQ(fedSteps, 2);
+  EXPECT_EQ(fedTold, 1);
+  listview::step("fourth", &ada, {{"head", &ada}}, describeItem);  // nothing is on
+  EXPECT_EQ(fedSteps, 2);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Reliability of every program that reads input, run as a real process:
 // hostile input at a numeric prompt, over-long and odd texts, Windows line
 // endings and the end of input at every prompt, and signals during each
-// kind of key wait; and the memory check itself. What one program says when
-// memory runs out is tested in that program's own file. Each program is
+// kind of key wait; --show and --record running out of memory; and the
+// memory check itself. What one program says when memory runs out is tested
+// in that program's own file. Each program is
 // described once by a Profile; the tables are built from the profiles and a
 // list of hostile inputs.
 #include <fcntl.h>
@@ -11,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -20,6 +23,7 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "recorded_page.h"
 #include "texts.h"
 
 namespace {
@@ -622,6 +626,117 @@ TEST_P(KeyWaitStop, CtrlZRestoresTheTerminalAndTheWaitGoesOnAfterContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitStop, testing::ValuesIn(keyWaits()), support::CaseName());
+
+// --- --show and --record out of memory ---------------------------------------
+//
+// With --show (drawn on the terminal) or --record, memory running out stops
+// the view or the recording and nothing else. Once the preloaded allocator
+// refuses one allocation it refuses every later one, the program's and the
+// view's alike, so the program meets its first refusal at the point where it
+// meets it without options after k' of its own allocations, k' <= k: the run
+// refused after k allocations must end as a run without options refused
+// after some k' <= k ends, standard output byte for byte and status, never
+// by a signal. The terminal is told at most once, and a page left behind is
+// a whole one. (The first allocation is the C++ runtime's own, before main:
+// the reserve it keeps for reporting a failed allocation. Without it no
+// failure can be reported, so the spread starts after it.)
+
+enum class Consumer { show, record };
+
+struct ViewCase {
+  dialogue::Run run;  // a whole session, without options
+  Consumer consumer;
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.run.program; }
+
+std::vector<ViewCase> viewCases() {
+  std::vector<dialogue::Run> runs;
+  for (const Profile& p : profiles()) {
+    std::string input;
+    for (const Step& step : p.walk) {
+      input += step.token;
+    }
+    runs.push_back({.program = p.program, .input = input, .keys = p.walkKeys});
+  }
+  runs.push_back({.program = "tracechain", .releasesEverything = false});
+  runs.push_back({.program = "nodecount"});
+  std::vector<ViewCase> cases;
+  for (const dialogue::Run& run : runs) {
+    cases.push_back({run, Consumer::show});
+    cases.push_back({run, Consumer::record});
+  }
+  return cases;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+class ViewOutOfMemory : public testing::TestWithParam<ViewCase> {};
+
+TEST_P(ViewOutOfMemory, StopsTheViewAndTheProgramGoesOnAsWithout) {
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
+  const ViewCase& c = GetParam();
+  // Every way the run without options can end out of memory.
+  const long plainTotal = dialogue::countAllocations(c.run);
+  ASSERT_GT(plainTotal, 0);
+  std::vector<dialogue::Outcome> plain;
+  for (long k = 0; k <= plainTotal; ++k) {
+    plain.push_back(dialogue::runFailingAfter(c.run, k));
+  }
+
+  support::ScratchFolder folder;
+  const std::string page = folder.path + "/session.html";
+  dialogue::Run viewed = c.run;
+  viewed.args = c.consumer == Consumer::show ? std::vector<std::string>{"--show"}
+                                             : std::vector<std::string>{"--record", page};
+  const std::string told = c.run.program + (c.consumer == Consumer::show
+                                                ? ": --show stops: no memory is left"
+                                                : ": cannot record into " + page);
+  const long total = dialogue::countAllocations(viewed);
+  ASSERT_GT(total, plainTotal) << "the option allocates nothing: the test would prove nothing";
+  const long stride = std::max(1L, total / 24);
+  bool toldOnce = false;
+  for (long k = 1; k <= total; k += k < 8 ? 1 : stride) {
+    SCOPED_TRACE("allocations after the first " + std::to_string(k) + " refused");
+    std::remove(page.c_str());
+    const dialogue::Outcome outcome = dialogue::runFailingAfter(viewed, k);
+    ASSERT_FALSE(outcome.timedOut) << dialogue::describe(viewed, outcome);
+    ASSERT_EQ(outcome.signal, 0) << dialogue::describe(viewed, outcome);
+    EXPECT_EQ(outcome.err, "");
+    bool same = false;
+    for (long kept = 0; kept <= std::min(k, plainTotal) && !same; ++kept) {
+      same = plain[kept].out == outcome.out && plain[kept].status == outcome.status;
+    }
+    EXPECT_TRUE(same) << "no run without options out of memory ends like this one\n"
+                      << dialogue::describe(viewed, outcome);
+    EXPECT_LE(occurrences(outcome.tty, told), 1U) << outcome.tty;
+    toldOnce = toldOnce || occurrences(outcome.tty, told) == 1;
+    if (c.consumer == Consumer::record) {
+      const support::RecordedPage recorded = support::readRecordedPage(page);
+      if (recorded.found) {
+        EXPECT_TRUE(recorded.complete) << recorded.html;
+        EXPECT_EQ(recorded.svgs, recorded.steps);
+      }
+      for (const std::string& name : folder.files()) {
+        EXPECT_EQ(name, "session.html");  // no temporary file left
+      }
+    }
+  }
+  EXPECT_TRUE(toldOnce) << "no run said on the terminal that it stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, ViewOutOfMemory, testing::ValuesIn(viewCases()),
+                         [](const testing::TestParamInfo<ViewCase>& param) {
+                           return param.param.run.program +
+                                  (param.param.consumer == Consumer::show ? "Show" : "Record");
+                         });
 
 // --- The memory check itself ------------------------------------------------
 

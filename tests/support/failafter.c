@@ -4,6 +4,7 @@
  * FAILAFTER_COUNT=<path>, the number of calls made is written to that file
  * when the process ends, so a test can aim at one particular allocation. */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,9 +26,17 @@ static int refuse(void) {
   return limit >= 0 && calls > (unsigned long)limit;
 }
 
-void* malloc(size_t size) { return refuse() ? NULL : __libc_malloc(size); }
+/* A refusal says ENOMEM, as the C library's own allocator does. */
+static void* refused(void) {
+  errno = ENOMEM;
+  return NULL;
+}
 
-void* calloc(size_t nmemb, size_t size) { return refuse() ? NULL : __libc_calloc(nmemb, size); }
+void* malloc(size_t size) { return refuse() ? refused() : __libc_malloc(size); }
+
+void* calloc(size_t nmemb, size_t size) {
+  return refuse() ? refused() : __libc_calloc(nmemb, size);
+}
 
 __attribute__((destructor)) static void report(void) {
   const char* path = getenv("FAILAFTER_COUNT");
