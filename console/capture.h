@@ -46,6 +46,16 @@ void noteTaken(Taken what, unsigned char byte);
 // one (not noKey) and returns it.
 int noteKey(int key);
 
+// Called before each read of standard input takes a byte, so that a consumer
+// can act on what the program did since its last read.
+using ReadHook = void (*)();
+
+// Sets the hook called before the reads; null removes it.
+void beforeRead(ReadHook hook);
+
+// Called by the reads before they take a byte; calls the hook, if there is one.
+void noteReading();
+
 // One piece of a file's contents.
 struct Piece {
   const char* data;

@@ -85,6 +85,7 @@ bool fill() {
 // The next byte without consuming it, or kEnd. NUL bytes are skipped here,
 // so no reader ever sees one.
 int peek() {
+  noteReading();
   for (;;) {
     if (input.start == input.end && !fill()) {
       return kEnd;

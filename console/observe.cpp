@@ -1,5 +1,5 @@
-// The observer of what the reads take from the person, and the flush a
-// recording uses.
+// The observer of what the reads take from the person, the hook called
+// before they read, and the flush a recording uses.
 #include "capture.h"
 #include "console.h"
 #include "streams.h"
@@ -8,6 +8,7 @@ namespace console {
 namespace {
 
 InputObserver observer = nullptr;
+ReadHook readHook = nullptr;
 
 }  // namespace
 
@@ -16,6 +17,14 @@ void observeInput(InputObserver newObserver) { observer = newObserver; }
 void noteTaken(Taken what, unsigned char byte) {
   if (observer != nullptr) {
     observer(what, byte);
+  }
+}
+
+void beforeRead(ReadHook hook) { readHook = hook; }
+
+void noteReading() {
+  if (readHook != nullptr) {
+    readHook();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "capture.h"
 #include "record.h"
 #include "terminal_view.h"
 
@@ -20,6 +21,22 @@ std::size_t consumerCount = 0;
 Detail detailAsked = Detail::fields;
 Snapshot previous;
 bool hasPrevious = false;
+
+WatchedLink watched{};
+const void* lastSeen = nullptr;  // the node the watched link held at the last look
+
+// Takes a step when the watched link has moved since the last look.
+void lookAtWatched() {
+  const void* now = watched.target(watched.place);
+  if (now == lastSeen || !active()) {  // no consumer left: nothing to take
+    return;
+  }
+  lastSeen = now;
+  ListWalk walk = watched.walk;
+  walk.first = now;
+  const NamedAddress named[] = {{watched.name, reinterpret_cast<Address>(now)}};
+  stepWalk(watched.caption, walk, named);
+}
 
 // Switches consumer `which` off after memory ran out in it; the snapshot
 // kept for the next step goes too once no consumer is left.
@@ -190,6 +207,21 @@ void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAd
     previous = std::move(snapshot);
     hasPrevious = true;
   }
+}
+
+void watchWalk(const WatchedLink& link) {
+  watched = link;
+  lastSeen = link.target(link.place);
+  console::beforeRead(lookAtWatched);
+}
+
+void unwatch() {
+  if (watched.place == nullptr) {
+    return;
+  }
+  lookAtWatched();
+  console::beforeRead(nullptr);
+  watched = WatchedLink{};
 }
 
 }  // namespace listview

@@ -171,4 +171,40 @@ void step(const char* caption, const N* first, std::initializer_list<Named<N>> l
   stepWalk(caption, walkOf(first, describe), std::span<const NamedAddress>(named, count));
 }
 
+// A link watched between reads (see watch), whatever its node type.
+struct WatchedLink {
+  const char* caption;
+  const char* name;
+  const void* place;                         // where the program keeps the link
+  const void* (*target)(const void* place);  // the node the link holds now
+  ListWalk walk;                             // its first node set at each step
+};
+
+// Starts watching; see watch.
+void watchWalk(const WatchedLink& link);
+
+// Watches the link the program keeps at `link`, for list code that changes
+// the list and reads standard input within one call (a loop that pushes each
+// number it reads): before each read of standard input, when the link holds
+// another node than at the last look, a step named `caption` is taken of the
+// list from it, with the link drawn as `name`. Only the link is compared, so
+// a change that leaves it where it was (one beyond the first node) is not
+// seen; a push always is. Replaces any link watched before.
+template <typename N>
+void watch(const char* caption, N* const* link, const char* name, Describe<N> describe) {
+  if (!active()) {
+    return;
+  }
+  static Describe<N> kept;  // the walk holds a pointer to it
+  kept = describe;
+  watchWalk(
+      WatchedLink{caption, name, link,
+                  [](const void* place) -> const void* { return *static_cast<N* const*>(place); },
+                  walkOf<N>(nullptr, kept)});
+}
+
+// Takes the step of a change to the watched link not yet drawn, then stops
+// watching. Does nothing when nothing is watched.
+void unwatch();
+
 }  // namespace listview

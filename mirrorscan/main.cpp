@@ -30,8 +30,11 @@ int main(int argc, char** argv) {
   }
   num_node* list = nullptr;
   std::puts("Enter data into the list");
+  // create pushes each number it reads; the view takes a step for each push
+  // when create reads again (the answer that follows every push).
+  listview::watch("push", &list, "list", describe_record);
   const int count = create(&list);
-  show_list("create", list);
+  listview::unwatch();
   if (count > 0) {  // no verdict when not a single number was stored
     if (palin_check(list, count) == 1) {
       std::puts("The linked list is a palindrome.");
