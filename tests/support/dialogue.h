@@ -117,12 +117,12 @@ class Session {
   void kill(int signal);
 
   // Waits until the program waits for a key (the terminal has left
-  // canonical mode and holds no unread byte). False on timeout or when the
-  // program has ended.
+  // canonical mode and holds no unread byte, and the program is asleep
+  // reading it). False on timeout or when the program has ended.
   bool waitForKeyWait(milliseconds timeout = milliseconds{5000});
   // Waits for the program to wait for a key, types `key`, and waits until
-  // the key has been taken and the terminal's settings put back (or a short
-  // while, when the program waits again at once). False when the program
+  // the key has been taken and its wait is over (the terminal's settings
+  // put back, output written, or a new wait begun). False when the program
   // ended or timed out before it waited for a key.
   bool pressKey(char key);
   // Waits until standard output contains `text`. False on timeout or end.
@@ -147,6 +147,11 @@ class Session {
  private:
   void pump(milliseconds wait);
   void readReports();
+  enum class Reading { no, yes, unknown };
+  Reading reading() const;
+  long voluntarySwitches() const;
+  bool readingSinceTyped() const;
+  bool waitingForKey() const;
 
   Run run_;
   Outcome outcome_;
@@ -162,6 +167,7 @@ class Session {
   bool inputClosing_ = false;
   bool ended_ = false;
   bool stopped_ = false;
+  long switchesAtType_ = -1;  // the program's sleeps when bytes were last typed
 };
 
 // Runs a whole dialogue: writes the input, types each key as the program

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "dialogue.h"
 #include "launch.h"
@@ -160,6 +162,7 @@ void Session::closeInput() {
 
 void Session::type(std::string_view bytes) {
   if (master_ >= 0) {
+    switchesAtType_ = voluntarySwitches();
     (void)!write(master_, bytes.data(), bytes.size());
   }
 }
@@ -239,13 +242,75 @@ void Session::pump(milliseconds wait) {
   readReports();
 }
 
+// Whether the program is asleep in a read (of the terminal, when nothing is
+// unread there and the terminal is not in canonical mode): the kernel tells
+// a sleeping process's system call in /proc. Unknown where /proc does not
+// tell it; a process that runs is not asleep in a read.
+Session::Reading Session::reading() const {
+  if (program_ <= 0) {
+    return Reading::unknown;
+  }
+  std::ifstream file("/proc/" + std::to_string(program_) + "/syscall");
+  std::string first;
+  if (!(file >> first)) {
+    return Reading::unknown;
+  }
+  if (first == "running") {
+    return Reading::no;
+  }
+  char* end = nullptr;
+  const long number = std::strtol(first.c_str(), &end, 10);
+  if (end == first.c_str() || *end != '\0') {
+    return Reading::unknown;
+  }
+  return number == SYS_read ? Reading::yes : Reading::no;
+}
+
+// How many times the program has gone to sleep, or -1 where /proc does not
+// tell.
+long Session::voluntarySwitches() const {
+  if (program_ <= 0) {
+    return -1;
+  }
+  std::ifstream file("/proc/" + std::to_string(program_) + "/status");
+  const std::string field = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind(field, 0) == 0) {
+      return std::strtol(line.c_str() + field.size(), nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+// Asleep in a read begun after the last bytes were typed. The bytes reach
+// the terminal's reader a moment after they are typed, so until then the
+// program may still sleep in the read they are for: only a sleep since
+// counts.
+bool Session::readingSinceTyped() const {
+  const Reading now = reading();
+  if (now != Reading::yes || switchesAtType_ < 0) {
+    return now != Reading::no;
+  }
+  const long switches = voluntarySwitches();
+  return switches < 0 || switches > switchesAtType_;
+}
+
+// Waiting for a key: out of canonical mode, nothing unread, and asleep in
+// the read that waits for the first byte. A wait that has just taken a key
+// never reads again (the rest of a key is polled for first), so a wait seen
+// this way is one that has not yet had its key, even when the program
+// waits again at once. Where /proc cannot tell, the mode alone is taken.
+bool Session::waitingForKey() const {
+  if ((settings().c_lflag & ICANON) != 0 || unreadOnTerminal() != 0) {
+    return false;
+  }
+  return readingSinceTyped();
+}
+
 bool Session::waitForKeyWait(milliseconds timeout) {
   const auto until = std::min(deadline_, Clock::now() + timeout);
   while (!ended_ && slave_ >= 0 && Clock::now() < until) {
-    const termios now = settings();
-    int unread = 0;
-    ioctl(slave_, FIONREAD, &unread);
-    if ((now.c_lflag & ICANON) == 0 && unread == 0) {
+    if (waitingForKey()) {
       return true;
     }
     pump(milliseconds{1});
@@ -258,15 +323,19 @@ bool Session::pressKey(char key) {
     return false;
   }
   type(std::string_view(&key, 1));
-  // Taken and restored: nothing unread and canonical mode back. A program
-  // that waits again at once may never be seen in between; the short bound
-  // covers that, and the next waitForKeyWait finds it waiting.
-  const auto until = std::min(deadline_, Clock::now() + milliseconds{20});
+  // The key is taken and its wait over: canonical mode back, or (when the
+  // program waits again at once) asleep in a new read. Bounded by the run's
+  // time limit alone, which only a fault reaches; where /proc cannot tell a
+  // new read, by a short while.
+  const bool tells = reading() != Reading::unknown;
+  const auto settleBy = Clock::now() + (tells ? run_.timeout : milliseconds{200});
+  const auto until = std::min(deadline_, settleBy);
   while (!ended_ && Clock::now() < until) {
-    int unread = 0;
-    ioctl(slave_, FIONREAD, &unread);
-    if (unread == 0 && (settings().c_lflag & ICANON) != 0) {
-      break;
+    if (unreadOnTerminal() == 0) {
+      if ((settings().c_lflag & ICANON) != 0 ||
+          (reading() == Reading::yes && readingSinceTyped())) {
+        break;
+      }
     }
     pump(milliseconds{1});
   }
