@@ -101,8 +101,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return line;
       }
       line.settings.record = argv[++i];
-      line.settings.recordDetail =
-          argument == "--record" ? Detail::fields : Detail::addresses;
+      line.settings.recordDetail = argument == "--record" ? Detail::fields : Detail::addresses;
     } else {
       line.request = Request::usageError;
       line.error = argument.size() > 1 && argument[0] == '-'
@@ -115,7 +114,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string usageLine(const ProgramInfo& info) {
-  return "Usage: " + std::string(info.name) + " [--show | --show=addresses] [--record[=addresses] FILE.html]"
+  return "Usage: " + std::string(info.name) +
+         " [--show | --show=addresses] [--record[=addresses] FILE.html]"
          " [--help] [--version]\n";
 }
 

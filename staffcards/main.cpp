@@ -4,7 +4,6 @@
 // end of input and a missing terminal.
 #include <cstddef>
 #include <cstdio>
-
 #include <string>
 #include <vector>
 

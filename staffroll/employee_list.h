@@ -14,7 +14,7 @@
 inline constexpr std::size_t nameCapacity = 20;
 
 struct Employee {
-  int id;  // not unique: the list may hold several nodes with one id
+  int id;           // not unique: the list may hold several nodes with one id
   char* firstName;  // heap text of nameCapacity bytes
   char* middleName;
   char* lastName;

@@ -101,10 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SignAloneIsNotANumber", "-\n+\n4\n", "int", "4", 2},
         ReadCase{"HugeNumberTokenIsRefused", kLongDigits + "\n1\n", "int", "1", 1},
         // The longest number token is 64 characters, zero padding included.
-        ReadCase{"ZeroPaddedTokenOfTheLongestLength", std::string(63, '0') + "7\n", "int", "7",
-                 0},
-        ReadCase{"ZeroPaddedTokenOneLongerIsRefused", std::string(64, '0') + "7\n1\n", "int",
-                 "1", 1},
+        ReadCase{"ZeroPaddedTokenOfTheLongestLength", std::string(63, '0') + "7\n", "int", "7", 0},
+        ReadCase{"ZeroPaddedTokenOneLongerIsRefused", std::string(64, '0') + "7\n1\n", "int", "1",
+                 1},
         ReadCase{"SignedFloatTokenOfTheLongestLength", "-" + std::string(60, '0') + "1.5\n",
                  "float", "-1.500000", 0},
         ReadCase{"FloatTokenOneLongerIsRefused", "-" + std::string(61, '0') + "1.5\n2\n", "float",
@@ -249,25 +248,20 @@ TEST_P(KeyWaitSignals, RestoreTheSettingsAndEndByTheSameSignal) {
   EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Console, KeyWaitSignals,
-                         testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
-                                         SignalCase{"CtrlBackslash", "\x1c", SIGQUIT},
-                                         SignalCase{"Term", "", SIGTERM},
-                                         SignalCase{"Hangup", "", SIGHUP},
-                                         SignalCase{"User1", "", SIGUSR1},
-                                         SignalCase{"User2", "", SIGUSR2},
-                                         SignalCase{"Alarm", "", SIGALRM},
-                                         SignalCase{"Pipe", "", SIGPIPE},
-                                         SignalCase{"CpuLimit", "", SIGXCPU},
-                                         SignalCase{"FileSizeLimit", "", SIGXFSZ},
-                                         SignalCase{"VirtualAlarm", "", SIGVTALRM},
-                                         SignalCase{"Profiling", "", SIGPROF},
-                                         SignalCase{"Poll", "", SIGPOLL},
-                                         SignalCase{"Power", "", SIGPWR},
-                                         SignalCase{"FirstRealTime", "", SIGRTMIN + 1},
-                                         // valgrind keeps the last one for itself
-                                         SignalCase{"LateRealTime", "", SIGRTMAX - 1}),
-                         support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Console, KeyWaitSignals,
+    testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
+                    SignalCase{"CtrlBackslash", "\x1c", SIGQUIT}, SignalCase{"Term", "", SIGTERM},
+                    SignalCase{"Hangup", "", SIGHUP}, SignalCase{"User1", "", SIGUSR1},
+                    SignalCase{"User2", "", SIGUSR2}, SignalCase{"Alarm", "", SIGALRM},
+                    SignalCase{"Pipe", "", SIGPIPE}, SignalCase{"CpuLimit", "", SIGXCPU},
+                    SignalCase{"FileSizeLimit", "", SIGXFSZ},
+                    SignalCase{"VirtualAlarm", "", SIGVTALRM}, SignalCase{"Profiling", "", SIGPROF},
+                    SignalCase{"Poll", "", SIGPOLL}, SignalCase{"Power", "", SIGPWR},
+                    SignalCase{"FirstRealTime", "", SIGRTMIN + 1},
+                    // valgrind keeps the last one for itself
+                    SignalCase{"LateRealTime", "", SIGRTMAX - 1}),
+    support::CaseName());
 
 // Once a wait has installed its handlers, a signal outside a wait still
 // acts at once with its default action: it ends the program, or stops it

@@ -132,8 +132,7 @@ TEST_F(NameListTest, PrintnodeWritesNameAndIdLines) {
 
 TEST_F(NameListTest, PrintlistStartsAtTheNodeItIsGiven) {
   build({"+a", "+b", "+c"});
-  EXPECT_EQ(captureStdout([] { printlist(head->next); }),
-            shown("b", 2) + shown("c", 3));
+  EXPECT_EQ(captureStdout([] { printlist(head->next); }), shown("b", 2) + shown("c", 3));
 }
 
 // How insertnode places a name, in lists built by insertnode alone and in
@@ -291,7 +290,6 @@ TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
 }
 
 // --- The name menu as a user meets it ---------------------------------------
-
 
 struct MenuCase {
   const char* name;

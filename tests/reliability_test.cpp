@@ -159,34 +159,33 @@ Profile studentbook() {
 // --- namebook --------------------------------------------------------------
 
 Profile namebook() {
-  return {
-      .program = "namebook",
-      .record = "1\nAnn 7\n",
-      .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
-      .show = "3\n0\n",
-      .showOut = texts::namebook::shown("Ann", 7) + texts::namebook::menu,
-      .keys = "",
-      .status = 0,
-      .walk = {{texts::namebook::menu, "1\n"},
-               {texts::namebook::namePrompt, "bob\n"},
-               {texts::namebook::idPrompt, "2\n"},
-               {texts::namebook::menu, "5\n"},
-               {texts::namebook::namePrompt, "alice "},
-               {texts::namebook::idPrompt, "1\n"},
-               {texts::namebook::menu, "4\n"},
-               {texts::namebook::namePrompt, "bob\n"},
-               {texts::namebook::shown("bob", 2) + texts::namebook::menu, "2\n"},
-               {texts::namebook::namePrompt, "zed\n"},
-               {texts::namebook::notFound("zed") + texts::namebook::menu, "3\n"},
-               {texts::namebook::shown("alice", 1) + texts::namebook::shown("bob", 2) +
-                    texts::namebook::menu,
-                "9\n"},
-               {texts::namebook::menu, "0\n"}},
-      .walkEndOut = "",
-      .endOut = "",
-      .walkKeys = "",
-      .walkStatus = 0,
-      .endStatus = 0};
+  return {.program = "namebook",
+          .record = "1\nAnn 7\n",
+          .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
+          .show = "3\n0\n",
+          .showOut = texts::namebook::shown("Ann", 7) + texts::namebook::menu,
+          .keys = "",
+          .status = 0,
+          .walk = {{texts::namebook::menu, "1\n"},
+                   {texts::namebook::namePrompt, "bob\n"},
+                   {texts::namebook::idPrompt, "2\n"},
+                   {texts::namebook::menu, "5\n"},
+                   {texts::namebook::namePrompt, "alice "},
+                   {texts::namebook::idPrompt, "1\n"},
+                   {texts::namebook::menu, "4\n"},
+                   {texts::namebook::namePrompt, "bob\n"},
+                   {texts::namebook::shown("bob", 2) + texts::namebook::menu, "2\n"},
+                   {texts::namebook::namePrompt, "zed\n"},
+                   {texts::namebook::notFound("zed") + texts::namebook::menu, "3\n"},
+                   {texts::namebook::shown("alice", 1) + texts::namebook::shown("bob", 2) +
+                        texts::namebook::menu,
+                    "9\n"},
+                   {texts::namebook::menu, "0\n"}},
+          .walkEndOut = "",
+          .endOut = "",
+          .walkKeys = "",
+          .walkStatus = 0,
+          .endStatus = 0};
 }
 
 // --- staffcards ------------------------------------------------------------
@@ -194,30 +193,31 @@ Profile namebook() {
 using texts::staffcards::card;
 
 Profile staffcards() {
-  return {.program = "staffcards",
-          .record = "7\nAnn Lee\nClerk\n",
-          .recordOut = texts::staffcards::start + texts::staffcards::choice +
-                       texts::staffcards::insertPrompts + texts::staffcards::choice +
-                       texts::staffcards::searchPrompt,
-          .show = "7\n",
-          .showOut = texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice,
-          .keys = "145",
-          .status = 0,
-          .walk = {{texts::staffcards::start + texts::staffcards::choice +
-                        texts::staffcards::numberPrompt,
-                    "7\n"},
-                   {texts::staffcards::namePrompt, "Ann Lee\n"},
-                   {texts::staffcards::designationPrompt, "Clerk\n"},
-                   {texts::staffcards::choice + texts::staffcards::searchPrompt, "7\n"},
-                   {texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice +
-                        texts::staffcards::deletePrompt,
-                    "9\n"}},
-          .walkEndOut = texts::staffcards::notFound(9) + texts::staffcards::choice +
-                        card(7, "Ann Lee", "Clerk") + texts::staffcards::choice,
-          .endOut = "",
-          .walkKeys = "14235",
-          .walkStatus = 0,
-          .endStatus = 0};
+  return {
+      .program = "staffcards",
+      .record = "7\nAnn Lee\nClerk\n",
+      .recordOut = texts::staffcards::start + texts::staffcards::choice +
+                   texts::staffcards::insertPrompts + texts::staffcards::choice +
+                   texts::staffcards::searchPrompt,
+      .show = "7\n",
+      .showOut = texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice,
+      .keys = "145",
+      .status = 0,
+      .walk = {{texts::staffcards::start + texts::staffcards::choice +
+                    texts::staffcards::numberPrompt,
+                "7\n"},
+               {texts::staffcards::namePrompt, "Ann Lee\n"},
+               {texts::staffcards::designationPrompt, "Clerk\n"},
+               {texts::staffcards::choice + texts::staffcards::searchPrompt, "7\n"},
+               {texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice +
+                    texts::staffcards::deletePrompt,
+                "9\n"}},
+      .walkEndOut = texts::staffcards::notFound(9) + texts::staffcards::choice +
+                    card(7, "Ann Lee", "Clerk") + texts::staffcards::choice,
+      .endOut = "",
+      .walkKeys = "14235",
+      .walkStatus = 0,
+      .endStatus = 0};
 }
 
 // --- mirrorscan ------------------------------------------------------------
@@ -469,7 +469,8 @@ std::vector<TextCase> textCases() {
       {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
        "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
        texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-           texts::namebook::entry + texts::namebook::menu + texts::namebook::shown(std::string(19, 'n'), 7) +
+           texts::namebook::entry + texts::namebook::menu +
+           texts::namebook::shown(std::string(19, 'n'), 7) +
            texts::namebook::shown("\xc3\x28\xff", 8) + texts::namebook::menu,
        0},
       {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
@@ -696,9 +697,9 @@ TEST_P(ViewOutOfMemory, StopsTheViewAndTheProgramGoesOnAsWithout) {
   dialogue::Run viewed = c.run;
   viewed.args = c.consumer == Consumer::show ? std::vector<std::string>{"--show"}
                                              : std::vector<std::string>{"--record", page};
-  const std::string told = c.run.program + (c.consumer == Consumer::show
-                                                ? ": --show stops: no memory is left"
-                                                : ": cannot record into " + page);
+  const std::string told =
+      c.run.program + (c.consumer == Consumer::show ? ": --show stops: no memory is left"
+                                                    : ": cannot record into " + page);
   const long total = dialogue::countAllocations(viewed);
   ASSERT_GT(total, plainTotal) << "the option allocates nothing: the test would prove nothing";
   const long stride = std::max(1L, total / 24);

@@ -278,7 +278,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       EXPECT_EQ(refused.status, 2);
       EXPECT_EQ(refused.out, "");
       EXPECT_EQ(refused.tty, "");
-      EXPECT_EQ(refused.err, std::string(program).append(": ").append(w.complaint).append("\n").append(usage));
+      EXPECT_EQ(refused.err,
+                std::string(program).append(": ").append(w.complaint).append("\n").append(usage));
     }
   }
 }

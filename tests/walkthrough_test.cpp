@@ -210,8 +210,8 @@ TEST_P(LetterChain, WritesTheThreeLettersAndNoNewlineAndReadsNothing) {
 std::vector<dialogue::Case> letterChainCases() {
   std::vector<dialogue::Case> cases =
       dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "Lettertrio");
-  for (dialogue::Case& c : dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ",
-                                                    "Letterslots")) {
+  for (dialogue::Case& c :
+       dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ", "Letterslots")) {
     cases.push_back(c);
   }
   return cases;
