@@ -64,11 +64,15 @@ std::string cutText(const std::string& text, std::size_t width, const Glyphs& gl
 }
 
 std::string withCommas(std::size_t count) {
-  std::string digits = std::to_string(count);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) {
-    digits.insert(at - 3, ",");
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[i];
   }
-  return digits;
+  return grouped;
 }
 
 std::string nodes(std::size_t count) {
@@ -394,7 +398,10 @@ std::vector<std::string> lay(const Snapshot& snapshot, const Layout& layout, con
       fitCompartments(texts, style.width > 16 ? style.width - 12 : 4, glyphs);
       std::string text = "[";
       for (std::size_t i = 0; i < texts.size(); ++i) {
-        text += (i > 0 ? " " + std::string(glyphs.vertical) + " " : " ") + texts[i];
+        if (i > 0) {
+          text.append(" ").append(glyphs.vertical);
+        }
+        text.append(" ").append(texts[i]);
       }
       text += " ]";
       if (line.size() > 9 && widthOf(line) + 1 + widthOf(text) > style.width) {

@@ -47,7 +47,9 @@ void drawOnTerminal(const Snapshot& snapshot, Detail detail) {
   style.width = static_cast<std::size_t>(size.columns);
   style.height = static_cast<std::size_t>(std::max(size.rows - promptRoom, fewestLines));
   style.detail = detail;
-  console::writeTerminal("\n" + draw(snapshot, style));
+  std::string text = "\n";
+  text += draw(snapshot, style);
+  console::writeTerminal(text);
 }
 
 Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }

@@ -572,10 +572,12 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
     SCOPED_TRACE(program);
     ScratchFolder folder;
     const std::string page = folder.path + "/run.html";
-    dialogue::Run run{.program = program};
+    dialogue::Run plain{.program = program};
+    plain.releasesEverything = program != "tracechain";  // it keeps its list to the end
+    dialogue::Run run = plain;
     run.args = {"--show", "--record", page};
     const dialogue::Outcome recordedRun = dialogue::run(run);
-    const dialogue::Outcome plainRun = dialogue::run({.program = program});
+    const dialogue::Outcome plainRun = dialogue::run(plain);
     if (program == "tracechain") {
       EXPECT_EQ(recordedRun.out, plainRun.out);
     }
