@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -48,9 +47,8 @@ int outOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   slotNode* first = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));

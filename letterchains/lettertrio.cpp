@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -41,9 +40,8 @@ int outOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   letterNode* first = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));

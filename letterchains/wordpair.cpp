@@ -65,9 +65,8 @@ int outOfMemory() {
 // At the end of input the program stops asking and writes back the words
 // it got, if any.
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   wordNode* first = newWordNode();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "capture.h"
+#include "console.h"
 #include "record.h"
 #include "terminal_view.h"
 
@@ -135,6 +136,11 @@ std::string helpText(const ProgramInfo& info) {
          "\n"
          "The drawing goes to the terminal only, the page to its file: standard output\n"
          "stays the same.\n";
+}
+
+int startProgram(int argc, char** argv, const ProgramInfo& info) {
+  console::start();
+  return begin(argc, argv, info);
 }
 
 int begin(int argc, char** argv, const ProgramInfo& info) {

@@ -66,6 +66,11 @@ std::string helpText(const ProgramInfo& info);
 // the program is to run; the consumers asked for are then switched on.
 [[nodiscard]] int begin(int argc, char** argv, const ProgramInfo& info);
 
+// What every program's main does first: starts the standard streams
+// (console::start), then reads the command line with begin. Returns as
+// begin does.
+[[nodiscard]] int startProgram(int argc, char** argv, const ProgramInfo& info);
+
 // Something that takes each step's snapshot. `step` is called once per step
 // with the snapshot (its marks set against the previous one) and the detail
 // asked for; `finish`, when set, once when the process ends normally.

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "palindrome_list.h"
 #include "program_info.h"
 #include "view.h"
@@ -23,9 +22,8 @@ void show_list(const char* step, const num_node* list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   num_node* list = nullptr;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -26,9 +25,8 @@ void describe(const node& shown, std::size_t, std::vector<listview::Field>& fiel
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   node* root = static_cast<node*>(std::malloc(sizeof(node)));

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "program_info.h"
 #include "traced_list.h"
 #include "view.h"
@@ -25,9 +24,8 @@ void show_list(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::start();
   const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::begin(argc, argv, info); status >= 0) {
+  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
     return status;
   }
   int val = 0;
