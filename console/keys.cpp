@@ -28,6 +28,7 @@
 #include "capture.h"
 #include "console.h"
 #include "streams.h"
+#include "utf8.h"
 
 namespace console {
 namespace {
@@ -271,21 +272,6 @@ int nextByte(int timeout) {
 
 bool inRange(int byte, int low, int high) { return byte >= low && byte <= high; }
 
-// How many continuation bytes a UTF-8 character with this first byte has;
-// 0 for a byte that does not start one.
-std::size_t continuationCount(int first) {
-  if (inRange(first, 0xC2, 0xDF)) {
-    return 1;
-  }
-  if (inRange(first, 0xE0, 0xEF)) {
-    return 2;
-  }
-  if (inRange(first, 0xF0, 0xF4)) {
-    return 3;
-  }
-  return 0;
-}
-
 struct Key {
   unsigned char bytes[kMaxKeyLength];
   std::size_t length = 0;
@@ -342,8 +328,12 @@ Key readKey() {
     }
     return key;
   }
-  for (std::size_t rest = continuationCount(first); rest > 0; --rest) {
-    if (!take(key, 0x80, 0xbf)) {
+  const auto lead = static_cast<unsigned char>(first);
+  const std::size_t length = utf8::sequenceLength(lead);
+  for (std::size_t i = 1; i < length; ++i) {
+    const utf8::ByteRange allowed =
+        i == 1 ? utf8::secondByteRange(lead) : utf8::ByteRange{0x80, 0xBF};
+    if (!take(key, allowed.low, allowed.high)) {
       break;
     }
   }
@@ -356,7 +346,7 @@ bool printable(const Key& key) {
   if (key.length == 1) {
     return inRange(key.bytes[0], 0x20, 0x7e);
   }
-  return continuationCount(key.bytes[0]) + 1 == key.length;
+  return key.length > 1 && utf8::sequenceLength(key.bytes[0]) == key.length;
 }
 
 int waitKey(bool echo) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace listview {
 namespace {
 
@@ -38,43 +40,13 @@ bool reserve(Buffer& text, std::size_t more) {
   return true;
 }
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // The length of the valid UTF-8 character at `bytes`, 0 when none starts
-// there (and -1 cast to size_t when it may be valid but is cut short).
-constexpr std::size_t kCut = static_cast<std::size_t>(-1);
-
-std::size_t characterLength(const unsigned char* bytes, std::size_t count) {
-  const unsigned char lead = bytes[0];
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;  // the allowed range of the second byte
-  if (lead < 0x80) {
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == count) {
-      return kCut;
-    }
-    const unsigned char byte = bytes[i];
-    if (i == 1 ? (byte < low || byte > high) : !isContinuation(byte)) {
-      return 0;
-    }
-  }
-  return length;
+// there; `cut` tells whether the bytes end inside one that may be valid.
+std::size_t characterLength(const unsigned char* bytes, std::size_t count, bool& cut) {
+  const console::utf8::Character character =
+      console::utf8::decode({reinterpret_cast<const char*>(bytes), count});
+  cut = character.cut;
+  return character.length;
 }
 
 }  // namespace
@@ -143,8 +115,9 @@ void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {
       ++i;
       continue;
     }
-    const std::size_t length = characterLength(data + i, count - i);
-    if (length == 0 || length == kCut) {
+    bool cut = false;
+    const std::size_t length = characterLength(data + i, count - i, cut);
+    if (length == 0) {
       append(text, "\xEF\xBF\xBD");
       ++i;
       continue;
@@ -163,7 +136,8 @@ std::size_t wholeCharacters(const char* bytes, std::size_t count) {
   // Only the last three bytes can start a character that is cut short.
   const std::size_t from = count > 3 ? count - 3 : 0;
   for (std::size_t i = from; i < count; ++i) {
-    if (data[i] >= 0xC2 && characterLength(data + i, count - i) == kCut) {
+    bool cut = false;
+    if (data[i] >= 0xC2 && characterLength(data + i, count - i, cut) == 0 && cut) {
       return i;
     }
   }
@@ -173,7 +147,7 @@ std::size_t wholeCharacters(const char* bytes, std::size_t count) {
 std::size_t displayWidth(const char* bytes, std::size_t count) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!isContinuation(static_cast<unsigned char>(bytes[i]))) {
+    if (!console::utf8::isContinuation(static_cast<unsigned char>(bytes[i]))) {
       ++width;
     }
   }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "utf8.h"
+
 namespace listview {
 
 namespace {
@@ -444,24 +446,9 @@ std::string displayText(std::string_view bytes, bool utf8) {
       out += bytes[i++];
       continue;
     }
-    std::size_t length = 0;
-    if (utf8 && byte >= 0xC2 && byte <= 0xF4) {
-      length = byte < 0xE0 ? 2 : (byte < 0xF0 ? 3 : 4);
-      for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= bytes.size() || (static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
-          length = 0;
-          break;
-        }
-      }
-      // No overlong forms, surrogates or code points past U+10FFFF.
-      if (length > 0) {
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0) ||
-            (byte == 0xF0 && second < 0x90) || (byte == 0xF4 && second >= 0x90)) {
-          length = 0;
-        }
-      }
-    }
+    // Control bytes and DEL are escaped; so is all but ASCII without UTF-8.
+    const std::size_t length =
+        utf8 && byte >= 0x80 ? console::utf8::decode(bytes.substr(i)).length : 0;
     if (length == 0) {
       escape(byte);
       ++i;

@@ -12,11 +12,13 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue.h"
 #include "inprocess.h"
 #include "texts.h"
+#include "utf8.h"
 
 namespace {
 
@@ -179,6 +181,42 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   EXPECT_STREQ(buffer, "ab");
   console::copyText(buffer, 1, "ab");
   EXPECT_STREQ(buffer, "");
+}
+
+struct Utf8Case {
+  std::string_view bytes;
+  char32_t codePoint;
+  std::size_t length;  // 0: no character starts there
+  bool cut;
+};
+
+TEST(Utf8, DecodesShortestFormsOnly) {
+  const Utf8Case cases[] = {
+      {"a", U'a', 1, false},
+      {"\xC3\xA9", U'\u00E9', 2, false},
+      {"\xE2\x82\xAC", U'\u20AC', 3, false},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4, false},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
+      {"\xEF\xBF\xBF", U'\uFFFF', 3, false},  // a noncharacter is still a character
+      {"\x80", 0, 0, false},                  // a continuation byte alone
+      {"\xC1\xBF", 0, 0, false},              // overlong two-byte form
+      {"\xE0\x9F\xBF", 0, 0, false},          // overlong three-byte form
+      {"\xED\xA0\x80", 0, 0, false},          // a surrogate
+      {"\xF0\x8F\xBF\xBF", 0, 0, false},      // overlong four-byte form
+      {"\xF4\x90\x80\x80", 0, 0, false},      // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0, 0, false},      // no lead byte
+      {"\xE2\x28\xAC", 0, 0, false},          // a continuation missing
+      {"\xE2\x82", 0, 0, true},               // cut short, valid so far
+      {"\xF0\x9F", 0, 0, true},
+  };
+  for (const Utf8Case& c : cases) {
+    const console::utf8::Character got = console::utf8::decode(c.bytes);
+    EXPECT_EQ(got.length, c.length) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(got.cut, c.cut) << testing::PrintToString(std::string(c.bytes));
+    if (c.length > 0) {
+      EXPECT_EQ(got.codePoint, c.codePoint) << testing::PrintToString(std::string(c.bytes));
+    }
+  }
 }
 
 // --- Key waits on a pseudo-terminal -------------------------------------
