@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -40,8 +41,8 @@ int outOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   letterNode* first = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));

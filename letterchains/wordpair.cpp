@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console.h"
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -65,8 +66,8 @@ int outOfMemory() {
 // At the end of input the program stops asking and writes back the words
 // it got, if any.
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   wordNode* first = newWordNode();

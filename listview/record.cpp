@@ -168,7 +168,7 @@ void rewrite(bool finished) {
   }
 }
 
-void recordStep(const Snapshot& snapshot, Detail /*shown*/) {
+void recordStep(const Snapshot& snapshot) {
   if (!recording.on) {
     return;
   }

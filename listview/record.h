@@ -10,8 +10,8 @@
 // as the terminal's echo shows it.
 #pragma once
 
+#include "consumer.h"
 #include "snapshot.h"
-#include "view.h"
 
 namespace listview {
 

@@ -17,6 +17,7 @@ constexpr int fewestLines = 8;
 bool utf8 = false;
 bool colour = false;
 const char* programName = "";
+Detail shownDetail = Detail::fields;
 
 // Says once, below the dialogue, that no more steps will be drawn. Builds
 // its line on the stack: there is no memory to build it with.
@@ -29,8 +30,9 @@ void viewOutOfMemory() {
 
 }  // namespace
 
-bool openTerminalView(const char* program) {
+bool openTerminalView(const char* program, Detail detail) {
   programName = program;
+  shownDetail = detail;
   if (!console::openTerminalOutput()) {
     return false;
   }
@@ -39,14 +41,14 @@ bool openTerminalView(const char* program) {
   return true;
 }
 
-void drawOnTerminal(const Snapshot& snapshot, Detail detail) {
+void drawOnTerminal(const Snapshot& snapshot) {
   const console::TerminalSize size = console::terminalSize();
   Style style;
   style.utf8 = utf8;
   style.colour = colour;
   style.width = static_cast<std::size_t>(size.columns);
   style.height = static_cast<std::size_t>(std::max(size.rows - promptRoom, fewestLines));
-  style.detail = detail;
+  style.detail = shownDetail;
   std::string text = "\n";
   text += draw(snapshot, style);
   console::writeTerminal(text);

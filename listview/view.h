@@ -1,7 +1,8 @@
 // The list view: a program describes its node in a few lines and calls step
 // at each point where its list may have changed; every consumer switched on
-// by the command line (the terminal view of --show, and any other) gets the
-// snapshot of that step. With none switched on, step costs one test.
+// (by the command line: the terminal view of --show, the recording of
+// --record; or by a test) gets the snapshot of that step. With none switched on, step costs one
+// test.
 //
 //   void describe(const namenode& node, std::size_t, std::vector<listview::Field>& fields) {
 //     fields.push_back({node.name});
@@ -20,74 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "consumer.h"
 #include "snapshot.h"
 
 namespace listview {
 
-// What the command line switched on.
-struct Settings {
-  bool show = false;  // --show: draw each step on the terminal
-  Detail detail = Detail::fields;
-  // --record FILE.html or --record=addresses FILE.html: keep the session as
-  // a page that replays it (null: not asked for), with its own detail.
-  const char* record = nullptr;
-  Detail recordDetail = Detail::fields;
-};
-
-enum class Request { run, help, version, usageError };
-
-struct CommandLine {
-  Request request = Request::run;
-  Settings settings;
-  std::string error;  // with usageError: the one line that says what is wrong
-};
-
-// Reads the arguments after the program's name. Pure: writes nothing.
-CommandLine parseCommandLine(int argc, const char* const* argv);
-
-// What a program says of itself (from its generated program_info.h).
-struct ProgramInfo {
-  const char* name;
-  const char* summary;
-  const char* version;
-};
-
-// The usage line, "Usage: <name> [--show | --show=addresses]
-// [--record[=addresses] FILE.html] [--help] [--version]",
-// and the whole --help text.
-std::string usageLine(const ProgramInfo& info);
-std::string helpText(const ProgramInfo& info);
-
-// Reads the command line and acts on it: --help and --version write their
-// text to standard output (after console::start, which reports a failure to
-// write it); an unknown option or a stray argument writes one
-// line naming it and the usage line to standard error. Returns the exit
-// status the program ends with then (0, or 2 for a usage error), or -1 when
-// the program is to run; the consumers asked for are then switched on.
-[[nodiscard]] int begin(int argc, char** argv, const ProgramInfo& info);
-
-// What every program's main does first: starts the standard streams
-// (console::start), then reads the command line with begin. Returns as
-// begin does.
-[[nodiscard]] int startProgram(int argc, char** argv, const ProgramInfo& info);
-
-// Something that takes each step's snapshot. `step` is called once per step
-// with the snapshot (its marks set against the previous one) and the detail
-// asked for; `finish`, when set, once when the process ends normally.
-// `outOfMemory`, when set, once when the consumer is switched off because
-// memory ran out while a step was taken or handed to it: it gives back what
-// it holds and says so; it must not allocate.
-struct Consumer {
-  void (*step)(const Snapshot& snapshot, Detail detail);
-  void (*finish)();
-  void (*outOfMemory)();
-};
-
-// The most consumers on at once (the terminal view, a recording, a test's).
-inline constexpr std::size_t mostConsumers = 4;
-
-// Switches a consumer on. begin does this for the ones the command line asks
-// for; tests may do it directly. Needs no memory; beyond mostConsumers a
+// Switches a consumer on. switchOn (settings.h) does this for the ones the
+// command line asks for; tests may do it directly. Needs no memory; beyond mostConsumers a
 // consumer is not switched on.
 void addConsumer(Consumer consumer);
 

@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "name_list.h"
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -109,8 +110,8 @@ void runmenu() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   runmenu();

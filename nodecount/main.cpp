@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "counted_list.h"
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -22,8 +23,8 @@ void show(const char* step, const node* list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   node* list = nullptr;

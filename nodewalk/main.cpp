@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -25,8 +26,8 @@ void describe(const node& shown, std::size_t, std::vector<listview::Field>& fiel
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   node* root = static_cast<node*>(std::malloc(sizeof(node)));

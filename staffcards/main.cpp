@@ -9,6 +9,7 @@
 
 #include "card_list.h"
 #include "console.h"
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -124,8 +125,8 @@ void run(EmpNode*& head) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   EmpNode* head = nullptr;

@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "employee_list.h"
+#include "program.h"
 #include "program_info.h"
 #include "view.h"
 
@@ -195,8 +196,8 @@ void runMenu(EmployeeList* list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   auto* list = static_cast<EmployeeList*>(std::malloc(sizeof(EmployeeList)));

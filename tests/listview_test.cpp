@@ -341,58 +341,10 @@ TEST(LongLists, ChangesAmongTheLeftOutNodesAreStillFound) {
   EXPECT_EQ(after.nodes[listview::keptNodes].address, at(&list.items[935]));
 }
 
-TEST(CommandLine, EachArgumentIsReadOrRefused) {
-  struct Case {
-    std::vector<const char*> args;
-    listview::Request request;
-    bool show;
-    Detail detail;
-    std::string error;
-  };
-  using listview::Request;
-  const Case cases[] = {
-      {{}, Request::run, false, Detail::fields, ""},
-      {{"--show"}, Request::run, true, Detail::fields, ""},
-      {{"--show=addresses"}, Request::run, true, Detail::addresses, ""},
-      {{"--show=addresses", "--show"}, Request::run, true, Detail::fields, ""},
-      {{"--help"}, Request::help, false, Detail::fields, ""},
-      {{"--show", "--version"}, Request::version, true, Detail::fields, ""},
-      {{"--help", "--bogus"}, Request::help, false, Detail::fields, ""},
-      {{"--bogus", "--help"},
-       Request::usageError,
-       false,
-       Detail::fields,
-       "unknown option '--bogus'"},
-      {{"--show=colour"},
-       Request::usageError,
-       false,
-       Detail::fields,
-       "unknown option '--show=colour'"},
-      {{"-s"}, Request::usageError, false, Detail::fields, "unknown option '-s'"},
-      {{"names.txt"},
-       Request::usageError,
-       false,
-       Detail::fields,
-       "unexpected argument 'names.txt'"},
-      {{"-"}, Request::usageError, false, Detail::fields, "unexpected argument '-'"},
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv{"prog"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const listview::CommandLine line =
-        listview::parseCommandLine(static_cast<int>(argv.size()), argv.data());
-    const std::string context = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(line.request, c.request) << context;
-    EXPECT_EQ(line.settings.show, c.show) << context;
-    EXPECT_EQ(line.settings.detail, c.detail) << context;
-    EXPECT_EQ(line.error, c.error) << context;
-  }
-}
-
 // Every step goes to every consumer switched on, numbered and marked
 // against the step before.
 std::vector<Snapshot> taken;
-void take(const Snapshot& snapshot, Detail) { taken.push_back(snapshot); }
+void take(const Snapshot& snapshot) { taken.push_back(snapshot); }
 
 TEST(Steps, EachStepReachesTheConsumersMarkedAgainstTheLast) {
   Item bob{"bob", 9, nullptr};
@@ -422,11 +374,11 @@ int starvedSteps = 0;
 int starvedTold = 0;
 int fedSteps = 0;
 int fedTold = 0;
-void starve(const Snapshot&, Detail) {
+void starve(const Snapshot&) {
   ++starvedSteps;
   throw std::bad_alloc();
 }
-void feed(const Snapshot&, Detail) { ++fedSteps; }
+void feed(const Snapshot&) { ++fedSteps; }
 
 void describeNothing(const Item&, std::size_t, std::vector<listview::Field>&) {
   throw std::bad_alloc();

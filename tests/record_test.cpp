@@ -523,46 +523,6 @@ TEST(RecordSession, HostileTypedTextShowsAsTextOnThePage) {
 
 namespace {
 
-TEST(RecordCommandLine, TakesAFileNameAndItsOwnDetail) {
-  const struct {
-    std::vector<const char*> args;
-    const char* record;
-    Detail detail;
-    bool show;
-    std::string error;
-  } cases[] = {
-      {{"--record", "a.html"}, "a.html", Detail::fields, false, ""},
-      {{"--record=addresses", "a.html"}, "a.html", Detail::addresses, false, ""},
-      {{"--show", "--record", "--b.html"}, "--b.html", Detail::fields, true, ""},
-      {{"--record"}, nullptr, Detail::fields, false, "option '--record' needs a file name"},
-      {{"--record=addresses"},
-       nullptr,
-       Detail::fields,
-       false,
-       "option '--record=addresses' needs a file name"},
-      {{"--record=a.html"}, nullptr, Detail::fields, false, "unknown option '--record=a.html'"},
-  };
-  for (const auto& c : cases) {
-    std::vector<const char*> argv{"prog"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const listview::CommandLine line =
-        listview::parseCommandLine(static_cast<int>(argv.size()), argv.data());
-    SCOPED_TRACE(c.args.back());
-    EXPECT_EQ(line.error, c.error);
-    EXPECT_EQ(line.request,
-              c.error.empty() ? listview::Request::run : listview::Request::usageError);
-    if (c.error.empty()) {
-      EXPECT_STREQ(line.settings.record, c.record);
-      EXPECT_EQ(line.settings.recordDetail, c.detail);
-      EXPECT_EQ(line.settings.show, c.show);
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // The programs that have no sample session in the README record the same
 // steps as the terminal view draws, and tracechain's output stays the same
 // (nodewalk's holds addresses, which differ from run to run).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "program_info.h"
 #include "traced_list.h"
 #include "view.h"
@@ -24,8 +25,8 @@ void show_list(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const listview::ProgramInfo info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
-  if (const int status = listview::startProgram(argc, argv, info); status >= 0) {
+  const program::Info info{SUITE_PROGRAM_NAME, SUITE_PROGRAM_SUMMARY, SUITE_VERSION};
+  if (const int status = program::start(argc, argv, info); status >= 0) {
     return status;
   }
   int val = 0;

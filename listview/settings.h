@@ -1,0 +1,24 @@
+// What the command line asks of the list view, and switching it on.
+#pragma once
+
+#include "snapshot.h"
+
+namespace listview {
+
+struct Settings {
+  bool show = false;  // --show: draw each step on the terminal
+  Detail detail = Detail::fields;
+  // --record FILE.html or --record=addresses FILE.html: keep the session as
+  // a page that replays it (null: not asked for), with its own detail.
+  const char* record = nullptr;
+  Detail recordDetail = Detail::fields;
+};
+
+// Switches on the consumers `settings` asks for; `program` names the
+// program in what they say. The terminal view is switched on only when
+// there is a terminal to draw on. Returns false when the page cannot be
+// recorded (said on standard error): the program is then to end, with
+// status 2.
+[[nodiscard]] bool switchOn(const Settings& settings, const char* program);
+
+}  // namespace listview

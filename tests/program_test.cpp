@@ -1,0 +1,98 @@
+// The command line every program takes, read in-process: each option, and
+// what is refused. (The programs acting on it are tested as processes in
+// show_test.cpp and record_test.cpp.)
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using listview::Detail;
+
+TEST(CommandLine, EachArgumentIsReadOrRefused) {
+  struct Case {
+    std::vector<const char*> args;
+    program::Request request;
+    bool show;
+    Detail detail;
+    std::string error;
+  };
+  using program::Request;
+  const Case cases[] = {
+      {{}, Request::run, false, Detail::fields, ""},
+      {{"--show"}, Request::run, true, Detail::fields, ""},
+      {{"--show=addresses"}, Request::run, true, Detail::addresses, ""},
+      {{"--show=addresses", "--show"}, Request::run, true, Detail::fields, ""},
+      {{"--help"}, Request::help, false, Detail::fields, ""},
+      {{"--show", "--version"}, Request::version, true, Detail::fields, ""},
+      {{"--help", "--bogus"}, Request::help, false, Detail::fields, ""},
+      {{"--bogus", "--help"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--bogus'"},
+      {{"--show=colour"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--show=colour'"},
+      {{"-s"}, Request::usageError, false, Detail::fields, "unknown option '-s'"},
+      {{"names.txt"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unexpected argument 'names.txt'"},
+      {{"-"}, Request::usageError, false, Detail::fields, "unexpected argument '-'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"prog"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const program::CommandLine line =
+        program::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string context = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(line.request, c.request) << context;
+    EXPECT_EQ(line.settings.show, c.show) << context;
+    EXPECT_EQ(line.settings.detail, c.detail) << context;
+    EXPECT_EQ(line.error, c.error) << context;
+  }
+}
+
+TEST(CommandLine, RecordTakesAFileNameAndItsOwnDetail) {
+  const struct {
+    std::vector<const char*> args;
+    const char* record;
+    Detail detail;
+    bool show;
+    std::string error;
+  } cases[] = {
+      {{"--record", "a.html"}, "a.html", Detail::fields, false, ""},
+      {{"--record=addresses", "a.html"}, "a.html", Detail::addresses, false, ""},
+      {{"--show", "--record", "--b.html"}, "--b.html", Detail::fields, true, ""},
+      {{"--record"}, nullptr, Detail::fields, false, "option '--record' needs a file name"},
+      {{"--record=addresses"},
+       nullptr,
+       Detail::fields,
+       false,
+       "option '--record=addresses' needs a file name"},
+      {{"--record=a.html"}, nullptr, Detail::fields, false, "unknown option '--record=a.html'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"prog"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const program::CommandLine line =
+        program::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.request, c.error.empty() ? program::Request::run : program::Request::usageError);
+    if (c.error.empty()) {
+      EXPECT_STREQ(line.settings.record, c.record);
+      EXPECT_EQ(line.settings.recordDetail, c.detail);
+      EXPECT_EQ(line.settings.show, c.show);
+    }
+  }
+}
+
+}  // namespace
