@@ -185,19 +185,19 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 
 struct Utf8Case {
   std::string_view bytes;
-  char32_t codePoint;
   std::size_t length;  // 0: no character starts there
+  char32_t codePoint;
   bool cut;
 };
 
 TEST(Utf8, DecodesShortestFormsOnly) {
   const Utf8Case cases[] = {
-      {"a", U'a', 1, false},
-      {"\xC3\xA9", U'\u00E9', 2, false},
-      {"\xE2\x82\xAC", U'\u20AC', 3, false},
-      {"\xF0\x9F\x98\x80", U'\U0001F600', 4, false},
-      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
-      {"\xEF\xBF\xBF", U'\uFFFF', 3, false},  // a noncharacter is still a character
+      {"a", 1, U'a', false},
+      {"\xC3\xA9", 2, U'\u00E9', false},
+      {"\xE2\x82\xAC", 3, U'\u20AC', false},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600', false},
+      {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF', false},
+      {"\xEF\xBF\xBF", 3, U'\uFFFF', false},  // a noncharacter is still a character
       {"\x80", 0, 0, false},                  // a continuation byte alone
       {"\xC1\xBF", 0, 0, false},              // overlong two-byte form
       {"\xE0\x9F\xBF", 0, 0, false},          // overlong three-byte form
