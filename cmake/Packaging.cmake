@@ -48,11 +48,12 @@ set(suite_debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE suite_copyright REGEX "^Copyright ")
 string(REGEX REPLACE "^Copyright +(\\([cC]\\) +)?" "" suite_copyright "${suite_copyright}")
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE suite_license)
-# Each line of the text indented by one blank, an empty line written " .".
+# Each line of the text indented by one blank, an empty line written " ."
+# (twice over, for empty lines in a row).
 string(STRIP "${suite_license}" suite_license)
 string(REPLACE "\n" "\n " suite_license " ${suite_license}")
-string(REGEX REPLACE "\n +\n" "\n .\n" suite_license "${suite_license}")
-string(REGEX REPLACE "\n +\n" "\n .\n" suite_license "${suite_license}")
+string(REPLACE "\n \n" "\n .\n" suite_license "${suite_license}")
+string(REPLACE "\n \n" "\n .\n" suite_license "${suite_license}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 file(CONFIGURE OUTPUT ${suite_debian_dir}/copyright CONTENT [[
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
@@ -137,7 +138,6 @@ endforeach()
 string(REGEX REPLACE ",$" "." suite_names_text "${suite_names_text}")
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "${suite_copyright}")
 set(CPACK_PACKAGE_CONTACT "${SUITE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console programs that keep their data in singly linked lists")
 set(CPACK_PACKAGE_DESCRIPTION "\
