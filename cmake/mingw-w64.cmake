@@ -21,6 +21,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # linked in, so a program needs nothing but KERNEL32 and msvcrt.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# CTest runs the cross-built test executables under Wine.
-find_program(SUITE_WINE NAMES wine64 wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${SUITE_WINE})
+# CTest runs the cross-built test executables under Wine; the programs
+# alone (for the Windows zip) build without it.
+find_program(SUITE_WINE NAMES wine64 wine)
+if(SUITE_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SUITE_WINE})
+endif()
