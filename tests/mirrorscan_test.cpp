@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Out of memory after `allowed` records: the number just read is not
 // stored and reading stops.
-class CreateOutOfMemory : public testing::TestWithParam<int> {};
+class CreateWithoutMemory : public testing::TestWithParam<int> {};
 
-TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
+TEST_P(CreateWithoutMemory, StopsWithANoticeAndKeepsWhatWasStored) {
   const int allowed = GetParam();
   feedInput("7 1 8 1 9 1 10 0\n");
   num_node* list = nullptr;
@@ -172,7 +172,7 @@ TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
   release(&list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mirrorscan, CreateOutOfMemory, testing::Values(0, 1, 3),
+INSTANTIATE_TEST_SUITE_P(Mirrorscan, CreateWithoutMemory, testing::Values(0, 1, 3),
                          support::AllowanceName());
 
 // --- The dialogue ----------------------------------------------------------

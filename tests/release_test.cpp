@@ -151,14 +151,14 @@ TEST_P(Release, GivesBackEveryBlockOfWhatItRemoves) {
 INSTANTIATE_TEST_SUITE_P(Lists, Release,
                          testing::Values(
                              // The node and its three names.
-                             ReleaseCase{"StaffrollDeleteNode", staffrollDeleteNode, -4},
-                             ReleaseCase{"StaffrollClearList", staffrollClearList, -12},
-                             ReleaseCase{"StudentbookDelNode", studentbookDelNode, -1},
-                             ReleaseCase{"StudentbookFreeList", studentbookFreeList, -3},
-                             ReleaseCase{"StaffcardsDeleteNode", staffcardsDeleteNode, -1},
-                             ReleaseCase{"StaffcardsReleaseList", staffcardsReleaseList, -3},
-                             ReleaseCase{"MirrorscanRelease", mirrorscanRelease, -3},
-                             ReleaseCase{"NodecountRelease", nodecountRelease, -10}),
+                             ReleaseCase{"staffroll_DeleteNode", staffrollDeleteNode, -4},
+                             ReleaseCase{"staffroll_ClearList", staffrollClearList, -12},
+                             ReleaseCase{"studentbook_DelNode", studentbookDelNode, -1},
+                             ReleaseCase{"studentbook_FreeList", studentbookFreeList, -3},
+                             ReleaseCase{"staffcards_DeleteNode", staffcardsDeleteNode, -1},
+                             ReleaseCase{"staffcards_ReleaseList", staffcardsReleaseList, -3},
+                             ReleaseCase{"mirrorscan_Release", mirrorscanRelease, -3},
+                             ReleaseCase{"nodecount_Release", nodecountRelease, -10}),
                          support::CaseName());
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_P(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
 }
 
 // The output holds addresses, matched above rather than compared.
-INSTANTIATE_TEST_SUITE_P(Nodewalk, Nodewalk,
+INSTANTIATE_TEST_SUITE_P(nodewalk, Nodewalk,
                          testing::ValuesIn(dialogue::readingNothing({.program = "nodewalk"}, "")),
                          support::CaseName());
 
@@ -189,7 +189,7 @@ TEST_P(NodewalkOutOfMemory, SaysSoAndEndsWithStatusZero) {
   EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodewalk, NodewalkOutOfMemory,
+INSTANTIATE_TEST_SUITE_P(nodewalk, NodewalkOutOfMemory,
                          testing::Values(WalkNoMemoryCase{"FirstNode", 0, "Out of memory"},
                                          WalkNoMemoryCase{
                                              "SecondNode", 1,
@@ -209,9 +209,9 @@ TEST_P(LetterChain, WritesTheThreeLettersAndNoNewlineAndReadsNothing) {
 
 std::vector<dialogue::Case> letterChainCases() {
   std::vector<dialogue::Case> cases =
-      dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "Lettertrio");
+      dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "lettertrio_");
   for (dialogue::Case& c :
-       dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ", "Letterslots")) {
+       dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ", "letterslots_")) {
     cases.push_back(c);
   }
   return cases;
@@ -235,7 +235,7 @@ TEST_P(LetterChainOutOfMemory, SaysSoOnOneLineAndFails) {
 
 std::string programAndNode(const testing::TestParamInfo<std::tuple<const char*, long>>& param) {
   const char* const nodes[] = {"FirstNode", "SecondNode", "ThirdNode"};
-  return std::string(std::get<0>(param.param)) + nodes[std::get<1>(param.param)];
+  return std::string(std::get<0>(param.param)) + "_" + nodes[std::get<1>(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
@@ -264,7 +264,7 @@ TEST_P(Wordpair, Dialogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Wordpair, Wordpair,
+    wordpair, Wordpair,
     testing::Values(
         WordCase{"OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"},
         WordCase{"BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"},
@@ -314,7 +314,7 @@ TEST_P(WordpairOutOfMemory, SaysSoOnOneLineAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Wordpair, WordpairOutOfMemory,
+    wordpair, WordpairOutOfMemory,
     testing::Values(WordNoMemoryCase{"FirstNode", 0, "Out of memory.\n"},
                     WordNoMemoryCase{"FirstWord", 1, "Out of memory.\n"},
                     WordNoMemoryCase{"SecondNode", 2, texts::wordpair::prompt + "Out of memory.\n"},
