@@ -399,10 +399,7 @@ TEST_P(WholeWalk, EndsCleanlyWhenTheInputEndsAtAnyPrompt) {
   const Profile& p = GetParam();
   for (std::size_t steps = 0; steps < p.walk.size(); ++steps) {
     SCOPED_TRACE("input ends at the prompt of step " + std::to_string(steps));
-    const dialogue::Run run{.program = p.program,
-                            .input = walkInput(p, steps),
-                            .keys = p.walkKeys,
-                            .timeout = dialogue::milliseconds{5000}};
+    const dialogue::Run run{.program = p.program, .input = walkInput(p, steps), .keys = p.walkKeys};
     const dialogue::Outcome outcome = dialogue::run(run);
     EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
     EXPECT_EQ(outcome.out, walkOutput(p, steps)) << dialogue::describe(run, outcome);

@@ -483,8 +483,11 @@ TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
   ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause));
   ASSERT_TRUE(session.pressKey('5'));
   ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause + texts::studentbook::pass));
-  EXPECT_FALSE(session.waitForOutput("Terminating", dialogue::milliseconds{300}));
-  EXPECT_FALSE(session.waitForKeyWait(dialogue::milliseconds{100}));
+  // The program now waits for the next choice on standard input: the key
+  // was not taken for one.
+  ASSERT_TRUE(session.waitForInputRead());
+  EXPECT_EQ(session.output().find("Terminating"), std::string::npos) << session.output();
+  EXPECT_NE(session.settings().c_lflag & ICANON, 0U) << "the program waits for a key";
   session.send("4\n5\n");
   session.closeInput();
   EXPECT_TRUE(session.pressKey('a'));
