@@ -104,8 +104,8 @@ struct Outcome {
   std::size_t keysSent = 0;
   long allocations = -1;  // with countAllocations: malloc and calloc calls made
   std::string memcheck;   // under memcheck: valgrind's log of the run
-  // The program's peak resident memory in KiB as last seen while it ran
-  // (sampled every few milliseconds), or -1 when never seen.
+  // The program's peak resident memory in KiB as seen when a wait for a
+  // key or for input was last met, or -1 when never seen.
   long peakKilobytes = -1;
 };
 
@@ -182,10 +182,9 @@ class Session {
   int master_ = -1, slave_ = -1;
   std::string countFile_;    // where the preloaded allocator writes its count
   std::string memcheckLog_;  // where valgrind writes, when the run is checked
-  std::chrono::steady_clock::time_point nextSample_;  // of the peak memory
-  std::string pending_;                               // input not yet written
-  std::string sent_;                                  // the last bytes written to standard input
-  std::string typed_;                                 // the last bytes typed on the terminal
+  std::string pending_;      // input not yet written
+  std::string sent_;         // the last bytes written to standard input
+  std::string typed_;        // the last bytes typed on the terminal
   bool inputClosing_ = false;
   bool ended_ = false;
   bool stopped_ = false;

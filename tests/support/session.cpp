@@ -26,6 +26,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The harness naps between looks at a state that no descriptor signals (a
+// key wait, a read): briefly at first, so that a quick program is met at
+// once, then longer, so that a slow one (under valgrind, on a busy machine)
+// is not polled at a thousand times a second by every test running.
+class Naps {
+ public:
+  milliseconds next() {
+    const milliseconds nap = next_;
+    next_ = std::min(next_ * 2, milliseconds{16});
+    return nap;
+  }
+
+ private:
+  milliseconds next_{1};
+};
+
 // How much of what went each way a hang report shows.
 constexpr std::size_t kReportedBytes = 200;
 
@@ -222,15 +238,11 @@ void Session::readReports() {
 void Session::samplePeak() {
   if (!ended_ && program_ > 0) {
     outcome_.peakKilobytes = std::max(outcome_.peakKilobytes, peakMemory(program_));
-    nextSample_ = Clock::now() + milliseconds{5};
   }
 }
 
 // Moves bytes for up to `wait`: input out, output and reports in.
 void Session::pump(milliseconds wait) {
-  if (Clock::now() >= nextSample_) {
-    samplePeak();
-  }
   if (in_ >= 0 && !pending_.empty()) {
     const ssize_t n = write(in_, pending_.data(), pending_.size());
     if (n > 0) {
@@ -380,6 +392,7 @@ bool Session::waitingForKey() const {
 }
 
 bool Session::waitForKeyWait() {
+  Naps naps;
   while (!ended_ && slave_ >= 0) {
     if (waitingForKey()) {
       samplePeak();
@@ -389,7 +402,7 @@ bool Session::waitForKeyWait() {
       hung("waited for a key wait");
       return false;
     }
-    pump(milliseconds{1});
+    pump(naps.next());
   }
   return false;
 }
@@ -406,6 +419,7 @@ bool Session::pressKey(char key) {
   const bool tells = reading() != Reading::unknown;
   const auto settleBy = Clock::now() + (tells ? run_.hangGuard : milliseconds{200});
   const auto until = std::min(deadline_, settleBy);
+  Naps naps;
   while (!ended_ && Clock::now() < until) {
     if (unreadOnTerminal() == 0) {
       if ((settings().c_lflag & ICANON) != 0 ||
@@ -413,12 +427,13 @@ bool Session::pressKey(char key) {
         break;
       }
     }
-    pump(milliseconds{1});
+    pump(naps.next());
   }
   return true;
 }
 
 bool Session::waitForOutput(std::string_view text) {
+  Naps naps;
   for (;;) {
     if (outcome_.out.find(text) != std::string::npos) {
       return true;
@@ -430,11 +445,12 @@ bool Session::waitForOutput(std::string_view text) {
       hung("waited for \"" + escape(text.substr(0, kReportedBytes)) + "\" on standard output");
       return false;
     }
-    pump(milliseconds{5});
+    pump(naps.next());
   }
 }
 
 bool Session::waitForInputRead() {
+  Naps naps;
   while (!ended_) {
     if (readingInput()) {
       samplePeak();
@@ -444,18 +460,19 @@ bool Session::waitForInputRead() {
       hung("waited for a read of standard input");
       return false;
     }
-    pump(milliseconds{1});
+    pump(naps.next());
   }
   return false;
 }
 
 bool Session::waitForStop() {
+  Naps naps;
   while (!stopped_ && !ended_) {
     if (Clock::now() >= deadline_) {
       hung("waited for a stop");
       return false;
     }
-    pump(milliseconds{5});
+    pump(naps.next());
   }
   return stopped_;
 }
