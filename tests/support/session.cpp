@@ -197,7 +197,9 @@ void Session::closeInput() {
 }
 
 void Session::type(std::string_view bytes) {
-  if (master_ >= 0) {
+  // Typing nothing wakes no reader: the sleeps counted from here would never
+  // come for a program already asleep in a key wait.
+  if (master_ >= 0 && !bytes.empty()) {
     switchesAtType_ = voluntarySwitches();
     keepLast(typed_, bytes);
     (void)!write(master_, bytes.data(), bytes.size());
