@@ -173,13 +173,13 @@ const std::vector<Case>& cases() {
        "+---+     +------+     +---+\n"
        "          relinked     new\n"},
       {{.program = "letterslots"},
-       "-- step 1: first - 1 node --\n"
-       "first\n"
-       " v\n"
-       "+---+---+---+\n"
-       "| x | ? | ? | --> null\n"
-       "+---+---+---+\n"
-       "new\n"},
+       "-- step 3: third - 3 nodes --\n"
+       "first             second            third\n"
+       " v                 v                 v\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"
+       "| x | ? | ? | --> | ? | y | ? | --> | ? | ? | z | --> null\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"
+       "                  relinked          new\n"},
       {{.program = "wordpair", .input = "hello\nworld\n"},
        "-- step 3: second word - 2 nodes --\n"
        "first         second\n"
