@@ -3,15 +3,7 @@
 // (standard output, the exit status with every key taken, standard error,
 // and what the terminal shows).
 //
-// A test file uses it like this:
-//
-//   class Menu : public dialogue::Table {};
-//   TEST_P(Menu, Dialogue) { dialogue::expectDialogue(GetParam()); }
-//   INSTANTIATE_TEST_SUITE_P(
-//       Namebook, Menu,
-//       testing::Values(dialogue::Case{"ZeroQuits", {.program = "namebook", .input = "0\n"},
-//                                      texts::namebook::menu}),
-//       support::CaseName());
+// tests/README.md shows a test file using it.
 #pragma once
 
 #include <gtest/gtest.h>
