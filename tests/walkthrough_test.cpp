@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -248,38 +249,32 @@ INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
 const std::string kAsked = texts::wordpair::prompt + texts::wordpair::prompt;
 const std::string kLong64 = std::string(64, 'a');
 
-struct WordCase {
-  const char* name;
-  std::string input;
-  std::string out;
-};
-
-void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
-
-class Wordpair : public testing::TestWithParam<WordCase> {};
-
-TEST_P(Wordpair, Dialogue) {
-  const WordCase& c = GetParam();
-  dialogue::expectDialogue({c.name, {.program = "wordpair", .input = c.input}, c.out});
+// A whole dialogue: what is typed, and the output.
+dialogue::Case wordCase(const char* name, std::string input, std::string out) {
+  return {name, {.program = "wordpair", .input = std::move(input)}, std::move(out)};
 }
+
+class Wordpair : public dialogue::Table {};
+
+TEST_P(Wordpair, Dialogue) { dialogue::expectDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     wordpair, Wordpair,
     testing::Values(
-        WordCase{"OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"EnterAloneDoesNotEndARead", "\n\n \t\nHello\n\n\n  World  \n",
-                 kAsked + "Hello => \nWorld => \n"},
-        WordCase{"CaseIsKept", "hELLo WORLD\n", kAsked + "hELLo => \nWORLD => \n"},
-        WordCase{"AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
-                 kAsked + "-12 => \na_b.c! => \n"},
-        WordCase{"WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"},
-        WordCase{"LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"SixtyFourCharactersAreKept", kLong64 + "\nb\n",
-                 kAsked + kLong64 + " => \nb => \n"},
-        WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
-                 kAsked + kLong64 + " => \nnext => \n"},
-        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt}),
+        wordCase("OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"),
+        wordCase("BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"),
+        wordCase("EnterAloneDoesNotEndARead", "\n\n \t\nHello\n\n\n  World  \n",
+                 kAsked + "Hello => \nWorld => \n"),
+        wordCase("CaseIsKept", "hELLo WORLD\n", kAsked + "hELLo => \nWORLD => \n"),
+        wordCase("AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
+                 kAsked + "-12 => \na_b.c! => \n"),
+        wordCase("WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"),
+        wordCase("LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"),
+        wordCase("SixtyFourCharactersAreKept", kLong64 + "\nb\n",
+                 kAsked + kLong64 + " => \nb => \n"),
+        wordCase("LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
+                 kAsked + kLong64 + " => \nnext => \n"),
+        wordCase("OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt)),
     support::CaseName());
 
 TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
