@@ -30,6 +30,7 @@ struct termios {};
 #endif
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,6 +162,9 @@ class Session {
 
  private:
   void pump(milliseconds wait);
+  // Pumps until `reached` holds (true) or the program has ended (false). A
+  // wait that meets the run's hang guard fails the test, saying `what`.
+  bool waitUntil(const std::function<bool()>& reached, const std::string& what);
   void samplePeak();
   // Fails the test for a wait for `what` that met the hang guard.
   void hung(const std::string& what);

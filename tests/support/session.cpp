@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -393,20 +394,29 @@ bool Session::waitingForKey() const {
   return readingSinceTyped();
 }
 
-bool Session::waitForKeyWait() {
+bool Session::waitUntil(const std::function<bool()>& reached, const std::string& what) {
   Naps naps;
-  while (!ended_ && slave_ >= 0) {
-    if (waitingForKey()) {
-      samplePeak();
+  for (;;) {
+    if (reached()) {
       return true;
     }
+    if (ended_ && out_ < 0) {
+      return reached();
+    }
     if (Clock::now() >= deadline_) {
-      hung("waited for a key wait");
+      hung(what);
       return false;
     }
     pump(naps.next());
   }
-  return false;
+}
+
+bool Session::waitForKeyWait() {
+  if (slave_ < 0 || !waitUntil([this] { return waitingForKey(); }, "waited for a key wait")) {
+    return false;
+  }
+  samplePeak();
+  return true;
 }
 
 bool Session::pressKey(char key) {
@@ -435,48 +445,21 @@ bool Session::pressKey(char key) {
 }
 
 bool Session::waitForOutput(std::string_view text) {
-  Naps naps;
-  for (;;) {
-    if (outcome_.out.find(text) != std::string::npos) {
-      return true;
-    }
-    if (ended_ && out_ < 0) {
-      return false;
-    }
-    if (Clock::now() >= deadline_) {
-      hung("waited for \"" + escape(text.substr(0, kReportedBytes)) + "\" on standard output");
-      return false;
-    }
-    pump(naps.next());
-  }
+  return waitUntil(
+      [this, text] { return outcome_.out.find(text) != std::string::npos; },
+      "waited for \"" + escape(text.substr(0, kReportedBytes)) + "\" on standard output");
 }
 
 bool Session::waitForInputRead() {
-  Naps naps;
-  while (!ended_) {
-    if (readingInput()) {
-      samplePeak();
-      return true;
-    }
-    if (Clock::now() >= deadline_) {
-      hung("waited for a read of standard input");
-      return false;
-    }
-    pump(naps.next());
+  if (!waitUntil([this] { return readingInput(); }, "waited for a read of standard input")) {
+    return false;
   }
-  return false;
+  samplePeak();
+  return true;
 }
 
 bool Session::waitForStop() {
-  Naps naps;
-  while (!stopped_ && !ended_) {
-    if (Clock::now() >= deadline_) {
-      hung("waited for a stop");
-      return false;
-    }
-    pump(naps.next());
-  }
-  return stopped_;
+  return waitUntil([this] { return stopped_; }, "waited for a stop");
 }
 
 void Session::resume() {
