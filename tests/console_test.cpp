@@ -183,6 +183,7 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   EXPECT_STREQ(buffer, "");
 }
 
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields read as the table does
 struct Utf8Case {
   std::string_view bytes;
   char32_t codePoint;

@@ -182,6 +182,11 @@ case_missing_tools() {
   expect "./test without a C compiler" 2 "" "./test: needs a C compiler (apt-get install gcc)
 "
 
+  path_without "$scratch/no-python" python3
+  capture env PATH="$scratch/no-python" "$tree/test" browser
+  expect "./test browser without python3" 2 "" "./test: needs python3 (apt-get install python3)
+"
+
   path_without "$scratch/no-valgrind" valgrind
   capture env PATH="$scratch/no-valgrind" "$tree/test" memcheck
   expect "./test memcheck without valgrind" 2 "" "./test: needs valgrind (apt-get install valgrind)
