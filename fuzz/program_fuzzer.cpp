@@ -8,8 +8,10 @@
 // Standard output goes to /dev/null. Every program of the suite that reads
 // input releases all it holds before it returns, so a run that returns and
 // leaves a block on the heap fails as a leak; a run that ends by exit (out
-// of memory in staffcards) leaves its blocks to the process's end, and the
-// harness releases them.
+// of memory, in a program that ends so) leaves its blocks to the process's
+// end, and the harness releases them. A program that keeps its list in
+// globals leaves them as the process starts them whenever it returns, so
+// each run starts afresh.
 
 #include <cstdint>
 #include <cstdio>
@@ -31,10 +33,6 @@ int runWithoutArguments() {
 
 }  // namespace
 
-// Defined by a target whose program keeps state in globals, to set them as
-// they are when the process starts.
-__attribute__((weak)) void resetProgram();
-
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   fuzzing::prepareConsole();
   return 0;
@@ -51,9 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::feedInput(input, inputSize);
   fuzzing::setKeys(data + 2, keys);
-  if (resetProgram != nullptr) {
-    resetProgram();
-  }
   fuzzing::limitHeap(heap < 128 ? static_cast<long>(heap) : -1);
   bool calledExit = false;
   fuzzing::runProgram(runWithoutArguments, calledExit);

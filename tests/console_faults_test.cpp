@@ -230,9 +230,7 @@ TEST(KeyWaitDescriptors, TheTerminalAboveDescriptor1024WaitsAsUsual) {
 }
 
 TEST(KeyWaitDescriptors, ATerminalThatCannotBeOpenedIsSaidOnceAndTheWaitGivesNoKey) {
-  const dialogue::Run run{.program = "keyprobe",
-                          .input = "exhaust\ngetch\ngetche\nrelease\n",
-                          .timeout = dialogue::milliseconds{5000}};
+  const dialogue::Run run{.program = "keyprobe", .input = "exhaust\ngetch\ngetche\nrelease\n"};
   const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_EQ(outcome.out,
             "waiting\n\nTerminal error: Too many open files\nkey -1\nwaiting\nkey -1\n")
@@ -367,13 +365,14 @@ Ended runWithStreams(const std::string& program, In in, const std::string& input
       (void)!write(feed[1], input.data(), input.size());
       close(feed[1]);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    const auto deadline =
+        std::chrono::steady_clock::now() + dialogue::kHangGuard * dialogue::hangGuardScale();
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << program << " seemed hung, and was killed: " << dialogue::programState(pid);
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        ADD_FAILURE() << program << " timed out";
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds{5});

@@ -348,10 +348,7 @@ TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
 }
 
 TEST(KeyWait, WithoutAControllingTerminalGivesNoKeyAtOnce) {
-  dialogue::Run run{.program = "keyprobe",
-                    .input = "getch\ngetche\n",
-                    .terminal = false,
-                    .timeout = dialogue::milliseconds{3000}};
+  dialogue::Run run{.program = "keyprobe", .input = "getch\ngetche\n", .terminal = false};
   const dialogue::Outcome outcome = dialogue::run(run);
   EXPECT_FALSE(outcome.timedOut);
   EXPECT_EQ(outcome.out, "waiting\nkey -1\nwaiting\nkey -1\n") << dialogue::describe(run, outcome);

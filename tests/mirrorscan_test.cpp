@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -150,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Out of memory after `allowed` records: the number just read is not
 // stored and reading stops.
-class CreateOutOfMemory : public testing::TestWithParam<int> {};
+class CreateWithoutMemory : public testing::TestWithParam<int> {};
 
-TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
+TEST_P(CreateWithoutMemory, StopsWithANoticeAndKeepsWhatWasStored) {
   const int allowed = GetParam();
   feedInput("7 1 8 1 9 1 10 0\n");
   num_node* list = nullptr;
@@ -172,59 +173,53 @@ TEST_P(CreateOutOfMemory, StopsWithANoticeAndKeepsWhatWasStored) {
   release(&list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mirrorscan, CreateOutOfMemory, testing::Values(0, 1, 3),
+INSTANTIATE_TEST_SUITE_P(Mirrorscan, CreateWithoutMemory, testing::Values(0, 1, 3),
                          support::AllowanceName());
 
 // --- The dialogue ----------------------------------------------------------
 
-struct DialogueCase {
-  const char* name;
-  std::string input;
-  std::string out;
-};
-
-void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
-
-class Dialogue : public testing::TestWithParam<DialogueCase> {};
-
-TEST_P(Dialogue, WritesTheVerdictAndEndsWithStatusZero) {
-  const DialogueCase& c = GetParam();
-  dialogue::expectDialogue({c.name, {.program = "mirrorscan", .input = c.input}, c.out});
+// A whole dialogue: the numbers and answers typed, and the output.
+dialogue::Case dialogueCase(const char* name, std::string input, std::string out) {
+  return {name, {.program = "mirrorscan", .input = std::move(input)}, std::move(out)};
 }
+
+class Dialogue : public dialogue::Table {};
+
+TEST_P(Dialogue, WritesTheVerdictAndEndsWithStatusZero) { dialogue::expectDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Mirrorscan, Dialogue,
     testing::Values(
-        DialogueCase{"OneNumber", "7\n0\n",
-                     texts::mirrorscan::title + entries(1) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{"FiveFive", "5\n1\n5\n0\n",
-                     texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{
-            "OneTwo", "1\n1\n2\n0\n",
-            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome},
-        DialogueCase{"OneTwoTwoOne", "1\n1\n2\n1\n2\n1\n1\n0\n",
-                     texts::mirrorscan::title + entries(4) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{"OneTwoOne", "1\n1\n2\n1\n1\n0\n",
-                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{
-            "OneTwoThreeOne", "1\n1\n2\n1\n3\n1\n1\n0\n",
-            texts::mirrorscan::title + entries(4) + "\n" + texts::mirrorscan::notPalindrome},
-        DialogueCase{
-            "OneTwoThreeTwoTwo", "1\n1\n2\n1\n3\n1\n2\n1\n2\n0\n",
-            texts::mirrorscan::title + entries(5) + "\n" + texts::mirrorscan::notPalindrome},
-        DialogueCase{"MinusThreeFourMinusThree", "-3\n1\n4\n1\n-3\n0\n",
-                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{"AnswersTwoAndMinusOneGoOn", "1\n2\n2\n-1\n1\n0\n",
-                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{"AnswersTypedAhead", "4 1 5 1 4 0\n",
-                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome},
-        DialogueCase{"NotANumberIsAskedAgain", "seven\n7\n0\n",
+        dialogueCase("OneNumber", "7\n0\n",
+                     texts::mirrorscan::title + entries(1) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("FiveFive", "5\n1\n5\n0\n",
+                     texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("OneTwo", "1\n1\n2\n0\n",
+                     texts::mirrorscan::title + entries(2) + "\n" +
+                         texts::mirrorscan::notPalindrome),
+        dialogueCase("OneTwoTwoOne", "1\n1\n2\n1\n2\n1\n1\n0\n",
+                     texts::mirrorscan::title + entries(4) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("OneTwoOne", "1\n1\n2\n1\n1\n0\n",
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("OneTwoThreeOne", "1\n1\n2\n1\n3\n1\n1\n0\n",
+                     texts::mirrorscan::title + entries(4) + "\n" +
+                         texts::mirrorscan::notPalindrome),
+        dialogueCase("OneTwoThreeTwoTwo", "1\n1\n2\n1\n3\n1\n2\n1\n2\n0\n",
+                     texts::mirrorscan::title + entries(5) + "\n" +
+                         texts::mirrorscan::notPalindrome),
+        dialogueCase("MinusThreeFourMinusThree", "-3\n1\n4\n1\n-3\n0\n",
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("AnswersTwoAndMinusOneGoOn", "1\n2\n2\n-1\n1\n0\n",
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("AnswersTypedAhead", "4 1 5 1 4 0\n",
+                     texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome),
+        dialogueCase("NotANumberIsAskedAgain", "seven\n7\n0\n",
                      texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
                          texts::numberExpected + texts::mirrorscan::continuePrompt + "\n" +
-                         texts::mirrorscan::palindrome},
-        DialogueCase{
-            "EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
-            texts::mirrorscan::title + entries(2) + "\n" + texts::mirrorscan::notPalindrome}),
+                         texts::mirrorscan::palindrome),
+        dialogueCase("EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
+                     texts::mirrorscan::title + entries(2) + "\n" +
+                         texts::mirrorscan::notPalindrome)),
     support::CaseName());
 
 TEST(MirrorscanTerminal, EachPromptIsShownBeforeTheProgramWaits) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -291,109 +292,103 @@ TEST_F(NameListTest, DeletelistReleasesEveryNodeAndANewListStartsClean) {
 
 // --- The name menu as a user meets it ---------------------------------------
 
-struct MenuCase {
-  const char* name;
-  std::string input;
-  std::string out;
-};
-
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
-class NameMenu : public testing::TestWithParam<MenuCase> {};
-
-TEST_P(NameMenu, Dialogue) {
-  const MenuCase& c = GetParam();
-  dialogue::expectDialogue({c.name, {.program = "namebook", .input = c.input}, c.out});
+// A whole dialogue: what is typed, and the output.
+dialogue::Case menuCase(const char* name, std::string input, std::string out) {
+  return {name, {.program = "namebook", .input = std::move(input)}, std::move(out)};
 }
+
+class NameMenu : public dialogue::Table {};
+
+TEST_P(NameMenu, Dialogue) { dialogue::expectDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Namebook, NameMenu,
     testing::Values(
-        MenuCase{"ZeroAtTheFirstMenu", "0\n", texts::namebook::menu},
-        MenuCase{"OtherValuesAreIgnoredSilently", "7\n-1\n6\n0\n",
+        menuCase("ZeroAtTheFirstMenu", "0\n", texts::namebook::menu),
+        menuCase("OtherValuesAreIgnoredSilently", "7\n-1\n6\n0\n",
                  texts::namebook::menu + texts::namebook::menu + texts::namebook::menu +
-                     texts::namebook::menu},
-        MenuCase{"ListOfTheEmptyList", "3\n0\n", texts::namebook::menu + texts::namebook::menu},
-        MenuCase{"SearchForAnAbsentName", "4\nomega\n0\n",
+                     texts::namebook::menu),
+        menuCase("ListOfTheEmptyList", "3\n0\n", texts::namebook::menu + texts::namebook::menu),
+        menuCase("SearchForAnAbsentName", "4\nomega\n0\n",
                  texts::namebook::menu + texts::namebook::namePrompt + notFound("omega") +
-                     texts::namebook::menu},
-        MenuCase{"DeleteOnTheEmptyList", "2\nomega\n0\n",
+                     texts::namebook::menu),
+        menuCase("DeleteOnTheEmptyList", "2\nomega\n0\n",
                  texts::namebook::menu + texts::namebook::namePrompt + notFound("omega") +
-                     texts::namebook::menu},
-        MenuCase{"WorkedExample", "1\ndelta\n4\n5\nalpha\n2\n3\n0\n",
+                     texts::namebook::menu),
+        menuCase("WorkedExample", "1\ndelta\n4\n5\nalpha\n2\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + shown("alpha", 2) +
-                     shown("delta", 4) + texts::namebook::menu},
-        MenuCase{"AddKeepsEntryOrderInsertKeepsByteOrder",
+                     shown("delta", 4) + texts::namebook::menu),
+        menuCase("AddKeepsEntryOrderInsertKeepsByteOrder",
                  "5 delta 4\n5 alpha 2\n5 beta 3\n1 chi 5\n5 Zeta 1\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + texts::namebook::entry +
                      texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + shown("Zeta", 1) +
                      shown("alpha", 2) + shown("beta", 3) + shown("delta", 4) + shown("chi", 5) +
-                     texts::namebook::menu},
-        MenuCase{"FirstAddOnTheEmptyListIsFirstAndLast", "1 ann 1\n1 bob 2\n3\n0\n",
+                     texts::namebook::menu),
+        menuCase("FirstAddOnTheEmptyListIsFirstAndLast", "1 ann 1\n1 bob 2\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + shown("ann", 1) +
-                     shown("bob", 2) + texts::namebook::menu},
-        MenuCase{"SearchShowsTheEntry", "1 ann 1\n1 bob -2\n4\nbob\n0\n",
+                     shown("bob", 2) + texts::namebook::menu),
+        menuCase("SearchShowsTheEntry", "1 ann 1\n1 bob -2\n4\nbob\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
-                     shown("bob", -2) + texts::namebook::menu},
-        MenuCase{"SearchIsCaseSensitive", "1 alpha 1\n4 Alpha\n2 ALPHA\n3\n0\n",
+                     shown("bob", -2) + texts::namebook::menu),
+        menuCase("SearchIsCaseSensitive", "1 alpha 1\n4 Alpha\n2 ALPHA\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::namePrompt + notFound("Alpha") + texts::namebook::menu +
                      texts::namebook::namePrompt + notFound("ALPHA") + texts::namebook::menu +
-                     shown("alpha", 1) + texts::namebook::menu},
-        MenuCase{"DuplicateNamesNearerTheHeadFirst",
+                     shown("alpha", 1) + texts::namebook::menu),
+        menuCase("DuplicateNamesNearerTheHeadFirst",
                  "1 ann 1\n1 ann 2\n4 ann\n2 ann\n4 ann\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
                      shown("ann", 1) + texts::namebook::menu + texts::namebook::namePrompt +
                      texts::namebook::menu + texts::namebook::namePrompt + shown("ann", 2) +
-                     texts::namebook::menu + shown("ann", 2) + texts::namebook::menu},
-        MenuCase{"DeleteOfAMissingNameKeepsTheList", "1 ann 1\n2 bob\n3\n0\n",
+                     texts::namebook::menu + shown("ann", 2) + texts::namebook::menu),
+        menuCase("DeleteOfAMissingNameKeepsTheList", "1 ann 1\n2 bob\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::namePrompt + notFound("bob") + texts::namebook::menu +
-                     shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"DeleteTheOnlyThenAdd", "1 ann 1\n2 ann\n3\n1 bob 2\n3\n0\n",
+                     shown("ann", 1) + texts::namebook::menu),
+        menuCase("DeleteTheOnlyThenAdd", "1 ann 1\n2 ann\n3\n1 bob 2\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::namePrompt + texts::namebook::menu + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + shown("bob", 2) +
-                     texts::namebook::menu},
-        MenuCase{"DeleteTheLastThenAdd", "1 ann 1\n1 bob 2\n2 bob\n1 cy 3\n3\n0\n",
+                     texts::namebook::menu),
+        menuCase("DeleteTheLastThenAdd", "1 ann 1\n1 bob 2\n2 bob\n1 cy 3\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
                      texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     shown("ann", 1) + shown("cy", 3) + texts::namebook::menu},
-        MenuCase{"DeleteTheFirstThenAdd", "1 ann 1\n1 bob 2\n2 ann\n1 cy 3\n3\n0\n",
+                     shown("ann", 1) + shown("cy", 3) + texts::namebook::menu),
+        menuCase("DeleteTheFirstThenAdd", "1 ann 1\n1 bob 2\n2 ann\n1 cy 3\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu + texts::namebook::namePrompt +
                      texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     shown("bob", 2) + shown("cy", 3) + texts::namebook::menu},
-        MenuCase{"LeavingWithEntriesStillHasStatusZero", "5 b 2\n5 a 1\n0\n",
+                     shown("bob", 2) + shown("cy", 3) + texts::namebook::menu),
+        menuCase("LeavingWithEntriesStillHasStatusZero", "5 b 2\n5 a 1\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     texts::namebook::entry + texts::namebook::menu},
-        MenuCase{"LongNameIsCutToNineteen",
+                     texts::namebook::entry + texts::namebook::menu),
+        menuCase("LongNameIsCutToNineteen",
                  "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrsXYZ\n4 "
                  "abcdefghijklmnopqr\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu +
                      texts::namebook::namePrompt + shown("abcdefghijklmnopqrs", 1) +
                      texts::namebook::menu + texts::namebook::namePrompt +
-                     notFound("abcdefghijklmnopqr") + texts::namebook::menu},
-        MenuCase{"NotANumberAtTheMenuAsksAgain", "x\n3\n0\n",
-                 texts::namebook::menu + texts::numberExpected + texts::namebook::menu},
-        MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
+                     notFound("abcdefghijklmnopqr") + texts::namebook::menu),
+        menuCase("NotANumberAtTheMenuAsksAgain", "x\n3\n0\n",
+                 texts::namebook::menu + texts::numberExpected + texts::namebook::menu),
+        menuCase("NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::numberExpected +
-                     texts::namebook::menu + shown("ann", 5) + texts::namebook::menu},
-        MenuCase{"EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
+                     texts::namebook::menu + shown("ann", 5) + texts::namebook::menu),
+        menuCase("EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
-                     shown("ann", 1) + texts::namebook::menu},
-        MenuCase{"EndOfInputAtTheIdLeaves", "5 ann",
-                 texts::namebook::menu + texts::namebook::entry},
-        MenuCase{"EndOfInputAtASearchLeaves", "4",
-                 texts::namebook::menu + texts::namebook::namePrompt}),
+                     shown("ann", 1) + texts::namebook::menu),
+        menuCase("EndOfInputAtTheIdLeaves", "5 ann",
+                 texts::namebook::menu + texts::namebook::entry),
+        menuCase("EndOfInputAtASearchLeaves", "4",
+                 texts::namebook::menu + texts::namebook::namePrompt)),
     support::CaseName());
 
 TEST(NamebookTerminal, MenuIsShownBeforeTheProgramWaitsForAChoice) {

@@ -76,9 +76,9 @@ TEST(NodecountRelease, LeavesTheLinkNull) {
 
 // Out of memory after `allowed` nodes: a notice, and the nodes made so far
 // stay at the front.
-class GenerateOutOfMemory : public testing::TestWithParam<int> {};
+class GenerateWithoutMemory : public testing::TestWithParam<int> {};
 
-TEST_P(GenerateOutOfMemory, StopsWithANoticeAndKeepsTheNodesMade) {
+TEST_P(GenerateWithoutMemory, StopsWithANoticeAndKeepsTheNodesMade) {
   const int allowed = GetParam();
   node* list = nullptr;
   const std::string out = captureStdout([&] {
@@ -91,7 +91,7 @@ TEST_P(GenerateOutOfMemory, StopsWithANoticeAndKeepsTheNodesMade) {
   release(&list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodecount, GenerateOutOfMemory, testing::Values(0, 1, 9),
+INSTANTIATE_TEST_SUITE_P(Nodecount, GenerateWithoutMemory, testing::Values(0, 1, 9),
                          support::AllowanceName());
 
 // --- The program -----------------------------------------------------------

@@ -459,7 +459,7 @@ TEST(RecordSession, CtrlCAtAKeyWaitLeavesAPageOfTheStepsSoFar) {
 
 // Memory running out at any of the last allocations of a session leaves a
 // page that is whole, whatever else the program could still do.
-TEST(RecordSession, RunningOutOfMemoryLeavesAWholePage) {
+TEST(RecordOutOfMemory, LeavesAWholePageWhereverItRunsOut) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot run in this build";
   }

@@ -88,6 +88,16 @@ long staffrollDeleteNode() {
   return change;
 }
 
+// A node handed to insertNext with an id no node holds.
+long staffrollInsertNextWithoutItsAnchor() {
+  EmployeeList list = roster();
+  const LiveBlocks blocks;
+  insertNext(&list, newNode(Employee{9, nameText("D"), nameText("E"), nameText("F"), 40, 2.0F}), 7);
+  const long change = blocks.change();
+  clearList(&list);
+  return change;
+}
+
 long staffrollClearList() {
   EmployeeList list = roster();
   const LiveBlocks blocks;
@@ -99,6 +109,16 @@ long studentbookDelNode() {
   StudNode* start = students();
   const LiveBlocks blocks;
   captureStdout([&] { start = DelNode(start, 2); });
+  const long change = blocks.change();
+  FreeList(start);
+  return change;
+}
+
+// A record InsPos makes for a position beyond the list, which it refuses.
+long studentbookInsPosRefused() {
+  StudNode* start = students();
+  const LiveBlocks blocks;
+  captureStdout([&] { start = InsPos(start, 9, "Zed", 1, 9); });
   const long change = blocks.change();
   FreeList(start);
   return change;
@@ -151,14 +171,18 @@ TEST_P(Release, GivesBackEveryBlockOfWhatItRemoves) {
 INSTANTIATE_TEST_SUITE_P(Lists, Release,
                          testing::Values(
                              // The node and its three names.
-                             ReleaseCase{"StaffrollDeleteNode", staffrollDeleteNode, -4},
-                             ReleaseCase{"StaffrollClearList", staffrollClearList, -12},
-                             ReleaseCase{"StudentbookDelNode", studentbookDelNode, -1},
-                             ReleaseCase{"StudentbookFreeList", studentbookFreeList, -3},
-                             ReleaseCase{"StaffcardsDeleteNode", staffcardsDeleteNode, -1},
-                             ReleaseCase{"StaffcardsReleaseList", staffcardsReleaseList, -3},
-                             ReleaseCase{"MirrorscanRelease", mirrorscanRelease, -3},
-                             ReleaseCase{"NodecountRelease", nodecountRelease, -10}),
+                             ReleaseCase{"staffroll_DeleteNode", staffrollDeleteNode, -4},
+                             ReleaseCase{"staffroll_ClearList", staffrollClearList, -12},
+                             // Made here and given back: the node and its names.
+                             ReleaseCase{"staffroll_InsertNextWithoutItsAnchor",
+                                         staffrollInsertNextWithoutItsAnchor, 0},
+                             ReleaseCase{"studentbook_DelNode", studentbookDelNode, -1},
+                             ReleaseCase{"studentbook_InsPosRefused", studentbookInsPosRefused, 0},
+                             ReleaseCase{"studentbook_FreeList", studentbookFreeList, -3},
+                             ReleaseCase{"staffcards_DeleteNode", staffcardsDeleteNode, -1},
+                             ReleaseCase{"staffcards_ReleaseList", staffcardsReleaseList, -3},
+                             ReleaseCase{"mirrorscan_Release", mirrorscanRelease, -3},
+                             ReleaseCase{"nodecount_Release", nodecountRelease, -10}),
                          support::CaseName());
 
 }  // namespace

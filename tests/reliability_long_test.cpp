@@ -216,14 +216,14 @@ std::vector<LongCase> longCases() {
   };
 }
 
-// Runs `script` to its end, holds the program there (waiting for input)
-// long enough to sample its memory, then sends `leave` and lets it end.
+// Runs `script` to its end, samples the program's memory while it waits
+// there for input, then sends `leave` and lets it end.
 dialogue::Outcome runHeld(const LongCase& c, long operations) {
   dialogue::Session session({.program = c.program,
                              .keys = c.keys,
                              .terminal = c.terminal,
                              .closeInput = false,
-                             .timeout = dialogue::milliseconds{300000},
+                             .hangGuard = dialogue::milliseconds{300000},
                              .outputTail = 1 << 16});
   session.send(c.script(operations));
   if (c.keyChunks) {
@@ -231,14 +231,18 @@ dialogue::Outcome runHeld(const LongCase& c, long operations) {
     // thousand keys that the program has not yet taken.
     for (const KeyChunk& chunk : c.keyChunks(operations)) {
       session.type(chunk.keys);
-      if (!session.waitForOutput(chunk.marker, dialogue::milliseconds{60000})) {
+      if (!session.waitForOutput(chunk.marker)) {
         ADD_FAILURE() << "the program never took the keys up to " << chunk.marker;
         break;
       }
     }
   }
-  const bool reached = session.waitForOutput(c.tail(operations), dialogue::milliseconds{240000});
-  session.waitForOutput("\x01never\x01", dialogue::milliseconds{100});  // samples meanwhile
+  const bool reached = session.waitForOutput(c.tail(operations));
+  if (c.keyChunks) {
+    session.waitForKeyWait();
+  } else {
+    session.waitForInputRead();
+  }
   session.send(c.leave);
   session.closeInput();
   for (const char key : c.keys) {

@@ -399,10 +399,7 @@ TEST_P(WholeWalk, EndsCleanlyWhenTheInputEndsAtAnyPrompt) {
   const Profile& p = GetParam();
   for (std::size_t steps = 0; steps < p.walk.size(); ++steps) {
     SCOPED_TRACE("input ends at the prompt of step " + std::to_string(steps));
-    const dialogue::Run run{.program = p.program,
-                            .input = walkInput(p, steps),
-                            .keys = p.walkKeys,
-                            .timeout = dialogue::milliseconds{5000}};
+    const dialogue::Run run{.program = p.program, .input = walkInput(p, steps), .keys = p.walkKeys};
     const dialogue::Outcome outcome = dialogue::run(run);
     EXPECT_FALSE(outcome.timedOut) << dialogue::describe(run, outcome);
     EXPECT_EQ(outcome.out, walkOutput(p, steps)) << dialogue::describe(run, outcome);
@@ -451,52 +448,52 @@ std::string rosterInsertions(int count) {
 std::vector<TextCase> textCases() {
   return {
       // Longer than the console's read buffer: the cut and the drop span refills.
-      {"StaffrollNameOfTenThousandLetters", "staffroll",
+      {"staffroll_NameOfTenThousandLetters", "staffroll",
        "2\n7 " + std::string(10000, 'A') + " B C 30 250 1\n3 7\n0\n", "q",
        rosterShown(std::string(19, 'A')), 'q'},
-      {"StaffrollNulBytesInANameAreDropped", "staffroll",
+      {"staffroll_NulBytesInANameAreDropped", "staffroll",
        bytes("2\n7 A\0d\0a B C 30 250 1\n3 7\n0\n"), "q", rosterShown("Ada"), 'q'},
-      {"StaffrollInvalidUtf8NameIsKeptByteForByte", "staffroll",
+      {"staffroll_InvalidUtf8NameIsKeptByteForByte", "staffroll",
        "2\n7 \xff\xc3\x28\xe2\x82 B C 30 250 1\n3 7\n0\n", "q", rosterShown("\xff\xc3\x28\xe2\x82"),
        'q'},
-      {"StudentbookNameOfTenThousandLetters", "studentbook",
+      {"studentbook_NameOfTenThousandLetters", "studentbook",
        "1\n2\n7 " + std::string(10000, 'N') + " 3\n4\n5\n", std::string(8, 'k'),
        texts::studentbook::pass + texts::studentbook::insertAt + texts::studentbook::details +
            texts::studentbook::pause + texts::studentbook::pass + " Linked List is \nStart->[7," +
            std::string(27, 'N') + ",3]->Null\n" + texts::studentbook::pause +
            texts::studentbook::pass + texts::studentbook::end,
        5},
-      {"NamebookNameOfTenThousandLettersAndInvalidUtf8", "namebook",
+      {"namebook_NameOfTenThousandLettersAndInvalidUtf8", "namebook",
        "1\n" + std::string(10000, 'n') + " 7\n5\n\xc3\x28\xff 8\n3\n0\n", "",
        texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
            texts::namebook::entry + texts::namebook::menu +
            texts::namebook::shown(std::string(19, 'n'), 7) +
            texts::namebook::shown("\xc3\x28\xff", 8) + texts::namebook::menu,
        0},
-      {"StaffcardsLinesOfTenThousandCharacters", "staffcards",
+      {"staffcards_LinesOfTenThousandCharacters", "staffcards",
        "7\n" + std::string(10000, 'a') + "\n" + std::string(10000, 'd') + "\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
            texts::staffcards::choice + card(7, std::string(22, 'a'), std::string(29, 'd')) +
            texts::staffcards::choice,
        0},
-      {"StaffcardsWindowsLinesNulBytesAndInvalidUtf8", "staffcards",
+      {"staffcards_WindowsLinesNulBytesAndInvalidUtf8", "staffcards",
        bytes("7 extra\r\nAnn\0 Lee\r\n\xff\xfe Clerk\r\n"), "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
            texts::staffcards::choice + card(7, "Ann Lee", "\xff\xfe Clerk") +
            texts::staffcards::choice,
        0},
-      {"StaffcardsEmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
+      {"staffcards_EmptyLinesAreEmptyTexts", "staffcards", "7\n\n\n", "135",
        texts::staffcards::start + texts::staffcards::choice + texts::staffcards::insertPrompts +
            texts::staffcards::choice + card(7, "", "") + texts::staffcards::choice,
        0},
-      {"WordpairWordsOfTenThousandLetters", "wordpair",
+      {"wordpair_WordsOfTenThousandLetters", "wordpair",
        std::string(10000, 'w') + " " + std::string(10000, 'v') + "\n", "",
        texts::wordpair::prompt + texts::wordpair::prompt + std::string(64, 'w') + " => \n" +
            std::string(64, 'v') + " => \n",
        0},
-      {"WordpairNulBytesAndInvalidUtf8", "wordpair", bytes("\0\0a\0b\n\xe2\x82\n"), "",
+      {"wordpair_NulBytesAndInvalidUtf8", "wordpair", bytes("\0\0a\0b\n\xe2\x82\n"), "",
        texts::wordpair::prompt + texts::wordpair::prompt + "ab => \n\xe2\x82 => \n", 0},
-      {"StaffrollManyRecordsOnOneEndlessLine", "staffroll",
+      {"staffroll_ManyRecordsOnOneEndlessLine", "staffroll",
        repeat("2 7 Ada B C 30 250 1 ", 300) + "0", "q",
        rosterInsertions(300) + texts::staffroll::pass, 'q'},
   };
@@ -531,11 +528,11 @@ struct KeyWait {
 std::vector<KeyWait> keyWaits() {
   return {
       // getch after the menu loop.
-      {"StaffrollFinalKey", "staffroll", "2\n7 Ada B C 30 250 1\n0\n", "", "q", 'q'},
+      {"staffroll_FinalKey", "staffroll", "2\n7 Ada B C 30 250 1\n0\n", "", "q", 'q'},
       // getch at the pause after a choice.
-      {"StudentbookPause", "studentbook", "1\n2\n7 Ann 3\n5\n", "", "kk", 5},
+      {"studentbook_Pause", "studentbook", "1\n2\n7 Ann 3\n5\n", "", "kk", 5},
       // getche for the menu choice, with a card already in the list.
-      {"StaffcardsChoice", "staffcards", "7\nAnn\nClerk\n", "1", "5", 0},
+      {"staffcards_Choice", "staffcards", "7\nAnn\nClerk\n", "1", "5", 0},
   };
 }
 

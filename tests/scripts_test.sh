@@ -7,7 +7,9 @@
 #   fresh-clone    a copy of the tree with one more program in programs.list:
 #                  a set-up that failed, then ./run building and starting
 #                  the program with its arguments, quiet when up to date,
-#                  from a symlink, and with GoogleTest missing
+#                  from a symlink; the tests that cover every program
+#                  covering it, and its fuzz target (with clang); and
+#                  ./test with GoogleTest missing
 #   install        cmake --install of BUILD_DIR into a temporary prefix
 # Works on copies of the tree in a temporary directory: the tree itself and
 # its build directories are only read.
@@ -180,6 +182,11 @@ case_missing_tools() {
   expect "./test without a C compiler" 2 "" "./test: needs a C compiler (apt-get install gcc)
 "
 
+  path_without "$scratch/no-python" python3
+  capture env PATH="$scratch/no-python" "$tree/test" browser
+  expect "./test browser without python3" 2 "" "./test: needs python3 (apt-get install python3)
+"
+
   path_without "$scratch/no-valgrind" valgrind
   capture env PATH="$scratch/no-valgrind" "$tree/test" memcheck
   expect "./test memcheck without valgrind" 2 "" "./test: needs valgrind (apt-get install valgrind)
@@ -193,7 +200,7 @@ case_fresh_clone() {
   copy_tree "$tree"
   mkdir -p "$elsewhere" "$scratch/links"
   # One more program is one line in programs.list and a folder.
-  echo "argecho      argecho       writes its arguments and the directory it runs in" \
+  echo "argecho      argecho       -               input       writes its arguments and the directory it runs in" \
     >>"$tree/programs.list"
   mkdir -p "$tree/argecho"
   echo "suite_program(argecho main.cpp)" >"$tree/argecho/CMakeLists.txt"
@@ -242,6 +249,24 @@ argecho in $elsewhere
   expect "./run through a symlink" 3 "<linked>
 argecho in $elsewhere
 " ""
+
+  # The tests that cover every program cover it.
+  (cd "$tree" && cmake --build build/default --target show_test) >"$scratch/build.log" 2>&1 ||
+    fail "the tests of every program do not build with argecho: $(tail -n 20 "$scratch/build.log")"
+  capture ctest --test-dir "$tree/build/default" -N -R argecho
+  grep -q 'Suite/CommandLine\.HelpVersionAndUsageErrors/argecho' "$scratch/out" ||
+    fail "the command line test does not cover argecho: $(cat "$scratch/out")"
+
+  # It reads standard input, so it is fuzzed: its target builds and runs.
+  if command -v clang++ >/dev/null 2>&1; then
+    (cd "$tree" && cmake --preset fuzz && cmake --build build/fuzz --target argecho_fuzzer) \
+      >"$scratch/build.log" 2>&1 ||
+      fail "argecho's fuzz target does not build: $(tail -n 20 "$scratch/build.log")"
+    capture "$tree/build/fuzz/bin/argecho_fuzzer" -runs=100
+    expect "argecho's fuzz target" 0 "*" "*"
+  else
+    echo "clang++ is missing: argecho's fuzz target is not built"
+  fi
 
   # Without GoogleTest the programs build and run; ./test says what to
   # install.

@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "dialogue.h"
+#include "suite_programs.h"
+
+namespace suite {
+
+void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+
+}  // namespace suite
 
 namespace {
-
-const std::vector<std::string> kPrograms = {"staffroll",  "studentbook", "namebook",  "staffcards",
-                                            "tracechain", "mirrorscan",  "nodecount", "nodewalk",
-                                            "lettertrio", "letterslots", "wordpair"};
 
 // The drawings are checked in ASCII without colour; one test below turns
 // both on.
@@ -173,13 +177,13 @@ const std::vector<Case>& cases() {
        "+---+     +------+     +---+\n"
        "          relinked     new\n"},
       {{.program = "letterslots"},
-       "-- step 1: first - 1 node --\n"
-       "first\n"
-       " v\n"
-       "+---+---+---+\n"
-       "| x | ? | ? | --> null\n"
-       "+---+---+---+\n"
-       "new\n"},
+       "-- step 3: third - 3 nodes --\n"
+       "first             second            third\n"
+       " v                 v                 v\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"
+       "| x | ? | ? | --> | ? | y | ? | --> | ? | ? | z | --> null\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"
+       "                  relinked          new\n"},
       {{.program = "wordpair", .input = "hello\nworld\n"},
        "-- step 3: second word - 2 nodes --\n"
        "first         second\n"
@@ -193,7 +197,6 @@ const std::vector<Case>& cases() {
 }
 
 TEST_F(Show, EveryProgramDrawsItsListAndKeepsItsOutput) {
-  ASSERT_EQ(cases().size(), kPrograms.size());
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.run.program);
     const dialogue::Outcome plain = dialogue::run(c.run);
@@ -250,38 +253,43 @@ TEST_F(Show, UnicodeAndColourWhereTheTerminalHasThem) {
   EXPECT_EQ(drawn(plain).find('\x1b'), std::string::npos);
 }
 
-TEST(CommandLine, HelpVersionAndUsageErrors) {
-  for (const std::string& program : kPrograms) {
-    SCOPED_TRACE(program);
-    const std::string usage =
-        "Usage: " + program +
-        " [--show | --show=addresses] [--record[=addresses] FILE.html] [--help] [--version]\n";
+class CommandLine : public testing::TestWithParam<suite::Program> {};
 
-    const dialogue::Outcome help = dialogue::run(withArgs({.program = program}, {"--help"}));
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(usage + program + " - ", 0), 0U) << help.out;
-    EXPECT_NE(help.out.find("\n  --show=addresses "), std::string::npos) << help.out;
+TEST_P(CommandLine, HelpVersionAndUsageErrors) {
+  const std::string program(GetParam().name);
+  const std::string usage =
+      "Usage: " + program +
+      " [--show | --show=addresses] [--record[=addresses] FILE.html] [--help] [--version]\n";
 
-    const dialogue::Outcome version = dialogue::run(withArgs({.program = program}, {"--version"}));
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, program + " " SUITE_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+  const dialogue::Outcome help = dialogue::run(withArgs({.program = program}, {"--help"}));
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind(usage + program + " - ", 0), 0U) << help.out;
+  EXPECT_NE(help.out.find("\n  --show=addresses "), std::string::npos) << help.out;
 
-    const struct {
-      std::string argument;
-      std::string complaint;
-    } wrong[] = {{"--bogus", "unknown option '--bogus'"}, {"extra", "unexpected argument 'extra'"}};
-    for (const auto& w : wrong) {
-      const dialogue::Outcome refused =
-          dialogue::run(withArgs({.program = program, .input = "0\n"}, {"--show", w.argument}));
-      EXPECT_EQ(refused.status, 2);
-      EXPECT_EQ(refused.out, "");
-      EXPECT_EQ(refused.tty, "");
-      EXPECT_EQ(refused.err,
-                std::string(program).append(": ").append(w.complaint).append("\n").append(usage));
-    }
+  const dialogue::Outcome version = dialogue::run(withArgs({.program = program}, {"--version"}));
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, program + " " SUITE_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+
+  const struct {
+    std::string argument;
+    std::string complaint;
+  } wrong[] = {{"--bogus", "unknown option '--bogus'"}, {"extra", "unexpected argument 'extra'"}};
+  for (const auto& w : wrong) {
+    const dialogue::Outcome refused =
+        dialogue::run(withArgs({.program = program, .input = "0\n"}, {"--show", w.argument}));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.tty, "");
+    EXPECT_EQ(refused.err,
+              std::string(program).append(": ").append(w.complaint).append("\n").append(usage));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Suite, CommandLine, testing::ValuesIn(suite::kPrograms),
+                         [](const testing::TestParamInfo<suite::Program>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card_list.h"
@@ -187,55 +189,49 @@ TEST(CardListDeathTest, InsertWithoutMemoryWritesTheLineAndEndsWithStatusTwo) {
 const std::string kInvalid = "\n Invalid choice.";
 const std::string kListEmpty = "\n List empty.";
 
-struct MenuCase {
-  const char* name;
-  std::string input;
-  std::string keys;
-  std::string out;
-  std::string tty;  // the echoed keys; empty: the keys themselves
-};
-
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
-class Menu : public testing::TestWithParam<MenuCase> {};
-
-TEST_P(Menu, Dialogue) {
-  const MenuCase& c = GetParam();
-  dialogue::expectDialogue({.name = c.name,
-                            .run = {.program = "staffcards", .input = c.input, .keys = c.keys},
-                            .out = c.out,
-                            .tty = c.tty.empty() ? c.keys : c.tty});
+// A whole dialogue: the lines typed, the keys pressed at the menu, the
+// output, and the terminal when it shows other than the keys pressed.
+dialogue::Case menuCase(const char* name, std::string input, std::string keys, std::string out,
+                        const std::string& tty) {
+  return {.name = name,
+          .run = {.program = "staffcards", .input = std::move(input), .keys = std::move(keys)},
+          .out = std::move(out),
+          .tty = tty.empty() ? std::nullopt : std::optional<std::string>(tty)};
 }
+
+class Menu : public dialogue::Table {};
+
+TEST_P(Menu, Dialogue) { dialogue::expectDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Staffcards, Menu,
     testing::Values(
-        MenuCase{"FiveAtTheFirstPrompt", "", "5",
-                 texts::staffcards::start + texts::staffcards::choice, ""},
-        MenuCase{"OtherKeysAreInvalidAndTheMenuIsNotRepeated", "",
+        menuCase("FiveAtTheFirstPrompt", "", "5",
+                 texts::staffcards::start + texts::staffcards::choice, ""),
+        menuCase("OtherKeysAreInvalidAndTheMenuIsNotRepeated", "",
                  "a06 \x1b"
                  "5",
                  texts::staffcards::start + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice + kInvalid + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice,
-                 "a06 5"},
-        MenuCase{"EnterIsAnInvalidKey", "", "\r5",
+                 "a06 5"),
+        menuCase("EnterIsAnInvalidKey", "", "\r5",
                  texts::staffcards::start + texts::staffcards::choice + kInvalid +
                      texts::staffcards::choice,
-                 "5"},
-        MenuCase{"NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n",
+                 "5"),
+        menuCase("NumberLineRestDroppedTwoWordNameEmptyDesignation", "12 and more\nAnn Lee\n\n",
                  "135",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      card(12, "Ann Lee", "") + texts::staffcards::choice,
-                 ""},
-        MenuCase{"EmptyNameIsStored", "3\n\nCook\n", "135",
+                 ""),
+        menuCase("EmptyNameIsStored", "3\n\nCook\n", "135",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      card(3, "", "Cook") + texts::staffcards::choice,
-                 ""},
-        MenuCase{"DisplayRunsFromNewestToOldest", "1\nAnn\nClerk\n2\nBob\nCook\n3\nCy\nChef\n",
+                 ""),
+        menuCase("DisplayRunsFromNewestToOldest", "1\nAnn\nClerk\n2\nBob\nCook\n3\nCy\nChef\n",
                  "11135",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
@@ -243,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      card(3, "Cy", "Chef") + card(2, "Bob", "Cook") + card(1, "Ann", "Clerk") +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"TwoCardsWithOneNumber", "7\nOld\nClerk\n7\nNew\nCook\n7\n7\n7\n", "1142235",
+                 ""),
+        menuCase("TwoCardsWithOneNumber", "7\nOld\nClerk\n7\nNew\nCook\n7\n7\n7\n", "1142235",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
@@ -253,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                      deleted(card(7, "New", "Cook")) + texts::staffcards::choice +
                      texts::staffcards::deletePrompt + deleted(card(7, "Old", "Clerk")) +
                      texts::staffcards::choice + kListEmpty + texts::staffcards::choice,
-                 ""},
-        MenuCase{"DeleteTheFirstTheLastAndTheOnlyCard", "1\nA\nX\n2\nB\nY\n3\nC\nZ\n3\n1\n2\n",
+                 ""),
+        menuCase("DeleteTheFirstTheLastAndTheOnlyCard", "1\nA\nX\n2\nB\nY\n3\nC\nZ\n3\n1\n2\n",
                  "111223235",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
@@ -266,36 +262,36 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::staffcards::choice + texts::staffcards::deletePrompt +
                      deleted(card(2, "B", "Y")) + texts::staffcards::choice + kListEmpty +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"EmptyListDeleteSearchAndDisplay", "4\n-9\n", "2435",
+                 ""),
+        menuCase("EmptyListDeleteSearchAndDisplay", "4\n-9\n", "2435",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::deletePrompt + notFound(4) + texts::staffcards::choice +
                      texts::staffcards::searchPrompt + notFound(-9) + texts::staffcards::choice +
                      kListEmpty + texts::staffcards::choice,
-                 ""},
-        MenuCase{"MissingNumberLeavesTheList", "5\nAnn\nClerk\n6\n6\n", "12435",
+                 ""),
+        menuCase("MissingNumberLeavesTheList", "5\nAnn\nClerk\n6\n6\n", "12435",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      texts::staffcards::deletePrompt + notFound(6) + texts::staffcards::choice +
                      texts::staffcards::searchPrompt + notFound(6) + texts::staffcards::choice +
                      card(5, "Ann", "Clerk") + texts::staffcards::choice,
-                 ""},
-        MenuCase{"RestOfADeleteLineFeedsTheNextNumber", "0\nZed\nBoss\n9 0\n", "1245",
+                 ""),
+        menuCase("RestOfADeleteLineFeedsTheNextNumber", "0\nZed\nBoss\n9 0\n", "1245",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      texts::staffcards::deletePrompt + notFound(9) + texts::staffcards::choice +
                      texts::staffcards::searchPrompt + found(card(0, "Zed", "Boss")) +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
+                 ""),
+        menuCase("NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::numberPrompt + texts::numberExpected +
                      texts::staffcards::namePrompt + texts::staffcards::designationPrompt +
                      texts::staffcards::choice + texts::staffcards::searchPrompt +
                      texts::numberExpected + found(card(7, "Ann", "Clerk")) +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"LongNameAndDesignationAreCut",
+                 ""),
+        menuCase("LongNameAndDesignationAreCut",
                  "1\nAbcdefghijklmnopqrstuvwxyz\n"
                  "Chief Officer of Very Long Titles Indeed\n",
                  "135",
@@ -303,15 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::staffcards::insertPrompts + texts::staffcards::choice +
                      card(1, "Abcdefghijklmnopqrstuv", "Chief Officer of Very Long Ti") +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"StandardInputIsNeverTakenAsAKey", "5\n", "35",
+                 ""),
+        menuCase("StandardInputIsNeverTakenAsAKey", "5\n", "35",
                  texts::staffcards::start + texts::staffcards::choice + kListEmpty +
                      texts::staffcards::choice,
-                 ""},
-        MenuCase{"EndOfInputAtTheNameEnds", "7", "1",
+                 ""),
+        menuCase("EndOfInputAtTheNameEnds", "7", "1",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::numberPrompt + texts::staffcards::namePrompt,
-                 ""}),
+                 "")),
     support::CaseName());
 
 TEST(StaffcardsTerminal, WithoutATerminalTheFirstWaitEndsTheProgram) {

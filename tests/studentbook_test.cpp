@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -348,31 +349,24 @@ const std::string Insertion = texts::studentbook::insertAt + texts::studentbook:
 const std::string ListIs = " Linked List is \n";
 const std::string BadOption = "\n\nInvalid Option !!! Try Again !! \n\n";
 
-struct MenuCase {
-  const char* name;
-  std::string input;
-  std::string keys;  // one key per pause
-  std::string out;
-};
-
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
-
-class Menu : public testing::TestWithParam<MenuCase> {};
-
-TEST_P(Menu, Dialogue) {
-  const MenuCase& c = GetParam();
-  // The keys at the pauses are not echoed.
-  dialogue::expectDialogue({.name = c.name,
-                            .run = {.program = "studentbook", .input = c.input, .keys = c.keys},
-                            .out = c.out,
-                            .status = 5,
-                            .tty = ""});
+// A whole dialogue: what is typed, one key per pause, and the output; the
+// status is 5, and the keys at the pauses are not echoed.
+dialogue::Case menuCase(const char* name, std::string input, std::string keys, std::string out) {
+  return {.name = name,
+          .run = {.program = "studentbook", .input = std::move(input), .keys = std::move(keys)},
+          .out = std::move(out),
+          .status = 5,
+          .tty = ""};
 }
+
+class Menu : public dialogue::Table {};
+
+TEST_P(Menu, Dialogue) { dialogue::expectDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Studentbook, Menu,
     testing::Values(
-        MenuCase{"InsertAtTheBackDisplayAndLeave", "1\n2\n7 abc 2\n4\n5\n", "abc",
+        menuCase("InsertAtTheBackDisplayAndLeave", "1\n2\n7 abc 2\n4\n5\n", "abc",
                  "\n ### Linked List Operations ### \n\n"
                  "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
                  "\n Your option ? "
@@ -389,15 +383,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
                  "\n Your option ? "
                  "\n\n Terminating \n\n"
-                 "\n\n\n\n  Press a Key to Continue . . . "},
-        MenuCase{"FiveLeavesAtOnce", "5\n", "k",
-                 texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"InvalidOptionsPauseAndAskAgain", "0\n6\n-1\n5\n", "abcd",
+                 "\n\n\n\n  Press a Key to Continue . . . "),
+        menuCase("FiveLeavesAtOnce", "5\n", "k",
+                 texts::studentbook::pass + texts::studentbook::end),
+        menuCase("InvalidOptionsPauseAndAskAgain", "0\n6\n-1\n5\n", "abcd",
                  texts::studentbook::pass + BadOption + texts::studentbook::pause +
                      texts::studentbook::pass + BadOption + texts::studentbook::pause +
                      texts::studentbook::pass + BadOption + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EachKindOfInsertion",
+                     texts::studentbook::pass + texts::studentbook::end),
+        menuCase("EachKindOfInsertion",
                  "1\n1\n1 a 1\n1\n2\n3 c 3\n1\n3\n2 b 2\n2\n1\n3\n0 z 0\n1\n4\n5\n", "abcdef",
                  texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
                      texts::studentbook::pass + Insertion + Back + texts::studentbook::pause +
@@ -407,28 +401,28 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::studentbook::pass + ListIs +
                      "Start->[0,z,0]->[1,a,1]->[2,b,2]->[3,c,3]->Null\n" +
                      texts::studentbook::pause + texts::studentbook::pass +
-                     texts::studentbook::end},
-        MenuCase{"SubChoiceFourReadsTheDetailsAndDropsThem", "1\n4\n7 abc 2\n4\n5\n", "abc",
+                     texts::studentbook::end),
+        menuCase("SubChoiceFourReadsTheDetailsAndDropsThem", "1\n4\n7 abc 2\n4\n5\n", "abc",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + ListIs + ShownEmpty + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"PositionIsAskedAfterTheDetails", "1\n3\n7 abc 2\n2\n4\n5\n", "abc",
+                     texts::studentbook::pass + texts::studentbook::end),
+        menuCase("PositionIsAskedAfterTheDetails", "1\n3\n7 abc 2\n2\n4\n5\n", "abc",
                  texts::studentbook::pass + Insertion + texts::studentbook::askPosition + BadPos +
                      texts::studentbook::pause + texts::studentbook::pass + ListIs + ShownEmpty +
                      texts::studentbook::pause + texts::studentbook::pass +
-                     texts::studentbook::end},
-        MenuCase{"DeleteAndSearchOnTheEmptyList", "2\n4\n3\n4\n5\n", "abc",
+                     texts::studentbook::end),
+        menuCase("DeleteAndSearchOnTheEmptyList", "2\n4\n3\n4\n5\n", "abc",
                  texts::studentbook::pass + texts::studentbook::askDelete + Underflow +
                      texts::studentbook::pause + texts::studentbook::pass +
                      texts::studentbook::askSearch + NoList + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"DeleteAndSearchAnUnknownId", "1 1 4 d 1\n2 9\n3 9\n5\n", "abcd",
+                     texts::studentbook::pass + texts::studentbook::end),
+        menuCase("DeleteAndSearchAnUnknownId", "1 1 4 d 1\n2 9\n3 9\n5\n", "abcd",
                  texts::studentbook::pass + Insertion + Front + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::askDelete + BadId +
                      texts::studentbook::pause + texts::studentbook::pass +
                      texts::studentbook::askSearch + BadId + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"SearchUpdatesAndDeleteRemoves", "1\n2\n7 abc 2\n3\n7\n8 xyz 4\n4\n2\n8\n4\n5\n",
+                     texts::studentbook::pass + texts::studentbook::end),
+        menuCase("SearchUpdatesAndDeleteRemoves", "1\n2\n7 abc 2\n3\n7\n8 xyz 4\n4\n2\n8\n4\n5\n",
                  "abcdef",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +
@@ -437,30 +431,30 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::studentbook::pass + texts::studentbook::askDelete +
                      texts::studentbook::pause + texts::studentbook::pass + ListIs + ShownEmpty +
                      texts::studentbook::pause + texts::studentbook::pass +
-                     texts::studentbook::end},
-        MenuCase{"NameOfTwentySevenShownWholeLongerCut",
+                     texts::studentbook::end),
+        menuCase("NameOfTwentySevenShownWholeLongerCut",
                  "1 2 7 " + Name27 + " 1\n1 2 8 " + Name27 + "xyz 2\n4\n5\n", "abcd",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + Insertion + Back + texts::studentbook::pause +
                      texts::studentbook::pass + ListIs + "Start->[7," + Name27 + ",1]->[8," +
                      Name27 + ",2]->Null\n" + texts::studentbook::pause + texts::studentbook::pass +
-                     texts::studentbook::end},
-        MenuCase{"NotANumberAtTheMenuAsksForTheNextLine", "x\n4\n5\n", "ab",
+                     texts::studentbook::end),
+        menuCase("NotANumberAtTheMenuAsksForTheNextLine", "x\n4\n5\n", "ab",
                  texts::studentbook::pass + texts::numberExpected + ListIs + ShownEmpty +
                      texts::studentbook::pause + texts::studentbook::pass +
-                     texts::studentbook::end},
-        MenuCase{"NotANumberInTheDetailsAsksForTheNextLine", "1\n2\nx abc 2\n7 abc 2\n4\n5\n",
+                     texts::studentbook::end),
+        menuCase("NotANumberInTheDetailsAsksForTheNextLine", "1\n2\nx abc 2\n7 abc 2\n4\n5\n",
                  "abc",
                  texts::studentbook::pass + Insertion + texts::numberExpected +
                      texts::studentbook::pause + texts::studentbook::pass + ListIs +
                      "Start->[7,abc,2]->Null\n" + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end},
-        MenuCase{"EndOfInputInTheDetails", "1\n2\n7 abc", "k",
-                 texts::studentbook::pass + Insertion + texts::studentbook::end},
-        MenuCase{"EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
+                     texts::studentbook::pass + texts::studentbook::end),
+        menuCase("EndOfInputInTheDetails", "1\n2\n7 abc", "k",
+                 texts::studentbook::pass + Insertion + texts::studentbook::end),
+        menuCase("EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",
                  texts::studentbook::pass + Insertion + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::askSearch + Found(7) +
-                     texts::studentbook::end}),
+                     texts::studentbook::end)),
     support::CaseName());
 
 TEST(StudentbookTerminal, WithoutATerminalEachPauseGoesOnAtOnce) {
@@ -483,8 +477,11 @@ TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
   ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause));
   ASSERT_TRUE(session.pressKey('5'));
   ASSERT_TRUE(session.waitForOutput(texts::studentbook::pause + texts::studentbook::pass));
-  EXPECT_FALSE(session.waitForOutput("Terminating", dialogue::milliseconds{300}));
-  EXPECT_FALSE(session.waitForKeyWait(dialogue::milliseconds{100}));
+  // The program now waits for the next choice on standard input: the key
+  // was not taken for one.
+  ASSERT_TRUE(session.waitForInputRead());
+  EXPECT_EQ(session.output().find("Terminating"), std::string::npos) << session.output();
+  EXPECT_NE(session.settings().c_lflag & ICANON, 0U) << "the program waits for a key";
   session.send("4\n5\n");
   session.closeInput();
   EXPECT_TRUE(session.pressKey('a'));

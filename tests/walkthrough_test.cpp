@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -163,7 +164,7 @@ TEST_P(Nodewalk, SevenLinesWithEqualAddressesAndTheNullLinkTwice) {
 }
 
 // The output holds addresses, matched above rather than compared.
-INSTANTIATE_TEST_SUITE_P(Nodewalk, Nodewalk,
+INSTANTIATE_TEST_SUITE_P(nodewalk, Nodewalk,
                          testing::ValuesIn(dialogue::readingNothing({.program = "nodewalk"}, "")),
                          support::CaseName());
 
@@ -189,7 +190,7 @@ TEST_P(NodewalkOutOfMemory, SaysSoAndEndsWithStatusZero) {
   EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodewalk, NodewalkOutOfMemory,
+INSTANTIATE_TEST_SUITE_P(nodewalk, NodewalkOutOfMemory,
                          testing::Values(WalkNoMemoryCase{"FirstNode", 0, "Out of memory"},
                                          WalkNoMemoryCase{
                                              "SecondNode", 1,
@@ -209,9 +210,9 @@ TEST_P(LetterChain, WritesTheThreeLettersAndNoNewlineAndReadsNothing) {
 
 std::vector<dialogue::Case> letterChainCases() {
   std::vector<dialogue::Case> cases =
-      dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "Lettertrio");
+      dialogue::readingNothing({.program = "lettertrio"}, "x => y => z => ", "lettertrio_");
   for (dialogue::Case& c :
-       dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ", "Letterslots")) {
+       dialogue::readingNothing({.program = "letterslots"}, "x => y => z => ", "letterslots_")) {
     cases.push_back(c);
   }
   return cases;
@@ -235,7 +236,7 @@ TEST_P(LetterChainOutOfMemory, SaysSoOnOneLineAndFails) {
 
 std::string programAndNode(const testing::TestParamInfo<std::tuple<const char*, long>>& param) {
   const char* const nodes[] = {"FirstNode", "SecondNode", "ThirdNode"};
-  return std::string(std::get<0>(param.param)) + nodes[std::get<1>(param.param)];
+  return std::string(std::get<0>(param.param)) + "_" + nodes[std::get<1>(param.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
@@ -248,38 +249,32 @@ INSTANTIATE_TEST_SUITE_P(LetterChains, LetterChainOutOfMemory,
 const std::string kAsked = texts::wordpair::prompt + texts::wordpair::prompt;
 const std::string kLong64 = std::string(64, 'a');
 
-struct WordCase {
-  const char* name;
-  std::string input;
-  std::string out;
-};
-
-void PrintTo(const WordCase& c, std::ostream* os) { *os << c.name; }
-
-class Wordpair : public testing::TestWithParam<WordCase> {};
-
-TEST_P(Wordpair, Dialogue) {
-  const WordCase& c = GetParam();
-  dialogue::expectDialogue({c.name, {.program = "wordpair", .input = c.input}, c.out});
+// A whole dialogue: what is typed, and the output.
+dialogue::Case wordCase(const char* name, std::string input, std::string out) {
+  return {name, {.program = "wordpair", .input = std::move(input)}, std::move(out)};
 }
 
+class Wordpair : public dialogue::Table {};
+
+TEST_P(Wordpair, Dialogue) { dialogue::expectDialogue(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(
-    Wordpair, Wordpair,
+    wordpair, Wordpair,
     testing::Values(
-        WordCase{"OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"EnterAloneDoesNotEndARead", "\n\n \t\nHello\n\n\n  World  \n",
-                 kAsked + "Hello => \nWorld => \n"},
-        WordCase{"CaseIsKept", "hELLo WORLD\n", kAsked + "hELLo => \nWORLD => \n"},
-        WordCase{"AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
-                 kAsked + "-12 => \na_b.c! => \n"},
-        WordCase{"WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"},
-        WordCase{"LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"},
-        WordCase{"SixtyFourCharactersAreKept", kLong64 + "\nb\n",
-                 kAsked + kLong64 + " => \nb => \n"},
-        WordCase{"LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
-                 kAsked + kLong64 + " => \nnext => \n"},
-        WordCase{"OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt}),
+        wordCase("OneWordAtEachPrompt", "Hello\nWorld\n", kAsked + "Hello => \nWorld => \n"),
+        wordCase("BothWordsOnTheFirstLine", "Hello World\n", kAsked + "Hello => \nWorld => \n"),
+        wordCase("EnterAloneDoesNotEndARead", "\n\n \t\nHello\n\n\n  World  \n",
+                 kAsked + "Hello => \nWorld => \n"),
+        wordCase("CaseIsKept", "hELLo WORLD\n", kAsked + "hELLo => \nWORLD => \n"),
+        wordCase("AnyNonBlankCharactersMakeAWord", "-12 a_b.c!\n",
+                 kAsked + "-12 => \na_b.c! => \n"),
+        wordCase("WordsAfterTheSecondAreLeft", "one two three\n", kAsked + "one => \ntwo => \n"),
+        wordCase("LastWordWithoutANewline", "Hello\nWorld", kAsked + "Hello => \nWorld => \n"),
+        wordCase("SixtyFourCharactersAreKept", kLong64 + "\nb\n",
+                 kAsked + kLong64 + " => \nb => \n"),
+        wordCase("LongerWordIsCutAndItsRestDropped", kLong64 + "bcdefg\nnext\n",
+                 kAsked + kLong64 + " => \nnext => \n"),
+        wordCase("OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt)),
     support::CaseName());
 
 TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
@@ -314,7 +309,7 @@ TEST_P(WordpairOutOfMemory, SaysSoOnOneLineAndFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Wordpair, WordpairOutOfMemory,
+    wordpair, WordpairOutOfMemory,
     testing::Values(WordNoMemoryCase{"FirstNode", 0, "Out of memory.\n"},
                     WordNoMemoryCase{"FirstWord", 1, "Out of memory.\n"},
                     WordNoMemoryCase{"SecondNode", 2, texts::wordpair::prompt + "Out of memory.\n"},

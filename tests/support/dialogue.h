@@ -1,7 +1,8 @@
 // Runs a built program of the suite as a person would: standard input from
 // a pipe, keystrokes on a pseudo-terminal that is the program's controlling
 // terminal, and standard output, standard error and what the program echoed
-// on the terminal captured apart, all under a hard time limit.
+// on the terminal captured apart. Each wait goes on until the state it
+// waits for is reached; only a hang meets the run's hang guard.
 //
 // The program runs the way a shell runs a job: a small session leader owns
 // the terminal and starts the program in a process group of its own, which
@@ -10,6 +11,7 @@
 //
 // This header is the one tests include. The harness is split by concern:
 //   session.cpp     the Session: pipes, the pseudo-terminal, moving bytes
+//   hangguard.h/cpp the time only a hang reaches, and the program's state then
 //   launch.cpp      the session leader and the program's start (argv, env)
 //   memcheck.h/cpp  running under valgrind and judging its log
 //   preload.h/cpp   the preloaded failing allocator (out-of-memory runs)
@@ -28,9 +30,12 @@ struct termios {};
 #endif
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "hangguard.h"
 
 namespace dialogue {
 
@@ -47,7 +52,10 @@ struct Run {
   // program: `input` (and whatever is sent later) is typed on it, and it
   // never ends.
   bool inputOnTerminal = false;
-  milliseconds timeout{10000};
+  // How long the whole run may take in a plain build before it is taken for
+  // hung: then the test fails, saying what the program was doing, and the
+  // program is killed. Scaled by hangGuardScale() where programs run slower.
+  milliseconds hangGuard = kHangGuard;
   // With the preloaded failing allocator: malloc and calloc succeed this
   // many times and then return null (-1: never fail).
   long failAfter = -1;
@@ -87,17 +95,18 @@ std::vector<std::string> commandFor(const std::string& program);
 std::string whyNotHere(const Run& run);
 
 struct Outcome {
-  std::string out;  // standard output
-  std::string err;  // standard error
-  std::string tty;  // what the program wrote to the terminal
-  int status = -1;  // the exit status, when the program exited
-  int signal = 0;   // the signal that ended it, or 0
-  bool timedOut = false;
+  std::string out;        // standard output
+  std::string err;        // standard error
+  std::string tty;        // what the program wrote to the terminal
+  int status = -1;        // the exit status, when the program exited
+  int signal = 0;         // the signal that ended it, or 0
+  bool timedOut = false;  // met the run's hang guard and was killed
+  std::string hang;       // then: what the program was doing, and the last bytes both ways
   std::size_t keysSent = 0;
   long allocations = -1;  // with countAllocations: malloc and calloc calls made
   std::string memcheck;   // under memcheck: valgrind's log of the run
-  // The program's peak resident memory in KiB as last seen while it ran
-  // (sampled every few milliseconds), or -1 when never seen.
+  // The program's peak resident memory in KiB as seen when a wait for a
+  // key or for input was last met, or -1 when never seen.
   long peakKilobytes = -1;
 };
 
@@ -116,19 +125,26 @@ class Session {
   // Sends a signal to the program.
   void kill(int signal);
 
+  // The waits below go on until their state is reached (true) or the
+  // program ends (false). A wait that meets the run's hang guard fails the
+  // current test, saying what the program was doing, and gives false.
+  //
   // Waits until the program waits for a key (the terminal has left
   // canonical mode and holds no unread byte, and the program is asleep
-  // reading it). False on timeout or when the program has ended.
-  bool waitForKeyWait(milliseconds timeout = milliseconds{5000});
+  // reading it).
+  bool waitForKeyWait();
   // Waits for the program to wait for a key, types `key`, and waits until
   // the key has been taken and its wait is over (the terminal's settings
   // put back, output written, or a new wait begun). False when the program
-  // ended or timed out before it waited for a key.
+  // ended before it waited for a key.
   bool pressKey(char key);
-  // Waits until standard output contains `text`. False on timeout or end.
-  bool waitForOutput(std::string_view text, milliseconds timeout = milliseconds{5000});
+  // Waits until standard output contains `text`.
+  bool waitForOutput(std::string_view text);
+  // Waits until the program is asleep reading standard input, which holds
+  // nothing for it: it has done all it can with what it was given.
+  bool waitForInputRead();
   // Waits until the program is stopped by a signal.
-  bool waitForStop(milliseconds timeout = milliseconds{5000});
+  bool waitForStop();
   // Continues a stopped program.
   void resume();
 
@@ -140,17 +156,25 @@ class Session {
   // What standard output holds so far.
   const std::string& output() const { return outcome_.out; }
 
-  // Waits for the end (killing the program at the run's time limit), and
+  // Waits for the end (killing the program at the run's hang guard), and
   // returns what it wrote and how it ended.
   Outcome finish();
 
  private:
   void pump(milliseconds wait);
+  // Pumps until `reached` holds (true) or the program has ended (false). A
+  // wait that meets the run's hang guard fails the test, saying `what`.
+  bool waitUntil(const std::function<bool()>& reached, const std::string& what);
+  void samplePeak();
+  // Fails the test for a wait for `what` that met the hang guard.
+  void hung(const std::string& what);
+  std::string hangReport() const;
   void readReports();
   enum class Reading { no, yes, unknown };
   Reading reading() const;
   long voluntarySwitches() const;
   bool readingSinceTyped() const;
+  bool readingInput() const;
   bool waitingForKey() const;
 
   Run run_;
@@ -162,8 +186,9 @@ class Session {
   int master_ = -1, slave_ = -1;
   std::string countFile_;    // where the preloaded allocator writes its count
   std::string memcheckLog_;  // where valgrind writes, when the run is checked
-  std::chrono::steady_clock::time_point nextSample_;  // of the peak memory
-  std::string pending_;                               // input not yet written
+  std::string pending_;      // input not yet written
+  std::string sent_;         // the last bytes written to standard input
+  std::string typed_;        // the last bytes typed on the terminal
   bool inputClosing_ = false;
   bool ended_ = false;
   bool stopped_ = false;

@@ -47,10 +47,11 @@ void Session::send(std::string_view) {}
 void Session::closeInput() {}
 void Session::type(std::string_view) {}
 void Session::kill(int) {}
-bool Session::waitForKeyWait(milliseconds) { return false; }
+bool Session::waitForKeyWait() { return false; }
 bool Session::pressKey(char) { return false; }
-bool Session::waitForOutput(std::string_view, milliseconds) { return false; }
-bool Session::waitForStop(milliseconds) { return false; }
+bool Session::waitForOutput(std::string_view) { return false; }
+bool Session::waitForInputRead() { return false; }
+bool Session::waitForStop() { return false; }
 void Session::resume() {}
 int Session::unreadOnTerminal() const { return 0; }
 termios Session::settings() const { return {}; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "suite_programs.h"
 
 #ifndef SUITE_BIN_DIR
 #error "SUITE_BIN_DIR must name the folder of the built programs"
@@ -158,8 +159,8 @@ std::string whyNotHere(const Run& run) {
              "standard input on the terminal, and this run gives it a pipe";
     }
   }
-  for (const char* program : {"staffroll", "studentbook", "staffcards"}) {
-    if (run.program == program) {
+  for (const suite::Program& program : suite::kPrograms) {
+    if (program.readsKeys && run.program == program.name) {
       return run.program +
              " reads keys: through a launcher (Wine) it has a console to read them from only "
              "with standard input on the terminal, and this run gives it a pipe";

@@ -1,7 +1,7 @@
 // Memory checking of the programs a dialogue test starts. With
 // SUITE_MEMCHECK=1 in the environment (and in a build without
 // AddressSanitizer), every run starts the program under valgrind's memcheck,
-// with its time limit multiplied by memcheckSlowdown. Valgrind's log goes to
+// with its hang guard scaled (hangguard.h). Valgrind's log goes to
 // a file of its own, never into the captured standard error. When the run
 // ends, a memcheck error (an invalid read or write, a jump on an unset value,
 // a bad free) fails the current test, and so does any block left on the heap
@@ -19,7 +19,6 @@ struct Run;
 struct Outcome;
 
 bool underMemcheck();
-inline constexpr int memcheckSlowdown = 5;
 
 // Whether `run` is to be checked: memcheck is in force and the run does not
 // use the preloaded allocator.

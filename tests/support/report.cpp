@@ -37,7 +37,7 @@ std::string describe(const Run& run, const Outcome& outcome) {
   };
   std::string account = "program " + run.program + ": ";
   if (outcome.timedOut) {
-    account += "timed out and was killed";
+    account += "seemed hung, and was killed: " + outcome.hang;
   } else if (outcome.signal != 0) {
 #ifdef _WIN32
     account += "died by signal " + std::to_string(outcome.signal);

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -11,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "dialogue.h"
+#include "hangguard.h"
 #include "launch.h"
 #include "peakmemory.h"
 #include "skip.h"
@@ -23,6 +26,39 @@ namespace dialogue {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The harness naps between looks at a state that no descriptor signals (a
+// key wait, a read): briefly at first, so that a quick program is met at
+// once, then longer, so that a slow one (under valgrind, on a busy machine)
+// is not polled at a thousand times a second by every test running.
+class Naps {
+ public:
+  milliseconds next() {
+    const milliseconds nap = next_;
+    next_ = std::min(next_ * 2, milliseconds{16});
+    return nap;
+  }
+
+ private:
+  milliseconds next_{1};
+};
+
+// How much of what went each way a hang report shows.
+constexpr std::size_t kReportedBytes = 200;
+
+// Appends `bytes` to `tail`, keeping its last kReportedBytes.
+void keepLast(std::string& tail, std::string_view bytes) {
+  tail.append(bytes);
+  if (tail.size() > kReportedBytes) {
+    tail.erase(0, tail.size() - kReportedBytes);
+  }
+}
+
+std::string lastBytes(std::string_view text) {
+  return "\"" +
+         escape(text.size() > kReportedBytes ? text.substr(text.size() - kReportedBytes) : text) +
+         "\"";
+}
 
 void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -60,10 +96,10 @@ Session::Session(const Run& run) : run_(run) {
     if (fd >= 0) {
       close(fd);
       memcheckLog_ = name;
-      run_.timeout *= memcheckSlowdown;
     }
   }
-  deadline_ = Clock::now() + run_.timeout;
+  run_.hangGuard *= hangGuardScale();
+  deadline_ = Clock::now() + run_.hangGuard;
   int inPipe[2];
   int outPipe[2];
   int errPipe[2];
@@ -152,6 +188,7 @@ void Session::send(std::string_view text) {
     return;
   }
   pending_.append(text);
+  keepLast(sent_, text);
   pump(milliseconds{0});
 }
 
@@ -161,8 +198,11 @@ void Session::closeInput() {
 }
 
 void Session::type(std::string_view bytes) {
-  if (master_ >= 0) {
+  // Typing nothing wakes no reader: the sleeps counted from here would never
+  // come for a program already asleep in a key wait.
+  if (master_ >= 0 && !bytes.empty()) {
     switchesAtType_ = voluntarySwitches();
+    keepLast(typed_, bytes);
     (void)!write(master_, bytes.data(), bytes.size());
   }
 }
@@ -198,12 +238,14 @@ void Session::readReports() {
   }
 }
 
+void Session::samplePeak() {
+  if (!ended_ && program_ > 0) {
+    outcome_.peakKilobytes = std::max(outcome_.peakKilobytes, peakMemory(program_));
+  }
+}
+
 // Moves bytes for up to `wait`: input out, output and reports in.
 void Session::pump(milliseconds wait) {
-  if (!ended_ && program_ > 0 && Clock::now() >= nextSample_) {
-    outcome_.peakKilobytes = std::max(outcome_.peakKilobytes, peakMemory(program_));
-    nextSample_ = Clock::now() + milliseconds{5};
-  }
   if (in_ >= 0 && !pending_.empty()) {
     const ssize_t n = write(in_, pending_.data(), pending_.size());
     if (n > 0) {
@@ -295,6 +337,51 @@ bool Session::readingSinceTyped() const {
   return switches < 0 || switches > switchesAtType_;
 }
 
+// Asleep in a read of standard input with nothing there for it: every byte
+// sent has been written and taken.
+bool Session::readingInput() const {
+  if (!pending_.empty() || program_ <= 0) {
+    return false;
+  }
+  std::ifstream file("/proc/" + std::to_string(program_) + "/syscall");
+  std::string number;
+  std::string fd;
+  if (!(file >> number >> fd) || number == "running" ||
+      std::strtol(number.c_str(), nullptr, 10) != SYS_read ||
+      std::strtoul(fd.c_str(), nullptr, 16) != STDIN_FILENO) {
+    return false;
+  }
+  if (run_.inputOnTerminal) {
+    return unreadOnTerminal() == 0;
+  }
+  int unread = 0;
+  return in_ < 0 || (ioctl(in_, FIONREAD, &unread) == 0 && unread == 0);
+}
+
+std::string Session::hangReport() const {
+  std::string report = programState(program_);
+  report += "\n  terminal: ";
+  if (slave_ < 0) {
+    report += "none";
+  } else {
+    report += (settings().c_lflag & ICANON) != 0 ? "canonical" : "not canonical (a key wait)";
+    report += ", " + std::to_string(unreadOnTerminal()) + " byte(s) typed and unread";
+  }
+  report += "\n  sent to standard input (last bytes): " + lastBytes(sent_) +
+            (in_ < 0 ? ", then closed" : ", still open") +
+            (pending_.empty() ? "" : ", " + std::to_string(pending_.size()) + " byte(s) unsent");
+  report += "\n  typed on the terminal (last bytes): " + lastBytes(typed_);
+  report += "\n  standard output (last bytes): " + lastBytes(outcome_.out);
+  report += "\n  standard error (last bytes): " + lastBytes(outcome_.err);
+  report += "\n  the terminal showed (last bytes): " + lastBytes(outcome_.tty);
+  return report;
+}
+
+void Session::hung(const std::string& what) {
+  ADD_FAILURE() << run_.program << " seemed hung: " << what << " for "
+                << run_.hangGuard.count() / 1000 << " s\n  " << hangReport();
+}
+
 // Waiting for a key: out of canonical mode, nothing unread, and asleep in
 // the read that waits for the first byte. A wait that has just taken a key
 // never reads again (the rest of a key is polled for first), so a wait seen
@@ -307,29 +394,44 @@ bool Session::waitingForKey() const {
   return readingSinceTyped();
 }
 
-bool Session::waitForKeyWait(milliseconds timeout) {
-  const auto until = std::min(deadline_, Clock::now() + timeout);
-  while (!ended_ && slave_ >= 0 && Clock::now() < until) {
-    if (waitingForKey()) {
+bool Session::waitUntil(const std::function<bool()>& reached, const std::string& what) {
+  Naps naps;
+  for (;;) {
+    if (reached()) {
       return true;
     }
-    pump(milliseconds{1});
+    if (ended_ && out_ < 0) {
+      return reached();
+    }
+    if (Clock::now() >= deadline_) {
+      hung(what);
+      return false;
+    }
+    pump(naps.next());
   }
-  return false;
+}
+
+bool Session::waitForKeyWait() {
+  if (slave_ < 0 || !waitUntil([this] { return waitingForKey(); }, "waited for a key wait")) {
+    return false;
+  }
+  samplePeak();
+  return true;
 }
 
 bool Session::pressKey(char key) {
-  if (!waitForKeyWait(run_.timeout)) {
+  if (!waitForKeyWait()) {
     return false;
   }
   type(std::string_view(&key, 1));
   // The key is taken and its wait over: canonical mode back, or (when the
   // program waits again at once) asleep in a new read. Bounded by the run's
-  // time limit alone, which only a fault reaches; where /proc cannot tell a
-  // new read, by a short while.
+  // hang guard, which only a fault reaches; where /proc cannot tell a new
+  // read, by a short while.
   const bool tells = reading() != Reading::unknown;
-  const auto settleBy = Clock::now() + (tells ? run_.timeout : milliseconds{200});
+  const auto settleBy = Clock::now() + (tells ? run_.hangGuard : milliseconds{200});
   const auto until = std::min(deadline_, settleBy);
+  Naps naps;
   while (!ended_ && Clock::now() < until) {
     if (unreadOnTerminal() == 0) {
       if ((settings().c_lflag & ICANON) != 0 ||
@@ -337,31 +439,27 @@ bool Session::pressKey(char key) {
         break;
       }
     }
-    pump(milliseconds{1});
+    pump(naps.next());
   }
   return true;
 }
 
-bool Session::waitForOutput(std::string_view text, milliseconds timeout) {
-  const auto until = std::min(deadline_, Clock::now() + timeout);
-  while (Clock::now() < until) {
-    if (outcome_.out.find(text) != std::string::npos) {
-      return true;
-    }
-    if (ended_ && out_ < 0) {
-      return false;
-    }
-    pump(milliseconds{5});
-  }
-  return false;
+bool Session::waitForOutput(std::string_view text) {
+  return waitUntil(
+      [this, text] { return outcome_.out.find(text) != std::string::npos; },
+      "waited for \"" + escape(text.substr(0, kReportedBytes)) + "\" on standard output");
 }
 
-bool Session::waitForStop(milliseconds timeout) {
-  const auto until = std::min(deadline_, Clock::now() + timeout);
-  while (!stopped_ && !ended_ && Clock::now() < until) {
-    pump(milliseconds{5});
+bool Session::waitForInputRead() {
+  if (!waitUntil([this] { return readingInput(); }, "waited for a read of standard input")) {
+    return false;
   }
-  return stopped_;
+  samplePeak();
+  return true;
+}
+
+bool Session::waitForStop() {
+  return waitUntil([this] { return stopped_; }, "waited for a stop");
 }
 
 void Session::resume() {
@@ -389,6 +487,9 @@ Outcome Session::finish() {
   while (!(ended_ && out_ < 0 && err_ < 0)) {
     if (Clock::now() >= deadline_) {
       outcome_.timedOut = true;
+      outcome_.hang = hangReport();
+      ADD_FAILURE() << run_.program << " seemed hung: it had not ended after "
+                    << run_.hangGuard.count() / 1000 << " s, and was killed\n  " << outcome_.hang;
       ::kill(program_, SIGKILL);
       ::kill(program_, SIGCONT);
       deadline_ = Clock::now() + milliseconds{2000};  // time to collect the end

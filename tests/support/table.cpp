@@ -21,7 +21,6 @@ std::vector<Case> readingNothing(const Run& run, const std::string& out,
   ignoredInput.input = ignored;
   Run leftOpen = ignoredInput;
   leftOpen.closeInput = false;
-  leftOpen.timeout = milliseconds{5000};
   Run noTerminal = ignoredInput;
   noTerminal.terminal = false;
   return {{prefix + "NoInput", run, out},

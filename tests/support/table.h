@@ -3,15 +3,7 @@
 // (standard output, the exit status with every key taken, standard error,
 // and what the terminal shows).
 //
-// A test file uses it like this:
-//
-//   class Menu : public dialogue::Table {};
-//   TEST_P(Menu, Dialogue) { dialogue::expectDialogue(GetParam()); }
-//   INSTANTIATE_TEST_SUITE_P(
-//       Namebook, Menu,
-//       testing::Values(dialogue::Case{"ZeroQuits", {.program = "namebook", .input = "0\n"},
-//                                      texts::namebook::menu}),
-//       support::CaseName());
+// tests/README.md shows a test file using it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,9 +39,9 @@ class Table : public testing::TestWithParam<Case> {};
 
 // The cases of a program that reads nothing, each giving `out`: no input;
 // input it must ignore (NUL and invalid bytes, Windows line endings, a long
-// run of digits); that input with standard input left open, which a
-// program that waited for it would meet its time limit on; and no
-// controlling terminal. `prefix` starts each case's name.
+// run of digits); that input with standard input left open, on which a
+// program that waited for it would hang (its hang guard then says it sleeps
+// in a read of standard input); and no controlling terminal. `prefix` starts each case's name.
 std::vector<Case> readingNothing(const Run& run, const std::string& out,
                                  const std::string& prefix = "");
 
