@@ -39,7 +39,8 @@ namespace console {
 // error, or whose standard output could not be written (sysexits' EX_IOERR).
 inline constexpr int failureStatus = 74;
 
-// Prepares the standard streams; the first statement of every program.
+// Prepares the standard streams; the first statement of every program (a
+// later call does nothing).
 // - A standard stream (input, output or error) that is not open is opened on
 //   the null device, so nothing the program opens later takes its place;
 //   standard input closed so reads as a read error, standard output closed
@@ -123,7 +124,8 @@ inline constexpr int noKey = -1;
 void copyText(char* destination, std::size_t capacity, const char* text);
 
 // Reads standard input from `fd` from now on, forgetting whatever was
-// buffered. For tests that drive a program's reads in-process.
+// buffered. For tests and fuzz targets that drive a program's reads
+// in-process.
 void useInput(int fd);
 
 // Drawing on the terminal, apart from the dialogue: what is written here

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "capture.h"
+#include "backend.h"
 #include "console.h"
-#include "platform.h"
-#include "streams.h"
+#include "front.h"
+#include "observe.h"
 
 namespace console {
 namespace {
@@ -56,7 +56,7 @@ bool fill() {
   if (input.pendingError != 0) {
     return fail(input.pendingError);
   }
-  if (platform::readCouldWait(input.fd)) {
+  if (backend::readCouldWait(input.fd)) {
     streams::flushOutput();
   }
   for (;;) {
@@ -75,7 +75,7 @@ bool fill() {
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       streams::flushOutput();
-      platform::waitForInput(input.fd);  // then read: the data, the end, or the error
+      backend::waitForInput(input.fd);  // then read: the data, the end, or the error
       continue;
     }
     return fail(errno);
@@ -268,7 +268,7 @@ bool readLine(char* buffer, std::size_t capacity) {
 }
 
 void dropPending() {
-  if (platform::discardTypedAhead(input.fd)) {
+  if (backend::discardTypedAhead(input.fd)) {
     input.start = input.end;
     return;
   }

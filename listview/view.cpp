@@ -7,8 +7,8 @@
 #include <new>
 #include <string_view>
 
-#include "capture.h"
 #include "console.h"
+#include "observe.h"
 #include "record.h"
 #include "terminal_view.h"
 
