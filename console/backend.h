@@ -1,9 +1,9 @@
 // What the console library asks of a platform: the platform's own calls and
-// nothing more. Everything the platforms share (which key is whole, its
-// note for a recording and its echo, the flush before a wait, the wish for
-// colour, when the terminal is opened and what happens once it is gone) is
-// decided once, in the library's front files. A backend
-// is the set of files whose names end in _<platform>.cpp:
+// nothing more. Everything the platforms share (which key is whole, the
+// keys kept for later waits, each key's note for a recording and its echo,
+// the flush before a wait, the wish for colour, when the terminal is opened
+// and what happens once it is gone) is decided once, in the library's front
+// files. A backend is the set of files whose names end in _<platform>.cpp:
 //   streams_<platform>.cpp   the standard streams
 //   terminal_<platform>.cpp  the terminal: opening and writing it, its size,
 //                            and the bytes typed on it during a key wait

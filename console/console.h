@@ -79,10 +79,10 @@ void start();
 // as a line. Returns false only when the input has ended before the line.
 [[nodiscard]] bool readLine(char* buffer, std::size_t capacity);
 
-// Drops what is pending: the rest of the current line, newline included.
-// When standard input is a terminal, whatever has been typed ahead is
-// dropped as well; from a pipe or a file never more than the rest of that
-// line.
+// Drops what is pending: the rest of the current line, newline included,
+// and the keys kept for later key waits (see getch). When standard input is
+// a terminal, whatever has been typed ahead is dropped as well; from a pipe
+// or a file never more than the rest of that line.
 void dropPending();
 
 // The value getch and getche return when no key can be read: the process
@@ -95,6 +95,12 @@ inline constexpr int noKey = -1;
 // - One key press is one key: a key that sends several bytes (an arrow or
 //   function key's escape sequence, a non-ASCII character in UTF-8) is taken
 //   whole, and its first byte is its code; nothing of it is left behind.
+// - Keys typed together are keys: whatever else was typed on the terminal
+//   while the wait went on, or without Enter before it, is kept, key by key,
+//   and the following waits take it, in order, before they wait for more.
+//   A kept key never becomes part of what standard input reads, nor is it
+//   left on the terminal for the shell: those still kept when the program
+//   ends are dropped, and so are they by dropPending.
 // - When standard input is the same terminal, the lines typed ahead on it
 //   (complete, with their Enter) stay standard input's: the wait takes a key
 //   pressed after them.
@@ -124,8 +130,8 @@ inline constexpr int noKey = -1;
 void copyText(char* destination, std::size_t capacity, const char* text);
 
 // Reads standard input from `fd` from now on, forgetting whatever was
-// buffered. For tests and fuzz targets that drive a program's reads
-// in-process.
+// buffered, kept keys included. For tests and fuzz targets that drive a
+// program's reads in-process.
 void useInput(int fd);
 
 // Drawing on the terminal, apart from the dialogue: what is written here

@@ -1,6 +1,7 @@
 // What the console library's front files share with one another: standard
-// input's buffer, the flush of standard output and what became of both, and
-// the terminal opened once. Not for the programs: they use console.h.
+// input's buffer, the flush of standard output and what became of both, the
+// terminal opened once, and the keys kept for later waits. Not for the
+// programs: they use console.h.
 #pragma once
 
 #include <cstddef>
@@ -44,5 +45,12 @@ bool openForKeys();
 bool write(std::string_view bytes);
 
 }  // namespace terminal
+
+namespace keys {
+
+// Drops the keys kept for later waits.
+void dropKept();
+
+}  // namespace keys
 
 }  // namespace console

@@ -268,6 +268,7 @@ bool readLine(char* buffer, std::size_t capacity) {
 }
 
 void dropPending() {
+  keys::dropKept();
   if (backend::discardTypedAhead(input.fd)) {
     input.start = input.end;
     return;
@@ -283,6 +284,7 @@ void copyText(char* destination, std::size_t capacity, const char* text) {
 }
 
 void useInput(int fd) {
+  keys::dropKept();
   input.fd = fd;
   input.start = 0;
   input.end = 0;

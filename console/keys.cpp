@@ -1,5 +1,15 @@
-// The key waits: one whole key from the terminal, its note for a recording,
-// and its echo. The platform's backend only reads the bytes typed.
+// The key waits: one whole key from the terminal, and the keys typed with it
+// kept, in order, for the waits that follow.
+//
+// Everything typed on the terminal while a wait is on belongs to the keys.
+// A wait reads one key; before it puts the terminal's settings back it takes
+// in whatever else has been typed, key by key, and keeps it. The next waits
+// take the kept keys first, without touching the terminal, so nothing typed
+// at a wait is ever left on the terminal, where it would become part of the
+// next line read (with standard input on the terminal) or reach the shell
+// after the program.
+#include <cstring>
+
 #include "backend.h"
 #include "console.h"
 #include "front.h"
@@ -17,12 +27,25 @@ constexpr std::size_t kMaxKeyLength = 32;
 // sends a key's bytes in one write, so they are there at once; the margin
 // is for slow links. Escape pressed alone costs this much.
 constexpr int kRestOfKeyMilliseconds = 100;
+// Room for the keys kept, each stored as its length and its bytes: more
+// than a terminal holds typed ahead (4 KiB on Linux).
+constexpr std::size_t kKeptSize = 8192;
+// The most a wait takes in after its key; what is typed on and on past
+// this stays on the terminal.
+constexpr std::size_t kMostTakenIn = 4 * kKeptSize;
 
 struct Key {
   unsigned char bytes[kMaxKeyLength];
   std::size_t length = 0;
 };
 
+struct Kept {
+  unsigned char data[kKeptSize];
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+Kept kept;
 int held = -1;  // a byte read after a key that is not part of it
 
 // The next byte typed (a held one first), waiting at most `timeout`
@@ -119,6 +142,42 @@ Key readKey(int timeout) {
   return key;
 }
 
+// Keeps `key` for a later wait; dropped when no room is left.
+void keep(const Key& key) {
+  if (kKeptSize - kept.end < key.length + 1) {
+    return;
+  }
+  kept.data[kept.end++] = static_cast<unsigned char>(key.length);
+  std::memcpy(kept.data + kept.end, key.bytes, key.length);
+  kept.end += key.length;
+}
+
+// Takes the first kept key into `key`; false when none is kept.
+bool takeKept(Key& key) {
+  if (kept.start == kept.end) {
+    return false;
+  }
+  key.length = kept.data[kept.start++];
+  std::memcpy(key.bytes, kept.data + kept.start, key.length);
+  kept.start += key.length;
+  if (kept.start == kept.end) {
+    kept.start = kept.end = 0;
+  }
+  return true;
+}
+
+// Keeps what was typed with the key or while the wait went on, key by key.
+void keepWhatWasTyped() {
+  for (std::size_t taken = 0; taken < kMostTakenIn;) {
+    const Key key = readKey(0);
+    if (key.length == 0) {
+      return;
+    }
+    keep(key);
+    taken += key.length;
+  }
+}
+
 // Moves the complete lines typed ahead on the terminal, when it is standard
 // input, to standard input's buffer, where the program's next reads find
 // them; the key is then one typed after them.
@@ -141,8 +200,8 @@ void keepTypedLines() {
   streams::inputAdded(got);
 }
 
-// Reads a key from the terminal. Empty when there is no terminal to wait
-// on, or it has gone away.
+// Reads a key from the terminal, and keeps what was typed with it. Empty
+// when there is no terminal to wait on, or it has gone away.
 Key waitOnTerminal() {
   if (!terminal::openForKeys()) {
     return {};
@@ -158,6 +217,7 @@ Key waitOnTerminal() {
     return {};
   }
   const Key key = readKey(-1);
+  keepWhatWasTyped();
   backend::endKeyWait();
   return key;
 }
@@ -176,7 +236,12 @@ bool printable(const Key& key) {
 }
 
 int waitKey(bool echo) {
-  const Key key = waitOnTerminal();
+  Key key;
+  if (takeKept(key)) {
+    streams::flushOutput();  // the prompt before the key's echo
+  } else {
+    key = waitOnTerminal();
+  }
   if (key.length == 0) {
     return noKey;
   }
@@ -187,6 +252,15 @@ int waitKey(bool echo) {
 }
 
 }  // namespace
+
+namespace keys {
+
+void dropKept() {
+  kept.start = kept.end = 0;
+  held = -1;
+}
+
+}  // namespace keys
 
 int getch() { return noteKey(waitKey(false)); }
 

@@ -161,7 +161,9 @@ void Session::closeInput() {
 }
 
 void Session::type(std::string_view bytes) {
-  if (master_ >= 0) {
+  // Nothing typed is nothing for a wait to see: a program already asleep in
+  // its wait must still count as waiting.
+  if (master_ >= 0 && !bytes.empty()) {
     switchesAtType_ = voluntarySwitches();
     (void)!write(master_, bytes.data(), bytes.size());
   }
