@@ -67,17 +67,28 @@ void start();
 // readInt. Returns as readInt does.
 [[nodiscard]] bool readFloat(float& value);
 
+// What a read of a word or a line gave: whether it read one (false when the
+// input ended first), and whether what was typed was longer than the buffer
+// holds and so was cut to fit. A text that was cut is not the text typed: a
+// program that looks it up must not find what the cut text names.
+struct TextRead {
+  bool got = false;
+  bool cut = false;
+  explicit operator bool() const { return got; }
+};
+
 // Reads a word (the next token) into `buffer`, which holds `capacity` bytes,
 // terminator included; `capacity` must be at least 1. A longer word is cut to
-// `capacity` - 1 characters and its rest dropped. Returns false at the end of
-// input, leaving `buffer` alone.
-[[nodiscard]] bool readWord(char* buffer, std::size_t capacity);
+// `capacity` - 1 characters and its rest dropped. At the end of input the
+// result is false and `buffer` is left alone.
+[[nodiscard]] TextRead readWord(char* buffer, std::size_t capacity);
 
 // Reads the rest of the current line into `buffer` and consumes its newline.
 // Blanks stay part of the text; an empty line gives an empty text; a longer
 // line is cut as readWord cuts a word. A last line without a newline counts
-// as a line. Returns false only when the input has ended before the line.
-[[nodiscard]] bool readLine(char* buffer, std::size_t capacity);
+// as a line. The result is false only when the input has ended before the
+// line.
+[[nodiscard]] TextRead readLine(char* buffer, std::size_t capacity);
 
 // Drops what is pending: the rest of the current line, newline included,
 // and the keys kept for later key waits (see getch). When standard input is

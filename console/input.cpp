@@ -235,23 +235,25 @@ bool readInt(int& value) { return readNumber(value, parseInt); }
 
 bool readFloat(float& value) { return readNumber(value, parseFloat); }
 
-bool readWord(char* buffer, std::size_t capacity) {
+TextRead readWord(char* buffer, std::size_t capacity) {
   if (!skipSpace()) {
-    return false;
+    return {};
   }
-  takeToken(buffer, capacity);
-  return true;
+  return {.got = true, .cut = takeToken(buffer, capacity) >= capacity};
 }
 
-bool readLine(char* buffer, std::size_t capacity) {
+TextRead readLine(char* buffer, std::size_t capacity) {
   if (peek() == kEnd) {
-    return false;
+    return {};
   }
   std::size_t length = 0;
+  bool cut = false;
   bool carriageReturn = false;  // a CR held back until we know what follows
   auto store = [&](char c) {
     if (length + 1 < capacity) {
       buffer[length++] = c;
+    } else {
+      cut = true;
     }
   };
   for (int c = next(); c != kEnd && c != '\n'; c = next()) {
@@ -264,7 +266,7 @@ bool readLine(char* buffer, std::size_t capacity) {
     }
   }
   buffer[length] = '\0';
-  return true;
+  return {.got = true, .cut = cut};
 }
 
 void dropPending() {

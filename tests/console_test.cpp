@@ -27,7 +27,8 @@ using support::feedInput;
 
 // Runs reader operations over `input` and tells what each one gave:
 //   int, float       the number read ("%d", "%f"), or "end"
-//   wordN, lineN     the text read into N bytes, in brackets, or "end"
+//   wordN, lineN     the text read into N bytes, in brackets, and "cut"
+//                    after them when what was typed was cut to fit; or "end"
 //   drop             dropPending, shown as "-"
 std::string readAll(const std::string& input, const std::string& operations) {
   feedInput(input);
@@ -53,9 +54,10 @@ std::string readAll(const std::string& input, const std::string& operations) {
     } else {
       const bool word = op.rfind("word", 0) == 0;
       std::vector<char> buffer(std::stoul(op.substr(4)), '#');
-      if (word ? console::readWord(buffer.data(), buffer.size())
-               : console::readLine(buffer.data(), buffer.size())) {
-        got = "[" + std::string(buffer.data()) + "]";
+      const console::TextRead read = word ? console::readWord(buffer.data(), buffer.size())
+                                          : console::readLine(buffer.data(), buffer.size());
+      if (read) {
+        got = "[" + std::string(buffer.data()) + "]" + (read.cut ? "cut" : "");
       }
     }
     result += (result.empty() ? "" : " ") + got;
@@ -116,15 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BadTokenThenEnd", "abc", "int", "end", 1},
         ReadCase{"EndKeepsBeingReported", "1\n", "int int int", "1 end end", 0},
         ReadCase{"LongWordIsCutAndItsRestDropped", "abcdefgh next\n", "word5 word5",
-                 "[abcd] [next]", 0},
-        ReadCase{"VeryLongWordIsCut", kLongWord + " ok\n", "word4 word4", "[www] [ok]", 0},
+                 "[abcd]cut [next]", 0},
+        ReadCase{"VeryLongWordIsCut", kLongWord + " ok\n", "word4 word4", "[www]cut [ok]", 0},
+        ReadCase{"WordOneLongerIsCut", "abcde\n", "word5", "[abcd]cut", 0},
         ReadCase{"WordFillsCapacityExactly", "abcd\n", "word5", "[abcd]", 0},
         ReadCase{"LineKeepsBlanksAndDropsCrlf", "two words\r\nnext\n", "line20 line20",
                  "[two words] [next]", 0},
         ReadCase{"LineKeepsAnInnerCarriageReturn", "a\rb\r\n", "line20", "[a\rb]", 0},
         ReadCase{"EmptyLineIsEmptyText", "\n\n", "line5 line5 line5", "[] [] end", 0},
         ReadCase{"LongLineIsCutAndItsRestDropped", "abcdefgh\nnext\n", "line5 line5",
-                 "[abcd] [next]", 0},
+                 "[abcd]cut [next]", 0},
+        ReadCase{"LineFillsCapacityExactly", "abcd\r\nabcd\n", "line5 line5", "[abcd] [abcd]", 0},
+        ReadCase{"LineOneLongerIsCut", "abcde\n", "line5", "[abcd]cut", 0},
         ReadCase{"LastLineWithoutNewline", "tail", "line10 line10", "[tail] end", 0},
         ReadCase{"NulBytesAreIgnored",
                  std::string("1\0"
@@ -185,19 +190,19 @@ TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
 
 struct Utf8Case {
   std::string_view bytes;
-  char32_t codePoint;
   std::size_t length;  // 0: no character starts there
+  char32_t codePoint;
   bool cut;
 };
 
 TEST(Utf8, DecodesShortestFormsOnly) {
   const Utf8Case cases[] = {
-      {"a", U'a', 1, false},
-      {"\xC3\xA9", U'\u00E9', 2, false},
-      {"\xE2\x82\xAC", U'\u20AC', 3, false},
-      {"\xF0\x9F\x98\x80", U'\U0001F600', 4, false},
-      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, false},
-      {"\xEF\xBF\xBF", U'\uFFFF', 3, false},  // a noncharacter is still a character
+      {"a", 1, U'a', false},
+      {"\xC3\xA9", 2, U'\u00E9', false},
+      {"\xE2\x82\xAC", 3, U'\u20AC', false},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600', false},
+      {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF', false},
+      {"\xEF\xBF\xBF", 3, U'\uFFFF', false},  // a noncharacter is still a character
       {"\x80", 0, 0, false},                  // a continuation byte alone
       {"\xC1\xBF", 0, 0, false},              // overlong two-byte form
       {"\xE0\x9F\xBF", 0, 0, false},          // overlong three-byte form

@@ -375,13 +375,24 @@ INSTANTIATE_TEST_SUITE_P(
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu},
         MenuCase{"LongNameIsCutToNineteen",
-                 "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrsXYZ\n4 "
+                 "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrs\n4 "
                  "abcdefghijklmnopqr\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu +
                      texts::namebook::namePrompt + shown("abcdefghijklmnopqrs", 1) +
                      texts::namebook::menu + texts::namebook::namePrompt +
                      notFound("abcdefghijklmnopqr") + texts::namebook::menu},
+        // A name longer than nineteen characters is in no entry: searching
+        // for it or deleting it never reaches the entry of its first
+        // nineteen, which stays.
+        MenuCase{
+            "OverLongNameIsNeverFound",
+            "1 abcdefghijklmnopqrs 1\n4 abcdefghijklmnopqrsXYZ\n2 abcdefghijklmnopqrst\n3\n0\n",
+            texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                texts::namebook::namePrompt + notFound("abcdefghijklmnopqrs...") +
+                texts::namebook::menu + texts::namebook::namePrompt +
+                notFound("abcdefghijklmnopqrs...") + texts::namebook::menu +
+                shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu},
         MenuCase{"NotANumberAtTheMenuAsksAgain", "x\n3\n0\n",
                  texts::namebook::menu + texts::numberExpected + texts::namebook::menu},
         MenuCase{"NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
