@@ -149,32 +149,57 @@ INSTANTIATE_TEST_SUITE_P(
     support::CaseName());
 
 #ifndef _WIN32
+// A pseudo-terminal in its usual canonical mode whose slave end is standard
+// input for the readers; what is typed goes in at the master end.
+class TerminalInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
+    console::useInput(slave_);
+  }
+
+  void TearDown() override {
+    feedInput("");
+    close(slave_);
+    close(master_);
+  }
+
+  void type(const std::string& text) {
+    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
 // On a terminal, dropPending drops what the reader has already taken in as
-// well as what is still typed ahead: the standard input here is a
-// pseudo-terminal's slave end, in its usual canonical mode.
-TEST(DropPending, OnATerminalForgetsTheRestOfTheLineAlreadyRead) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  console::useInput(slave);
-  const auto typeLine = [&](const std::string& line) {
-    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  };
-  typeLine("7 rest\n");
+// well as what is still typed ahead.
+TEST_F(TerminalInput, DropPendingForgetsTheRestOfTheLineAlreadyRead) {
+  type("7 rest\n");
   int value = 0;
   EXPECT_TRUE(console::readInt(value));
   EXPECT_EQ(value, 7);
   console::dropPending();
-  typeLine("next\n");
+  type("next\n");
   char line[16] = "";
   EXPECT_TRUE(console::readLine(line, sizeof line));
   EXPECT_STREQ(line, "next");
-  feedInput("");
-  close(slave);
-  close(master);
+}
+
+// One Ctrl-D ends the input for good: the reads after it neither wait for a
+// second one nor take what is typed later.
+TEST_F(TerminalInput, OneCtrlDEndsTheInputForGood) {
+  type("\x04");
+  int value = 0;
+  EXPECT_FALSE(console::readInt(value));
+  type("5\n");
+  EXPECT_FALSE(console::readInt(value)) << "the end of input was forgotten";
 }
 #endif  // _WIN32: no pseudo-terminals there
 
