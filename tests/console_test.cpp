@@ -5,6 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -202,6 +206,59 @@ TEST_F(TerminalInput, OneCtrlDEndsTheInputForGood) {
   EXPECT_FALSE(console::readInt(value)) << "the end of input was forgotten";
 }
 #endif  // _WIN32: no pseudo-terminals there
+
+#ifndef _WIN32
+// Standard output that is not a terminal is written in blocks of 64 KiB, so
+// a scripted run makes few, large writes: 60 KiB written by a program that
+// has started (here, a child process writing into a pipe) stay in its
+// buffer until it ends.
+TEST(Start, StandardOutputThatIsNoTerminalIsWrittenInLargeBlocks) {
+  constexpr std::size_t kWritten = std::size_t{60} * 1024;
+  int out[2];
+  int written[2];
+  int end[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(written), 0);
+  ASSERT_EQ(pipe(end), 0);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    for (const int fd : {out[0], out[1], written[0], end[1]}) {
+      close(fd);
+    }
+    console::start();
+    const std::string text(kWritten, 'x');
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char byte = 0;
+    (void)!write(written[1], &byte, 1);
+    (void)!read(end[0], &byte, 1);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  for (const int fd : {out[1], written[1], end[0]}) {
+    close(fd);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(written[0], &byte, 1), 1);
+  pollfd ready{out[0], POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 0), 0) << "standard output was written before its block was full";
+  close(end[1]);
+  std::string got;
+  char chunk[4096];
+  for (ssize_t count = read(out[0], chunk, sizeof chunk); count > 0;
+       count = read(out[0], chunk, sizeof chunk)) {
+    got.append(chunk, static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(got.size(), kWritten);
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  close(out[0]);
+  close(written[0]);
+}
+#endif  // _WIN32
 
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   char buffer[5];
