@@ -39,7 +39,8 @@ namespace console {
 // error, or whose standard output could not be written (sysexits' EX_IOERR).
 inline constexpr int failureStatus = 74;
 
-// Prepares the standard streams; the first statement of every program.
+// Prepares the standard streams; the first statement of every program (a
+// later call does nothing).
 // - A standard stream (input, output or error) that is not open is opened on
 //   the null device, so nothing the program opens later takes its place;
 //   standard input closed so reads as a read error, standard output closed
@@ -66,22 +67,33 @@ void start();
 // readInt. Returns as readInt does.
 [[nodiscard]] bool readFloat(float& value);
 
+// What a read of a word or a line gave: whether it read one (false when the
+// input ended first), and whether what was typed was longer than the buffer
+// holds and so was cut to fit. A text that was cut is not the text typed: a
+// program that looks it up must not find what the cut text names.
+struct TextRead {
+  bool got = false;
+  bool cut = false;
+  explicit operator bool() const { return got; }
+};
+
 // Reads a word (the next token) into `buffer`, which holds `capacity` bytes,
 // terminator included; `capacity` must be at least 1. A longer word is cut to
-// `capacity` - 1 characters and its rest dropped. Returns false at the end of
-// input, leaving `buffer` alone.
-[[nodiscard]] bool readWord(char* buffer, std::size_t capacity);
+// `capacity` - 1 characters and its rest dropped. At the end of input the
+// result is false and `buffer` is left alone.
+[[nodiscard]] TextRead readWord(char* buffer, std::size_t capacity);
 
 // Reads the rest of the current line into `buffer` and consumes its newline.
 // Blanks stay part of the text; an empty line gives an empty text; a longer
 // line is cut as readWord cuts a word. A last line without a newline counts
-// as a line. Returns false only when the input has ended before the line.
-[[nodiscard]] bool readLine(char* buffer, std::size_t capacity);
-
-// Drops what is pending: the rest of the current line, newline included.
-// When standard input is a terminal, whatever has been typed ahead is
-// dropped as well; from a pipe or a file never more than the rest of that
+// as a line. The result is false only when the input has ended before the
 // line.
+[[nodiscard]] TextRead readLine(char* buffer, std::size_t capacity);
+
+// Drops what is pending: the rest of the current line, newline included,
+// and the keys kept for later key waits (see getch). When standard input is
+// a terminal, whatever has been typed ahead is dropped as well; from a pipe
+// or a file never more than the rest of that line.
 void dropPending();
 
 // The value getch and getche return when no key can be read: the process
@@ -94,6 +106,12 @@ inline constexpr int noKey = -1;
 // - One key press is one key: a key that sends several bytes (an arrow or
 //   function key's escape sequence, a non-ASCII character in UTF-8) is taken
 //   whole, and its first byte is its code; nothing of it is left behind.
+// - Keys typed together are keys: whatever else was typed on the terminal
+//   while the wait went on, or without Enter before it, is kept, key by key,
+//   and the following waits take it, in order, before they wait for more.
+//   A kept key never becomes part of what standard input reads, nor is it
+//   left on the terminal for the shell: those still kept when the program
+//   ends are dropped, and so are they by dropPending.
 // - When standard input is the same terminal, the lines typed ahead on it
 //   (complete, with their Enter) stay standard input's: the wait takes a key
 //   pressed after them.
@@ -123,7 +141,8 @@ inline constexpr int noKey = -1;
 void copyText(char* destination, std::size_t capacity, const char* text);
 
 // Reads standard input from `fd` from now on, forgetting whatever was
-// buffered. For tests that drive a program's reads in-process.
+// buffered, kept keys included. For tests and fuzz targets that drive a
+// program's reads in-process.
 void useInput(int fd);
 
 // Drawing on the terminal, apart from the dialogue: what is written here

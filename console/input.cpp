@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "capture.h"
+#include "backend.h"
 #include "console.h"
-#include "platform.h"
-#include "streams.h"
+#include "front.h"
+#include "observe.h"
 
 namespace console {
 namespace {
@@ -56,7 +56,7 @@ bool fill() {
   if (input.pendingError != 0) {
     return fail(input.pendingError);
   }
-  if (platform::readCouldWait(input.fd)) {
+  if (backend::readCouldWait(input.fd)) {
     streams::flushOutput();
   }
   for (;;) {
@@ -75,7 +75,7 @@ bool fill() {
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       streams::flushOutput();
-      platform::waitForInput(input.fd);  // then read: the data, the end, or the error
+      backend::waitForInput(input.fd);  // then read: the data, the end, or the error
       continue;
     }
     return fail(errno);
@@ -235,23 +235,25 @@ bool readInt(int& value) { return readNumber(value, parseInt); }
 
 bool readFloat(float& value) { return readNumber(value, parseFloat); }
 
-bool readWord(char* buffer, std::size_t capacity) {
+TextRead readWord(char* buffer, std::size_t capacity) {
   if (!skipSpace()) {
-    return false;
+    return {};
   }
-  takeToken(buffer, capacity);
-  return true;
+  return {.got = true, .cut = takeToken(buffer, capacity) >= capacity};
 }
 
-bool readLine(char* buffer, std::size_t capacity) {
+TextRead readLine(char* buffer, std::size_t capacity) {
   if (peek() == kEnd) {
-    return false;
+    return {};
   }
   std::size_t length = 0;
+  bool cut = false;
   bool carriageReturn = false;  // a CR held back until we know what follows
   auto store = [&](char c) {
     if (length + 1 < capacity) {
       buffer[length++] = c;
+    } else {
+      cut = true;
     }
   };
   for (int c = next(); c != kEnd && c != '\n'; c = next()) {
@@ -264,11 +266,12 @@ bool readLine(char* buffer, std::size_t capacity) {
     }
   }
   buffer[length] = '\0';
-  return true;
+  return {.got = true, .cut = cut};
 }
 
 void dropPending() {
-  if (platform::discardTypedAhead(input.fd)) {
+  keys::dropKept();
+  if (backend::discardTypedAhead(input.fd)) {
     input.start = input.end;
     return;
   }
@@ -283,6 +286,7 @@ void copyText(char* destination, std::size_t capacity, const char* text) {
 }
 
 void useInput(int fd) {
+  keys::dropKept();
   input.fd = fd;
   input.start = 0;
   input.end = 0;

@@ -1,15 +1,15 @@
 // The standard streams at the start and at the end of a program: closed
 // descriptors stood in for, a large output buffer when no one reads along,
 // and output that never arrived reported at the end.
-#include "streams.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "backend.h"
+#include "capture.h"
 #include "console.h"
-#include "platform.h"
+#include "front.h"
 
 namespace console {
 namespace {
@@ -48,16 +48,21 @@ extern "C" void finish() {
 }  // namespace
 
 void start() {
+  static bool started = false;
+  if (started) {
+    return;
+  }
+  started = true;
   // In order: a descriptor opened here takes the lowest free number.
-  if (platform::openNullIfClosed(kInput)) {
+  if (backend::openNullIfClosed(kInput)) {
     streams::failInput(EBADF);
   }
-  if (platform::openNullIfClosed(kOutput)) {
+  if (backend::openNullIfClosed(kOutput)) {
     outputError = EBADF;
   }
-  platform::openNullIfClosed(kError);
-  platform::useBinaryStreams();
-  if (!platform::isTerminal(kOutput)) {
+  backend::openNullIfClosed(kError);
+  backend::useBinaryStreams();
+  if (!backend::isTerminal(kOutput)) {
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   }
   std::atexit(finish);
@@ -72,4 +77,7 @@ void flushOutput() {
 }
 
 }  // namespace streams
+
+void flushOutput() { streams::flushOutput(); }
+
 }  // namespace console

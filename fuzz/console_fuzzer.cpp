@@ -7,8 +7,9 @@
 // Each destination is a heap block of exactly its capacity, so
 // AddressSanitizer sees any write past it. What every read promises is
 // checked after it: a word is non-empty and holds no white space, a line
-// holds no newline, both fit their capacity, a failed read leaves its
-// destination alone, and once the input has ended every read says so.
+// holds no newline, both fit their capacity (and fill it when they say they
+// were cut), a failed read leaves its destination alone, and once the input
+// has ended every read says so.
 
 #include <cmath>
 #include <cstdint>
@@ -81,11 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(read ? std::isfinite(value) : value == 0.5F, "readFloat gives a finite value");
         break;
       }
-      case 2:
-        read = console::readWord(buffer.get(), capacity);
+      case 2: {
+        const console::TextRead word = console::readWord(buffer.get(), capacity);
+        read = word.got;
         if (read) {
           const std::size_t length = std::strlen(buffer.get());
           check(length < capacity, "a word fits its capacity");
+          check(!word.cut || length == capacity - 1, "a word that was cut fills its capacity");
           check(capacity == 1 || length > 0, "a word is not empty");
           for (std::size_t j = 0; j < length; ++j) {
             check(!isSpace(buffer[j]), "a word holds no white space");
@@ -94,16 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(untouched(buffer.get(), capacity), "a failed readWord left its buffer alone");
         }
         break;
-      case 3:
-        read = console::readLine(buffer.get(), capacity);
+      }
+      case 3: {
+        const console::TextRead line = console::readLine(buffer.get(), capacity);
+        read = line.got;
         if (read) {
           const std::size_t length = std::strlen(buffer.get());
           check(length < capacity, "a line fits its capacity");
+          check(!line.cut || length == capacity - 1, "a line that was cut fills its capacity");
           check(std::memchr(buffer.get(), '\n', length) == nullptr, "a line holds no newline");
         } else {
           check(untouched(buffer.get(), capacity), "a failed readLine left its buffer alone");
         }
         break;
+      }
       case 4:
         console::dropPending();
         continue;

@@ -10,14 +10,10 @@
 #include <unordered_set>
 
 #include "console.h"
-#include "streams.h"
 
 namespace {
 
 int inputFd = -1;
-
-const std::uint8_t* keyData = nullptr;
-std::size_t keysLeft = 0;
 
 long heapAllowance = -1;
 // The blocks the program holds now. Kept apart from them, in storage of
@@ -48,14 +44,6 @@ void* track(void* block) {
 std::jmp_buf* exitPoint = nullptr;
 int exitStatus = 0;
 
-int nextKey() {
-  if (keysLeft == 0) {
-    return console::noKey;
-  }
-  --keysLeft;
-  return *keyData++;
-}
-
 }  // namespace
 
 extern "C" void* fuzzing_malloc(std::size_t size) {
@@ -78,29 +66,7 @@ extern "C" void fuzzing_exit(int status) {
   std::longjmp(*exitPoint, 1);
 }
 
-namespace console {
-
-// Keys come from the fuzz data: there is no terminal to wait on.
-int getch() { return nextKey(); }
-
-int getche() { return nextKey(); }
-
-// The standard streams stay as the harness set them: each run's status is
-// the program's own, and its output goes to /dev/null.
-void start() {}
-
-namespace streams {
-void flushOutput() { std::fflush(stdout); }
-}  // namespace streams
-
-}  // namespace console
-
 namespace fuzzing {
-
-void setKeys(const std::uint8_t* keys, std::size_t count) {
-  keyData = keys;
-  keysLeft = count;
-}
 
 void limitHeap(long allowed) { heapAllowance = allowed; }
 

@@ -17,9 +17,9 @@ void prepareConsole();
 // input, followed by the end of input.
 void feedInput(const std::uint8_t* data, std::size_t size);
 
-// The keys that console::getch and getche hand out, one per call, from now
-// on; once they are used up every wait gives console::noKey, as without a
-// terminal.
+// The keys typed on the terminal from now on, one byte each time a key wait
+// reads one (terminal_fuzz.cpp); once they are used up every wait gives
+// console::noKey, as from a terminal that has gone away.
 void setKeys(const std::uint8_t* keys, std::size_t count);
 
 // From now on the heap grants `allowed` more blocks and then refuses every

@@ -3,7 +3,7 @@
 //   byte 0       the number of keys that follow (cut to what the data holds)
 //   byte 1       below 128: the heap grants that many blocks, then runs out;
 //                128 and above: the heap never runs out
-//   the keys     handed to getch and getche one per wait
+//   the keys     typed on the terminal, each byte when a wait reads one
 //   the rest     standard input, after which the input ends
 // Standard output goes to /dev/null. Every program of the suite that reads
 // input releases all it holds before it returns, so a run that returns and

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   first->next = second;
   listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
   std::printf("\n Please enter a value from the keyboard : ");
-  const bool gotSecond = console::readWord(second->word, wordCapacity);
+  const bool gotSecond = console::readWord(second->word, wordCapacity).got;
   if (gotSecond) {
     listview::step("second word", first, {{"first", first}, {"second", second}}, describe);
   }

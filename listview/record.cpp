@@ -6,6 +6,7 @@
 
 #include "buffer.h"
 #include "capture.h"
+#include "observe.h"
 #include "page.h"
 
 namespace listview {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "capture.h"
 #include "console.h"
+#include "observe.h"
 
 namespace listview {
 

@@ -33,9 +33,18 @@ void writemenu() {
   std::puts("0 quit");
 }
 
-bool readname(char* name) {
+// Reads a name into `name`; the result says whether it was cut to fit.
+console::TextRead readname(char* name) {
   std::printf("Enter in name -- ");
   return console::readWord(name, namecapacity);
+}
+
+// Says that the name read is in no entry. A name that was cut shows as the
+// characters kept and "...", so that it reads as too long.
+void saynotfound(const char* name, bool cut) {
+  char shown[namecapacity + 3];
+  std::snprintf(shown, sizeof shown, "%s%s", name, cut ? "..." : "");
+  std::printf("Name %s not found\n", shown);
 }
 
 // Reads a name into `name` and an id, and makes a node of them; null with a
@@ -83,13 +92,16 @@ void runmenu() {
         showlist(choice == 1 ? "add" : "insertnode");
         break;
       case 2:
-      case 4:
-        if (!readname(name)) {
+      case 4: {
+        const console::TextRead read = readname(name);
+        if (!read) {
           return;
         }
-        ptr = searchname(head, name);
+        // A name longer than an entry's can be in no entry, even where the
+        // part of it that was kept is.
+        ptr = read.cut ? nullptr : searchname(head, name);
         if (ptr == nullptr) {
-          std::printf("Name %s not found\n", name);
+          saynotfound(name, read.cut);
         } else if (choice == 2) {
           deletenode(ptr);
         } else {
@@ -97,6 +109,7 @@ void runmenu() {
         }
         showlist(choice == 2 ? "deletenode" : "searchname");
         break;
+      }
       case 3:
         printlist(head);
         showlist("printlist");

@@ -54,9 +54,9 @@ bool readName(char*& name) {
   char* scratch = static_cast<char*>(std::malloc(nameCapacity));
   if (scratch == nullptr) {
     char discarded[nameCapacity];
-    return console::readWord(discarded, sizeof discarded);
+    return console::readWord(discarded, sizeof discarded).got;
   }
-  const bool read = console::readWord(scratch, nameCapacity);
+  const bool read = console::readWord(scratch, nameCapacity).got;
   if (read) {
     name = static_cast<char*>(std::malloc(nameCapacity));
     if (name != nullptr) {

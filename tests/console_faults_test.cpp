@@ -1,8 +1,8 @@
 // The console library under adversarial use, run as real processes: keys
-// that send several bytes, lines typed ahead on a terminal that is standard
-// input, waits from the background, descriptors past 1024, a terminal that
-// cannot be opened, and standard streams that fail, are closed, or do not
-// block.
+// that send several bytes and keys typed together, lines typed ahead on a
+// terminal that is standard input, waits from the background, descriptors
+// past 1024, a terminal that cannot be opened, and standard streams that
+// fail, are closed, or do not block.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -83,16 +83,44 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"LoneHighByte", "\xe9", 0xe9, ""}),
     support::CaseName());
 
-// Escape and then a key pressed at once are two keys, not one sequence.
-TEST(WholeKey, EscapeThenALetterAreTwoKeys) {
+// Two keys typed together, in one write: the first wait takes the first
+// whole, the second wait the second, whatever byte the first ends on.
+struct TogetherCase {
+  const char* name;
+  std::string typed;
+  int first;
+  int second;
+  std::string echoed;
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysTypedTogether : public testing::TestWithParam<TogetherCase> {};
+
+TEST_P(KeysTypedTogether, AreTwoWholeKeys) {
+  const TogetherCase& c = GetParam();
   dialogue::Session session({.program = "keyprobe", .input = "getche\ngetche\n"});
   ASSERT_TRUE(session.waitForKeyWait());
-  session.type("\x1bq");
+  session.type(c.typed);
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.out, keyLines(0x1b, 'q'))
+  EXPECT_EQ(outcome.out, keyLines(c.first, c.second))
       << dialogue::describe({.program = "keyprobe"}, outcome);
-  EXPECT_EQ(outcome.tty, "q");
+  EXPECT_EQ(outcome.tty, c.echoed) << dialogue::escape(outcome.tty);
+  EXPECT_EQ(session.unreadOnTerminal(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, KeysTypedTogether,
+    testing::Values(TogetherCase{"TwoLetters", "ab", 'a', 'b', "ab"},
+                    // Escape and a key pressed at once are two keys, not one
+                    // sequence.
+                    TogetherCase{"EscapeThenALetter", "\x1bq", 0x1b, 'q', "q"},
+                    TogetherCase{"UpThenALetter", "\x1b[Aq", 0x1b, 'q', "q"},
+                    TogetherCase{"CharacterThenDown", "\xc3\xa9\x1b[B", 0xc3, 0x1b, "\xc3\xa9"},
+                    // A character cut short by a byte that cannot go on it:
+                    // that byte is the next key.
+                    TogetherCase{"CutCharacterThenALetter", "\xe2\x82q", 0xe2, 'q', "q"}),
+    support::CaseName());
 
 // The programs as a user meets them: an arrow or function key is one key.
 TEST(WholeKeyInPrograms, UpAtStaffrollsFinalWaitIsItsStatusAndReachesNoShell) {

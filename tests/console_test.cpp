@@ -5,6 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -27,7 +31,8 @@ using support::feedInput;
 
 // Runs reader operations over `input` and tells what each one gave:
 //   int, float       the number read ("%d", "%f"), or "end"
-//   wordN, lineN     the text read into N bytes, in brackets, or "end"
+//   wordN, lineN     the text read into N bytes, in brackets, and "cut"
+//                    after them when what was typed was cut to fit; or "end"
 //   drop             dropPending, shown as "-"
 std::string readAll(const std::string& input, const std::string& operations) {
   feedInput(input);
@@ -53,9 +58,10 @@ std::string readAll(const std::string& input, const std::string& operations) {
     } else {
       const bool word = op.rfind("word", 0) == 0;
       std::vector<char> buffer(std::stoul(op.substr(4)), '#');
-      if (word ? console::readWord(buffer.data(), buffer.size())
-               : console::readLine(buffer.data(), buffer.size())) {
-        got = "[" + std::string(buffer.data()) + "]";
+      const console::TextRead read = word ? console::readWord(buffer.data(), buffer.size())
+                                          : console::readLine(buffer.data(), buffer.size());
+      if (read) {
+        got = "[" + std::string(buffer.data()) + "]" + (read.cut ? "cut" : "");
       }
     }
     result += (result.empty() ? "" : " ") + got;
@@ -116,15 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BadTokenThenEnd", "abc", "int", "end", 1},
         ReadCase{"EndKeepsBeingReported", "1\n", "int int int", "1 end end", 0},
         ReadCase{"LongWordIsCutAndItsRestDropped", "abcdefgh next\n", "word5 word5",
-                 "[abcd] [next]", 0},
-        ReadCase{"VeryLongWordIsCut", kLongWord + " ok\n", "word4 word4", "[www] [ok]", 0},
+                 "[abcd]cut [next]", 0},
+        ReadCase{"VeryLongWordIsCut", kLongWord + " ok\n", "word4 word4", "[www]cut [ok]", 0},
+        ReadCase{"WordOneLongerIsCut", "abcde\n", "word5", "[abcd]cut", 0},
         ReadCase{"WordFillsCapacityExactly", "abcd\n", "word5", "[abcd]", 0},
         ReadCase{"LineKeepsBlanksAndDropsCrlf", "two words\r\nnext\n", "line20 line20",
                  "[two words] [next]", 0},
         ReadCase{"LineKeepsAnInnerCarriageReturn", "a\rb\r\n", "line20", "[a\rb]", 0},
         ReadCase{"EmptyLineIsEmptyText", "\n\n", "line5 line5 line5", "[] [] end", 0},
         ReadCase{"LongLineIsCutAndItsRestDropped", "abcdefgh\nnext\n", "line5 line5",
-                 "[abcd] [next]", 0},
+                 "[abcd]cut [next]", 0},
+        ReadCase{"LineFillsCapacityExactly", "abcd\r\nabcd\n", "line5 line5", "[abcd] [abcd]", 0},
+        ReadCase{"LineOneLongerIsCut", "abcde\n", "line5", "[abcd]cut", 0},
         ReadCase{"LastLineWithoutNewline", "tail", "line10 line10", "[tail] end", 0},
         ReadCase{"NulBytesAreIgnored",
                  std::string("1\0"
@@ -144,34 +153,112 @@ INSTANTIATE_TEST_SUITE_P(
     support::CaseName());
 
 #ifndef _WIN32
+// A pseudo-terminal in its usual canonical mode whose slave end is standard
+// input for the readers; what is typed goes in at the master end.
+class TerminalInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
+    console::useInput(slave_);
+  }
+
+  void TearDown() override {
+    feedInput("");
+    close(slave_);
+    close(master_);
+  }
+
+  void type(const std::string& text) {
+    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
 // On a terminal, dropPending drops what the reader has already taken in as
-// well as what is still typed ahead: the standard input here is a
-// pseudo-terminal's slave end, in its usual canonical mode.
-TEST(DropPending, OnATerminalForgetsTheRestOfTheLineAlreadyRead) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  console::useInput(slave);
-  const auto typeLine = [&](const std::string& line) {
-    ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  };
-  typeLine("7 rest\n");
+// well as what is still typed ahead.
+TEST_F(TerminalInput, DropPendingForgetsTheRestOfTheLineAlreadyRead) {
+  type("7 rest\n");
   int value = 0;
   EXPECT_TRUE(console::readInt(value));
   EXPECT_EQ(value, 7);
   console::dropPending();
-  typeLine("next\n");
+  type("next\n");
   char line[16] = "";
   EXPECT_TRUE(console::readLine(line, sizeof line));
   EXPECT_STREQ(line, "next");
-  feedInput("");
-  close(slave);
-  close(master);
+}
+
+// One Ctrl-D ends the input for good: the reads after it neither wait for a
+// second one nor take what is typed later.
+TEST_F(TerminalInput, OneCtrlDEndsTheInputForGood) {
+  type("\x04");
+  int value = 0;
+  EXPECT_FALSE(console::readInt(value));
+  type("5\n");
+  EXPECT_FALSE(console::readInt(value)) << "the end of input was forgotten";
 }
 #endif  // _WIN32: no pseudo-terminals there
+
+#ifndef _WIN32
+// Standard output that is not a terminal is written in blocks of 64 KiB, so
+// a scripted run makes few, large writes: 60 KiB written by a program that
+// has started (here, a child process writing into a pipe) stay in its
+// buffer until it ends.
+TEST(Start, StandardOutputThatIsNoTerminalIsWrittenInLargeBlocks) {
+  constexpr std::size_t kWritten = std::size_t{60} * 1024;
+  int out[2];
+  int written[2];
+  int end[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(written), 0);
+  ASSERT_EQ(pipe(end), 0);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    for (const int fd : {out[0], out[1], written[0], end[1]}) {
+      close(fd);
+    }
+    console::start();
+    const std::string text(kWritten, 'x');
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char byte = 0;
+    (void)!write(written[1], &byte, 1);
+    (void)!read(end[0], &byte, 1);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  for (const int fd : {out[1], written[1], end[0]}) {
+    close(fd);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(written[0], &byte, 1), 1);
+  pollfd ready{out[0], POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 0), 0) << "standard output was written before its block was full";
+  close(end[1]);
+  std::string got;
+  char chunk[4096];
+  for (ssize_t count = read(out[0], chunk, sizeof chunk); count > 0;
+       count = read(out[0], chunk, sizeof chunk)) {
+    got.append(chunk, static_cast<std::size_t>(count));
+  }
+  EXPECT_EQ(got.size(), kWritten);
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  close(out[0]);
+  close(written[0]);
+}
+#endif  // _WIN32
 
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   char buffer[5];

@@ -370,13 +370,24 @@ INSTANTIATE_TEST_SUITE_P(
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      texts::namebook::entry + texts::namebook::menu),
         menuCase("LongNameIsCutToNineteen",
-                 "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrsXYZ\n4 "
+                 "1 abcdefghijklmnopqrstuvwxyz 1\n3\n4 abcdefghijklmnopqrs\n4 "
                  "abcdefghijklmnopqr\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu +
                      texts::namebook::namePrompt + shown("abcdefghijklmnopqrs", 1) +
                      texts::namebook::menu + texts::namebook::namePrompt +
                      notFound("abcdefghijklmnopqr") + texts::namebook::menu),
+        // A name longer than nineteen characters is in no entry: searching
+        // for it or deleting it never reaches the entry of its first
+        // nineteen, which stays.
+        menuCase(
+            "OverLongNameIsNeverFound",
+            "1 abcdefghijklmnopqrs 1\n4 abcdefghijklmnopqrsXYZ\n2 abcdefghijklmnopqrst\n3\n0\n",
+            texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
+                texts::namebook::namePrompt + notFound("abcdefghijklmnopqrs...") +
+                texts::namebook::menu + texts::namebook::namePrompt +
+                notFound("abcdefghijklmnopqrs...") + texts::namebook::menu +
+                shown("abcdefghijklmnopqrs", 1) + texts::namebook::menu),
         menuCase("NotANumberAtTheMenuAsksAgain", "x\n3\n0\n",
                  texts::namebook::menu + texts::numberExpected + texts::namebook::menu),
         menuCase("NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",

@@ -1,9 +1,9 @@
 // Reliability of every program that reads input, run as a real process:
 // hostile input at a numeric prompt, over-long and odd texts, Windows line
-// endings and the end of input at every prompt, and signals during each
-// kind of key wait; --show and --record running out of memory; and the
-// memory check itself. What one program says when memory runs out is tested
-// in that program's own file. Each program is
+// endings and the end of input at every prompt, signals during each kind
+// of key wait and keys typed together at each; --show and --record running
+// out of memory; and the memory check itself. What one program says when
+// memory runs out is tested in that program's own file. Each program is
 // described once by a Profile; the tables are built from the profiles and a
 // list of hostile inputs.
 #include <fcntl.h>
@@ -624,6 +624,129 @@ TEST_P(KeyWaitStop, CtrlZRestoresTheTerminalAndTheWaitGoesOnAfterContinue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeyWaitStop, testing::ValuesIn(keyWaits()), support::CaseName());
+
+// --- Keys typed together at each kind of key wait -----------------------------
+//
+// Every byte typed on the terminal while a key wait is on belongs to the
+// keys: the wait takes one key, and the rest are kept, in order, for the key
+// waits that follow; none of them reaches a line read, nor the shell after
+// the program. Each case types its keys in one write, with standard input on
+// the terminal and with standard input a pipe.
+
+// After the keys typed together: a line sent (or typed, with standard input
+// on the terminal) once standard output shows `after`, or, when `after` is
+// empty, a key pressed at the next wait.
+struct Then {
+  std::string after;
+  std::string sent;
+};
+
+struct TogetherCase {
+  const char* name;
+  dialogue::Run run;     // its input is what comes before the first key wait
+  std::string together;  // typed in one write at the first key wait
+  std::vector<Then> then;
+  std::string out;
+  int status;
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<TogetherCase> togetherCases() {
+  using namespace texts::staffcards;
+  const std::string invalid = "\n Invalid choice.";
+  const std::string cardAdded = insertPrompts + choice + card(7, "Ann", "Clerk") + choice;
+  const std::vector<Then> typedCard = {
+      {numberPrompt, "7\n"}, {namePrompt, "Ann\n"}, {designationPrompt, "Clerk\n"}};
+  std::vector<Then> choiceThenCard = {{"", "1"}};
+  choiceThenCard.insert(choiceThenCard.end(), typedCard.begin(), typedCard.end());
+  std::vector<Then> cardThenShowAndLeave = typedCard;
+  for (const char* key : {"3", "5"}) {
+    choiceThenCard.push_back({"", key});
+    cardThenShowAndLeave.push_back({"", key});
+  }
+  const std::string studentbookOut = texts::studentbook::pass + " Linked List is \nEmpty List\n" +
+                                     texts::studentbook::pause + texts::studentbook::pass +
+                                     texts::studentbook::end;
+  return {
+      // staffroll's one wait ends the program: the second key is dropped,
+      // not left for the shell.
+      {"StaffrollFinalKey_InputOnTerminal",
+       {.program = "staffroll", .input = "0\n", .inputOnTerminal = true},
+       "ab",
+       {},
+       texts::staffroll::pass,
+       'a'},
+      {"StaffrollFinalKey_InputPiped",
+       {.program = "staffroll", .input = "0\n"},
+       "ab",
+       {},
+       texts::staffroll::pass,
+       'a'},
+      // The second key answers the next pause, without a wait; the third is
+      // dropped at the end.
+      {"StudentbookPause_InputOnTerminal",
+       {.program = "studentbook", .input = "4\n", .inputOnTerminal = true},
+       "abc",
+       {{texts::studentbook::pause + texts::studentbook::pass, "5\n"}},
+       studentbookOut,
+       5},
+      {"StudentbookPause_InputPiped",
+       {.program = "studentbook", .input = "4\n5\n"},
+       "abc",
+       {},
+       studentbookOut,
+       5},
+      // Two choices at once are two choices; the number read after them is
+      // the one typed for it.
+      {"StaffcardsTwoChoices_InputOnTerminal",
+       {.program = "staffcards", .inputOnTerminal = true},
+       "99",
+       choiceThenCard,
+       start + choice + invalid + choice + invalid + choice + cardAdded,
+       0},
+      // A key typed with the choice 1 is dropped with what was typed ahead
+      // when the name is asked for: the menu then waits for a new key.
+      {"StaffcardsInsertAndAKey_InputOnTerminal",
+       {.program = "staffcards", .inputOnTerminal = true},
+       "1x",
+       cardThenShowAndLeave,
+       start + choice + cardAdded,
+       0},
+      {"StaffcardsInsertAndAKey_InputPiped",
+       {.program = "staffcards", .input = "7\nAnn\nClerk\n"},
+       "1x",
+       {{"", "3"}, {"", "5"}},
+       start + choice + cardAdded,
+       0},
+  };
+}
+
+class KeysTypedTogether : public testing::TestWithParam<TogetherCase> {};
+
+TEST_P(KeysTypedTogether, AreKeysForTheWaitsThatFollowAndNothingElse) {
+  const TogetherCase& c = GetParam();
+  dialogue::Session session(c.run);
+  ASSERT_TRUE(session.waitForKeyWait()) << c.run.program << " never waited for a key";
+  session.type(c.together);
+  for (const Then& then : c.then) {
+    if (then.after.empty()) {
+      EXPECT_TRUE(session.pressKey(then.sent[0])) << "no key wait for " << then.sent;
+    } else {
+      EXPECT_TRUE(session.waitForOutput(then.after))
+          << "never wrote " << dialogue::escape(then.after);
+      session.send(then.sent);
+    }
+  }
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, c.out) << dialogue::describe(c.run, outcome);
+  EXPECT_EQ(outcome.status, c.status) << dialogue::describe(c.run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(session.unreadOnTerminal(), 0) << "keys were left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, KeysTypedTogether, testing::ValuesIn(togetherCases()),
+                         support::CaseName());
 
 // --- --show and --record out of memory ---------------------------------------
 //

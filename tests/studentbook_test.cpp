@@ -481,7 +481,7 @@ TEST(StudentbookTerminal, KeyAtThePauseIsNotReadAsTheNextChoice) {
   // was not taken for one.
   ASSERT_TRUE(session.waitForInputRead());
   EXPECT_EQ(session.output().find("Terminating"), std::string::npos) << session.output();
-  EXPECT_NE(session.settings().c_lflag & ICANON, 0U) << "the program waits for a key";
+  EXPECT_TRUE(session.takesLines()) << "the program waits for a key";
   session.send("4\n5\n");
   session.closeInput();
   EXPECT_TRUE(session.pressKey('a'));

@@ -150,6 +150,9 @@ class Session {
 
   // The terminal's settings as the program's side sees them now.
   termios settings() const;
+  // Whether the terminal takes whole lines now (canonical mode), as it does
+  // whenever the program is not in a key wait.
+  bool takesLines() const;
   // How many bytes typed on the terminal no one has read yet: what a shell
   // would find there after the program ends.
   int unreadOnTerminal() const;

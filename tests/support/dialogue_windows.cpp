@@ -55,6 +55,7 @@ bool Session::waitForStop() { return false; }
 void Session::resume() {}
 int Session::unreadOnTerminal() const { return 0; }
 termios Session::settings() const { return {}; }
+bool Session::takesLines() const { return false; }
 Outcome Session::finish() { return outcome_; }
 
 Outcome run(const Run&) { skipDialogue(); }

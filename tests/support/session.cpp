@@ -483,6 +483,8 @@ termios Session::settings() const {
   return now;
 }
 
+bool Session::takesLines() const { return (settings().c_lflag & ICANON) != 0; }
+
 Outcome Session::finish() {
   while (!(ended_ && out_ < 0 && err_ < 0)) {
     if (Clock::now() >= deadline_) {

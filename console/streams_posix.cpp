@@ -1,4 +1,4 @@
-// The console library's platform calls on POSIX systems.
+// The standard streams on POSIX systems: what the console library asks of them.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform.h"
+#include "backend.h"
 
-namespace console::platform {
+namespace console::backend {
 
 bool readCouldWait(int fd) {
   pollfd ready{fd, POLLIN, 0};
@@ -44,4 +44,4 @@ bool openNullIfClosed(int fd) {
 
 void useBinaryStreams() {}
 
-}  // namespace console::platform
+}  // namespace console::backend

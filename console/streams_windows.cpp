@@ -1,5 +1,5 @@
-// The console library's platform calls on Windows, through the C runtime's
-// descriptors and the handles beneath them.
+// The standard streams on Windows: what the console library asks of them,
+// through the C runtime's descriptors and the handles beneath them.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform.h"
+#include "backend.h"
 
-namespace console::platform {
+namespace console::backend {
 namespace {
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -77,4 +77,4 @@ void useBinaryStreams() {
   }
 }
 
-}  // namespace console::platform
+}  // namespace console::backend

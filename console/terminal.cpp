@@ -1,0 +1,91 @@
+// The terminal, apart from standard input and output: opened once, for the
+// key waits and for the drawing alike, and given up for the rest of the run
+// once it cannot be written. What is known of it (its size, its character
+// set, whether colour is wanted) is read afresh on every call.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend.h"
+#include "console.h"
+#include "front.h"
+
+namespace console {
+namespace {
+
+enum class State { unopened, open, absent };
+
+State state = State::unopened;
+int openError = 0;  // why a terminal that exists could not be opened
+bool errorSaid = false;
+
+bool isOpen() {
+  if (state == State::unopened) {
+    const int error = backend::openTerminal();
+    state = error == 0 ? State::open : State::absent;
+    openError = error == backend::noTerminal ? 0 : error;
+  }
+  return state == State::open;
+}
+
+}  // namespace
+
+namespace terminal {
+
+bool openForKeys() {
+  if (isOpen()) {
+    return true;
+  }
+  if (openError != 0 && !errorSaid) {
+    errorSaid = true;
+    std::printf("\nTerminal error: %s\n", std::strerror(openError));
+  }
+  return false;
+}
+
+bool write(std::string_view bytes) {
+  if (state != State::open) {
+    return false;
+  }
+  if (!backend::writeTerminal(bytes)) {
+    backend::closeTerminal();  // it has gone: nothing more is written or read
+    state = State::absent;
+  }
+  return state == State::open;
+}
+
+}  // namespace terminal
+
+bool openTerminalOutput() { return isOpen(); }
+
+TerminalSize terminalSize() {
+  TerminalSize size;
+  TerminalSize read{0, 0};
+  if (state == State::open && backend::readTerminalSize(read)) {
+    if (read.columns > 0) {
+      size.columns = read.columns;
+    }
+    if (read.rows > 0) {
+      size.rows = read.rows;
+    }
+  }
+  return size;
+}
+
+bool terminalIsUtf8() { return backend::terminalIsUtf8(); }
+
+bool colourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && noColour[0] != '\0') {
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  return (term == nullptr || std::strcmp(term, "dumb") != 0) && backend::terminalShowsColour();
+}
+
+bool writeTerminal(std::string_view bytes) {
+  streams::flushOutput();  // what the program wrote comes first on the screen
+  return terminal::write(bytes);
+}
+
+}  // namespace console
