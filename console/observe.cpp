@@ -1,8 +1,7 @@
-// The observer of what the reads take from the person, the hook called
-// before they read, and the flush a recording uses.
+// The observer of what the reads take from the person, and the hook called
+// before they read.
 #include "capture.h"
 #include "console.h"
-#include "streams.h"
 
 namespace console {
 namespace {
@@ -27,8 +26,6 @@ void noteReading() {
     readHook();
   }
 }
-
-void flushOutput() { streams::flushOutput(); }
 
 int noteKey(int key) {
   if (key != noKey) {

@@ -6,7 +6,10 @@
 
 #include "buffer.h"
 #include "capture.h"
+#include "console.h"
 #include "page.h"
+#include "record_file.h"
+#include "record_output.h"
 
 namespace listview {
 namespace {
@@ -64,6 +67,13 @@ void onOutput(const char* bytes, std::size_t count) {
   }
 }
 
+// Brings the dialogue up to date with what the program has written.
+void takeDialogue() {
+  if (!takeOutput()) {
+    recording.dialogue.failed = true;  // a part is missing: given up as out of memory
+  }
+}
+
 // Brings the typed line's text in the page up to date. `ended`: its line
 // end has been read (a carriage return before it is then not shown).
 void renderLine(bool ended) {
@@ -87,7 +97,7 @@ void onTaken(console::Taken what, unsigned char byte) {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();  // what was written before this read comes first
+  takeDialogue();  // what was written before this read comes first
   if (what == console::Taken::key) {
     appendKey(recording.dialogue, byte);
     return;
@@ -110,11 +120,14 @@ void onTaken(console::Taken what, unsigned char byte) {
 }
 
 // Says a failure of the record on the terminal (never on standard output).
+// Builds its line on the stack: memory may be what ran out.
 void tell(const char* problem, const char* reason) {
   char text[512];
   std::snprintf(text, sizeof text, "%s: %s %s (%s); it keeps the steps written before.\n",
                 recording.program, problem, recording.path, reason);
-  console::tellTerminal(text);
+  if (console::openTerminalOutput()) {
+    console::writeTerminal(text);
+  }
 }
 
 // Writes the whole page; returns 0 or the error number.
@@ -126,19 +139,19 @@ int writePage(bool finished) {
   if (recording.frame.failed) {
     return ENOMEM;
   }
-  const console::Piece pieces[] = {
+  const Piece pieces[] = {
       {recording.frame.data, headSize},
       {recording.sections.data, recording.sections.size},
       {recording.frame.data + headSize, recording.frame.size - headSize},
   };
-  return console::replaceFile(recording.path, pieces, sizeof pieces / sizeof pieces[0]);
+  return replaceFile(recording.path, pieces, sizeof pieces / sizeof pieces[0]);
 }
 
 // Stops taking the dialogue and gives back the memory the record held.
 void stop() {
   recording.on = false;
   console::observeInput(nullptr);
-  console::stopCopyingOutput();
+  stopCopyingOutput();
   for (Buffer* buffer : {&recording.sections, &recording.dialogue, &recording.line,
                          &recording.scratch, &recording.frame}) {
     release(*buffer);
@@ -172,7 +185,7 @@ void recordStep(const Snapshot& snapshot) {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();
+  takeDialogue();
   renderLine(false);
   const std::size_t at = appendStep(recording.sections, recording.steps + 1, snapshot,
                                     recording.detail, recording.dialogue);
@@ -194,7 +207,7 @@ void finishRecording() {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();
+  takeDialogue();
   renderLine(false);
   if (!outOfMemory()) {
     rewrite(true);
@@ -219,7 +232,7 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
   recording.path = path;
   recording.detail = detail;
   errno = 0;
-  if (!console::copyOutput(onOutput)) {
+  if (!copyOutput(OutputCopy{onOutput, nullptr})) {
     if (errno == ENOMEM) {
       tell("cannot record into", std::strerror(ENOMEM));
       return RecordStart::outOfMemory;

@@ -1,20 +1,13 @@
-// The platform's part of a recording, on Windows. Its C runtime has no stream
-// that can stand in for standard output and keep a copy of what is written,
-// so copyOutput says so, and --record reports that it is not available here.
-// The file and terminal parts are in place for the day it is.
+// The page's file on Windows: written beside its place, then moved into it.
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "capture.h"
+#include "record_file.h"
 
-namespace console {
-
-bool copyOutput(OutputSink /*sink*/) { return false; }
-
-void stopCopyingOutput() {}
+namespace listview {
 
 int replaceFile(const char* path, const Piece* pieces, std::size_t count) {
   char temporary[MAX_PATH + 32];
@@ -46,15 +39,4 @@ int replaceFile(const char* path, const Piece* pieces, std::size_t count) {
   return error;
 }
 
-void tellTerminal(const char* text) {
-  const HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-  if (console == INVALID_HANDLE_VALUE) {
-    return;
-  }
-  DWORD written = 0;
-  WriteFile(console, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
-  CloseHandle(console);
-}
-
-}  // namespace console
+}  // namespace listview
