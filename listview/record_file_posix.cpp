@@ -1,5 +1,5 @@
-// The page's file on POSIX systems: written beside its place, then renamed
-// into it.
+// The page's file on POSIX systems: the head written beside its place and
+// renamed into it, then each part added at the end.
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,55 +14,84 @@
 namespace listview {
 namespace {
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+int page = -1;       // the page's descriptor, while it is written
+off_t pageSize = 0;  // how much of it is whole
+
+// Writes all of `data` at `offset`; 0 or the error number.
+int writeAt(int fd, const char* data, std::size_t size, off_t offset) {
   std::size_t written = 0;
   while (written < size) {
-    const ssize_t count = write(fd, data + written, size - written);
+    const ssize_t count =
+        pwrite(fd, data + written, size - written, offset + static_cast<off_t>(written));
     if (count < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return false;
+      return errno;
     }
     written += static_cast<std::size_t>(count);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
 
-int replaceFile(const char* path, const Piece* pieces, std::size_t count) {
+PageError createPage(const char* path, const char* head, std::size_t size) {
   constexpr const char* kSuffix = ".XXXXXX";
   char temporary[PATH_MAX];
   const std::size_t length = std::strlen(path);
   if (length + std::strlen(kSuffix) + 1 > sizeof temporary) {
-    return ENAMETOOLONG;
+    return {ENAMETOOLONG};
   }
   std::memcpy(temporary, path, length);
   std::memcpy(temporary + length, kSuffix, std::strlen(kSuffix) + 1);
   const int fd = mkstemp(temporary);
   if (fd < 0) {
-    return errno;
+    return {errno};
   }
   // The file gets the permissions a newly created file usually gets.
   const mode_t mask = umask(0);
   umask(mask);
   int error = fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  for (std::size_t i = 0; i < count && error == 0; ++i) {
-    if (!writeAll(fd, pieces[i].data, pieces[i].size)) {
-      error = errno;
-    }
-  }
-  if (close(fd) != 0 && error == 0) {
-    error = errno;
+  if (error == 0) {
+    error = writeAt(fd, head, size, 0);
   }
   if (error == 0 && std::rename(temporary, path) != 0) {
     error = errno;
   }
   if (error != 0) {
     unlink(temporary);
+    close(fd);
+    return {error};
   }
-  return error;
+  page = fd;
+  pageSize = static_cast<off_t>(size);
+  return {};
+}
+
+PageError appendPage(const char* bytes, std::size_t size) {
+  if (page < 0) {
+    return {EBADF};
+  }
+  // A page removed while the session goes on can no longer be added to.
+  struct stat status {};
+  if (fstat(page, &status) == 0 && status.st_nlink == 0) {
+    return {ENOENT};
+  }
+  const int error = writeAt(page, bytes, size, pageSize);
+  if (error != 0) {
+    (void)ftruncate(page, pageSize);  // no part cut short stays behind
+    return {error};
+  }
+  pageSize += static_cast<off_t>(size);
+  return {};
+}
+
+void closePage() {
+  if (page >= 0) {
+    close(page);
+    page = -1;
+  }
 }
 
 }  // namespace listview

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "console.h"
@@ -59,7 +60,7 @@ std::string helpText(const Info& info) {
          "  --show=addresses  the same, with each node's address and next link\n"
          "  --record FILE.html\n"
          "                    keep the session as a page that replays it, the list\n"
-         "                    drawn after every step; rewritten after each step\n"
+         "                    drawn after every step; each step added as it is taken\n"
          "  --record=addresses FILE.html\n"
          "                    the same, with each node's address and next link\n"
          "  --help            write this help and end\n"
@@ -69,7 +70,22 @@ std::string helpText(const Info& info) {
          "stays the same.\n";
 }
 
+namespace {
+
+// Run last when the program ends, once the console has written and checked
+// standard output: a page of --record that could not be written whole ends
+// the program with the status of output that could not be written.
+extern "C" void endAsTheOutputsLeftIt() {
+  if (listview::outputFailed()) {
+    std::_Exit(console::failureStatus);
+  }
+}
+
+}  // namespace
+
 int start(int argc, char** argv, const Info& info) {
+  // Before the console starts, so that it runs after the console's own end.
+  std::atexit(endAsTheOutputsLeftIt);
   console::start();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.request) {

@@ -353,17 +353,25 @@ TEST(RecordPage, TypedTextAndKeysAreMarkedAndEscaped) {
   listview::release(out);
 }
 
+// The page is written in parts: the head, then each step, then the end.
+// Each part ends with the mark that lets a browser show it only once whole.
 TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
   Buffer page;
   Buffer dialogue;
   listview::append(dialogue, "Enter in name -- ");
-  listview::appendPageHead(page, "name<book>", 2);
+  listview::appendPageHead(page, "name<book>");
+  const std::string head = toString(page);
   listview::appendStep(page, 1, threeNodes(), Detail::fields, dialogue);
+  const std::string first = toString(page).substr(head.size());
   listview::appendStep(page, 2, threeNodes(), Detail::fields, dialogue);
   listview::appendPageEnd(page, dialogue, true);
   const std::string html = toString(page);
-  EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0U);
-  EXPECT_NE(html.find("<title>name&lt;book&gt;: a recorded session</title>"), std::string::npos);
+  EXPECT_EQ(head.rfind("<!DOCTYPE html>\n", 0), 0U);
+  EXPECT_EQ(head.substr(head.size() - 7), "<main>\n");
+  EXPECT_NE(head.find("<title>name&lt;book&gt;: a recorded session</title>"), std::string::npos);
+  EXPECT_EQ(first.rfind("<section class=\"step\" id=\"step-1\">", 0), 0U);
+  const std::string wholeEnd = "<span class=\"whole\"></span>\n</section>\n";
+  EXPECT_EQ(first.substr(first.size() - wholeEnd.size()), wholeEnd);
   std::size_t sections = 0;
   for (std::size_t at = html.find("<section class=\"step\""); at != std::string::npos;
        at = html.find("<section class=\"step\"", at + 1)) {
@@ -372,6 +380,8 @@ TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
   EXPECT_EQ(sections, 2U);
   EXPECT_NE(html.find("id=\"step-2\""), std::string::npos);
   EXPECT_NE(html.find("<section class=\"end\">"), std::string::npos);
+  EXPECT_NE(html.find("<p>The session ended here.</p>\n<span class=\"whole\"></span>\n"),
+            std::string::npos);
   // One file: nothing is fetched from anywhere.
   EXPECT_EQ(html.find("src="), std::string::npos);
   EXPECT_EQ(html.find("href="), std::string::npos);
@@ -568,13 +578,13 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
   const std::string menu = kNamebookMenu;
   ASSERT_TRUE(session.waitForOutput("Enter in id -- " + menu));
   EXPECT_EQ(readRecordedPage(page).steps, 1U);
-  // The folder goes away: no later page can be written.
+  // The page and its folder go away: nothing more can be added to it.
   ASSERT_EQ(unlink(page.c_str()), 0);
   ASSERT_EQ(rmdir(inner.c_str()), 0);
   session.send("1\nBo 2\n1\nCy 3\n3\n0\n");
   session.closeInput();
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, console::failureStatus) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out,
             menu + "Enter in name -- Enter in id -- " + menu + "Enter in name -- Enter in id -- " +
@@ -585,6 +595,10 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
   const std::size_t first = outcome.tty.find(said);
   EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
   EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+  EXPECT_NE(outcome.tty.find("namebook: " + page +
+                             " holds 1 step; writing it stopped there: No such file or directory"),
+            std::string::npos)
+      << dialogue::escape(outcome.tty);
 }
 
 }  // namespace
