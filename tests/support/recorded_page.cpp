@@ -130,14 +130,30 @@ ScratchFolder::ScratchFolder() {
   }
 }
 
-ScratchFolder::~ScratchFolder() {
-  for (const std::string& name : files()) {
-    const std::string file = path + "/" + name;
-    if (unlink(file.c_str()) != 0) {
-      rmdir(file.c_str());  // a folder a test made
+namespace {
+
+// Removes `folder` with all it holds.
+void removeAll(const std::string& folder) {
+  if (DIR* listing = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      std::string file = folder;
+      file.append("/").append(name);
+      if (name != "." && name != ".." && unlink(file.c_str()) != 0) {
+        removeAll(file);  // a folder a test made
+      }
     }
+    closedir(listing);
   }
-  rmdir(path.c_str());
+  rmdir(folder.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::~ScratchFolder() {
+  if (!path.empty()) {
+    removeAll(path);
+  }
 }
 
 std::vector<std::string> ScratchFolder::files() const {
