@@ -455,9 +455,13 @@ TEST(RecordSession, TheEndOfInputLeavesAPageOfTheStepsSoFar) {
                                    "{1}\nEnter in name -- {Bo 2}\nEnter in id -- " + menu +
                                    "{1}\nEnter in name -- {Cy}\nEnter in id -- ");
   EXPECT_EQ(folder.files(), std::vector<std::string>{"names.html"});  // no temporary left
-  // The terminal is told where the page is, after the dialogue's last prompt.
-  EXPECT_NE(outcome.tty.find("\nnamebook: 3 steps recorded in " + page + "\r\n"), std::string::npos)
-      << dialogue::escape(outcome.tty);
+  // The terminal is told where the page is, after the dialogue's last prompt
+  // (through a launcher, the program has no console to tell).
+  if (!dialogue::launched()) {
+    EXPECT_NE(outcome.tty.find("\nnamebook: 3 steps recorded in " + page + "\r\n"),
+              std::string::npos)
+        << dialogue::escape(outcome.tty);
+  }
   // Without a terminal nothing is said.
   dialogue::Run unseen = namebookRun(page, "1\nAl 1\n0\n");
   unseen.terminal = false;
@@ -525,7 +529,8 @@ TEST(RecordSession, APathThatCannotBeWrittenStopsBeforeTheDialogue) {
   } cases[] = {
       {folder.path + "/missing/page.html", "No such file or directory"},
       {folder.path + "/folder", "Is a directory"},
-      {file + "/page.html", "Not a directory"},
+      // The Windows runtime says a file in the way of a folder is missing.
+      {file + "/page.html", dialogue::launched() ? "No such file or directory" : "Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -590,6 +595,9 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
 namespace {
 
 TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
+  if (dialogue::launched()) {
+    GTEST_SKIP() << "a page removed while written, and the terminal told: POSIX systems only";
+  }
   ScratchFolder folder;
   const std::string inner = folder.path + "/inner";
   ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
@@ -695,6 +703,13 @@ void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Why a page could not be written, as the program says it: through a
+// launcher the programs are Windows programs, whose runtime words it its own
+// way, so only what comes before the reason is compared.
+std::string withReason(const std::string& said, const std::string& reason) {
+  return dialogue::launched() ? said.substr(0, said.rfind(": ") + 2) + reason + "\n" : said;
+}
+
 // Starts namebook without a controlling terminal, its output and errors in
 // files of their own folder; `signal`, when not 0, is sent after `delay`.
 Ended runByHand(const ByHand& run, int signal = 0,
@@ -702,7 +717,7 @@ Ended runByHand(const ByHand& run, int signal = 0,
   const ScratchFolder streams;
   const std::string out = streams.path + "/out";
   const std::string err = streams.path + "/err";
-  std::vector<std::string> words{SUITE_BIN_DIR "/namebook"};
+  std::vector<std::string> words = dialogue::commandFor("namebook");
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
@@ -728,7 +743,7 @@ Ended runByHand(const ByHand& run, int signal = 0,
       setrlimit(RLIMIT_FSIZE, &limit);
       std::signal(SIGXFSZ, SIG_IGN);
     }
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   if (signal != 0) {
@@ -746,10 +761,9 @@ Ended runByHand(const ByHand& run, int signal = 0,
   return ended;
 }
 
-#define SKIP_WHEN_LAUNCHED()                                                           \
-  if (dialogue::launched()) {                                                          \
-    GTEST_SKIP() << "files, links, signals and limits of POSIX systems, checked with " \
-                    "this build's namebook";                                           \
+#define SKIP_WHEN_LAUNCHED()                                                      \
+  if (dialogue::launched()) {                                                     \
+    GTEST_SKIP() << "files, links, modes and signals as POSIX systems have them"; \
   }
 
 // A FIFO, a socket, a device, a folder or the file standard input reads is
@@ -888,7 +902,6 @@ TEST(RecordTarget, AnyFileNameTheSystemTakesWorks) {
 // A page whose first write fails leaves the page it was to replace as it
 // was, and nothing beside it.
 TEST(RecordNeverWorse, AFailedFirstWriteLeavesTheOldPageAsItWas) {
-  SKIP_WHEN_LAUNCHED();
   ScratchFolder folder;
   const std::string input = folder.path + "/in.txt";
   writeFile(input, "1\nAl 1\n0\n");
@@ -897,7 +910,8 @@ TEST(RecordNeverWorse, AFailedFirstWriteLeavesTheOldPageAsItWas) {
   const Ended ended = runByHand({.args = {"--record", page}, .input = input, .fileLimit = 1000});
   EXPECT_EQ(ended.status, 2);
   EXPECT_EQ(ended.out, "");
-  EXPECT_EQ(ended.err, "namebook: cannot write " + page + ": File too large\n");
+  EXPECT_EQ(withReason(ended.err, "File too large"),
+            "namebook: cannot write " + page + ": File too large\n");
   EXPECT_EQ(contents(page), "the last good page");
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "page.html"}));
 }
@@ -906,7 +920,6 @@ TEST(RecordNeverWorse, AFailedFirstWriteLeavesTheOldPageAsItWas) {
 // grow past the limit) leaves the page as it was before that step, whole,
 // and without a terminal the end says so on standard error, with status 74.
 TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd) {
-  SKIP_WHEN_LAUNCHED();
   ScratchFolder folder;
   const std::string input = folder.path + "/in.txt";
   writeFile(input, "1\nAl 1\n1\nBo 2\n1\nCy 3\n1\nDi 4\n3\n0\n");
@@ -921,7 +934,7 @@ TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd)
       {.args = {"--record", page}, .input = input, .fileLimit = static_cast<long>(third) + 100});
   EXPECT_EQ(cut.status, console::failureStatus);
   EXPECT_EQ(cut.out, whole.out);
-  EXPECT_EQ(cut.err,
+  EXPECT_EQ(withReason(cut.err, "File too large"),
             "namebook: " + page + " holds 2 steps; writing it stopped there: File too large\n");
   const RecordedPage recorded = readRecordedPage(page);
   EXPECT_TRUE(recorded.complete);
