@@ -1,5 +1,7 @@
 // The recorded page in-process: the SVG of a snapshot read back as XML, the
 // escaping of hostile texts, the parts of the page, and running out of memory.
+#include "record.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -897,6 +899,43 @@ TEST(RecordTarget, AnyFileNameTheSystemTakesWorks) {
     std::remove((folder.path + "/" + name).c_str());
   }
   EXPECT_EQ(folder.files(), std::vector<std::string>{"in.txt"});
+}
+
+// While a session goes on, the page written so far and what appendPageSoFar
+// gives make the whole page of the session up to now. The recording runs
+// in a child process, whose standard output it takes over.
+TEST(RecordPage, WhatThePageLacksNowMakesItWhole) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/page.html";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (listview::startRecording("prog", page.c_str(), Detail::fields) !=
+        listview::RecordStart::on) {
+      _exit(1);
+    }
+    std::printf("Enter in name -- ");
+    listview::recordingConsumer().step(threeNodes());
+    std::printf("Enter in id -- ");
+    Buffer rest;
+    listview::appendPageSoFar(rest);
+    std::ofstream(page + ".rest", std::ios::binary).write(rest.data, static_cast<long>(rest.size));
+    _exit(rest.failed ? 1 : 0);  // no exit handlers: the session is left going on
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string written = contents(page);
+  EXPECT_EQ(readRecordedPage(page).steps, 1U);
+  writeFile(page, written + contents(page + ".rest"));
+  const RecordedPage whole = readRecordedPage(page);
+  EXPECT_TRUE(whole.complete) << whole.html;
+  EXPECT_FALSE(whole.finished);
+  EXPECT_EQ(whole.steps, 1U);
+  EXPECT_EQ(whole.dialogue, "Enter in name -- Enter in id -- ");
+  EXPECT_NE(whole.html.find("<p>The record stops here: the session goes on after this.</p>"),
+            std::string::npos);
 }
 
 // A page whose first write fails leaves the page it was to replace as it
