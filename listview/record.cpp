@@ -32,7 +32,8 @@ struct TypedLine {
 };
 
 struct Recording {
-  bool on = false;  // taking the dialogue and adding to the page
+  bool made = false;  // the page was made
+  bool on = false;    // taking the dialogue and adding to the page
   const char* program = "";
   const char* path = "";
   Detail detail = Detail::fields;
@@ -269,14 +270,18 @@ void recordOutOfMemory() {
 }
 
 // At the program's end: says where the page is and how many steps it holds
-// on the terminal, and a page that stopped early on standard error when there
-// is no terminal. On the stack: memory may be what ran out.
+// on the terminal, and a page that stopped early (or was never made, for
+// want of memory) on standard error when there is no terminal. On the
+// stack: memory may be what ran out.
 extern "C" void sayWhereThePageIs() {
   const Recording& r = recording;
   const std::size_t steps = r.written;
   const char* plural = steps == 1 ? "" : "s";
   char text[4096];
-  if (r.stopError == 0) {
+  if (!r.made) {
+    std::snprintf(text, sizeof text, "%s: %s was not recorded: %s\n", r.program, r.path,
+                  std::strerror(r.stopError));
+  } else if (r.stopError == 0) {
     std::snprintf(text, sizeof text, "%s%s: %zu step%s recorded in %s\n",
                   r.lastOutput == '\n' ? "" : "\n", r.program, steps, plural, r.path);
   } else {
@@ -291,6 +296,15 @@ extern "C" void sayWhereThePageIs() {
   }
 }
 
+// No memory to start recording with: said now on the terminal, and at the
+// end as a page that stopped.
+RecordStart noMemoryToStart() {
+  tell("cannot record into", std::strerror(ENOMEM));
+  recording.stopError = ENOMEM;
+  std::atexit(sayWhereThePageIs);
+  return RecordStart::outOfMemory;
+}
+
 }  // namespace
 
 RecordStart startRecording(const char* program, const char* path, Detail detail) {
@@ -300,8 +314,7 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
   errno = 0;
   if (!copyOutput(OutputCopy{onOutput, onPrompted})) {
     if (errno == ENOMEM) {
-      tell("cannot record into", std::strerror(ENOMEM));
-      return RecordStart::outOfMemory;
+      return noMemoryToStart();
     }
     std::fprintf(stderr, "%s: --record cannot copy standard output on this system\n", program);
     return RecordStart::failed;
@@ -314,14 +327,14 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
   if (error.error != 0 || error.refusal != nullptr) {
     stop();
     if (error.error == ENOMEM) {
-      tell("cannot record into", std::strerror(ENOMEM));
-      return RecordStart::outOfMemory;
+      return noMemoryToStart();
     }
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path,
                  error.refusal != nullptr ? error.refusal : std::strerror(error.error));
     return RecordStart::failed;
   }
   console::observeInput(onTaken);
+  recording.made = true;
   recording.on = true;
   std::atexit(sayWhereThePageIs);
   return RecordStart::on;

@@ -501,14 +501,28 @@ TEST(RecordSession, RunningOutOfMemoryLeavesAWholePage) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot run in this build";
   }
+  // Without a terminal, a recording memory stopped is said at the end on
+  // standard error, and the status stays the program's own.
+  const std::regex stopped(
+      "namebook: .*names\\.html (holds [0-9]+ steps?; the recording stopped "
+      "there|was not recorded): Cannot allocate memory\n");
   for (long refused = 1; refused <= 40; refused += 3) {
-    SCOPED_TRACE("the last " + std::to_string(refused) + " allocations refused");
+    const bool terminal = refused % 2 == 1;
+    SCOPED_TRACE("the last " + std::to_string(refused) + " allocations refused" +
+                 (terminal ? "" : ", no terminal"));
     ScratchFolder folder;
     const std::string page = folder.path + "/names.html";
+    dialogue::Run run = namebookRun(page, "1\nAl 1\n5\nBo 2\n3\n2\nAl\n1\nCy 3\n0\n");
+    run.terminal = terminal;
     long total = 0;
-    const dialogue::Outcome outcome = dialogue::runRefusingLast(
-        namebookRun(page, "1\nAl 1\n5\nBo 2\n3\n2\nAl\n1\nCy 3\n0\n"), refused, total);
+    const dialogue::Outcome outcome = dialogue::runRefusingLast(run, refused, total);
     EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.status, 0);
+    if (terminal) {
+      EXPECT_EQ(outcome.err, "");
+    } else if (!outcome.err.empty()) {
+      EXPECT_TRUE(std::regex_match(outcome.err, stopped)) << outcome.err;
+    }
     const RecordedPage recorded = readRecordedPage(page);
     EXPECT_TRUE(recorded.complete) << recorded.html;
     EXPECT_EQ(recorded.svgs, recorded.steps);
