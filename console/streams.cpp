@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "backend.h"
-#include "capture.h"
 #include "console.h"
 #include "front.h"
 
@@ -77,7 +76,5 @@ void flushOutput() {
 }
 
 }  // namespace streams
-
-void flushOutput() { streams::flushOutput(); }
 
 }  // namespace console

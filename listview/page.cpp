@@ -47,12 +47,16 @@ svg .link.moved text{fill:var(--rewired)}
 svg .unset{fill:var(--muted);font-style:italic}
 svg .address{font-size:12px;fill:var(--muted)}
 .end p{grid-column:1/-1;color:var(--muted);font-style:italic}
+.whole{display:none}
+section:not(:has(> .whole)){display:none !important}
+main:not(:has(> section.end > .whole))::after{display:block;content:"The record stops here: the session went on, or was cut, after the last step shown.";margin-top:1.2rem;color:var(--muted);font-style:italic}
 @media (max-width:46rem){section{grid-template-columns:minmax(0,1fr)}.view{grid-column:1;margin-top:.5rem}}
 html.js nav{display:flex}
 html.js header{position:sticky;top:0;z-index:1}
 html.js section.after,html.js section.end.after{display:none}
 html.js section.before h2,html.js section.before .view{display:none}
 html.js section.before pre.dialogue{opacity:.75}
+html.js main.past::after{display:none}
 @media print{
 html.js nav{display:none}
 html.js header{position:static}
@@ -66,11 +70,16 @@ section.step{break-after:page;break-inside:avoid;grid-template-columns:minmax(0,
 )";
 
 // Moves through the steps: the current one shows its dialogue and its list,
-// the ones before it their dialogue only, the ones after nothing.
+// the ones before it their dialogue only, the ones after nothing. It runs
+// once the page is read, whole or cut short: a step counts only when it is
+// whole, and a step cut short stays hidden.
 constexpr const char* kScript = R"(<script>
-(function(){
-var steps=document.querySelectorAll('section.step');
-var end=document.querySelector('section.end');
+document.documentElement.className='js';
+document.addEventListener('DOMContentLoaded',function(){
+var main=document.querySelector('main');
+var whole=function(section){return section.querySelector(':scope>.whole')!==null;};
+var steps=Array.prototype.filter.call(document.querySelectorAll('main>section.step'),whole);
+var end=document.querySelector('main>section.end');
 var counter=document.getElementById('counter');
 var previous=document.getElementById('previous');
 var next=document.getElementById('next');
@@ -82,7 +91,9 @@ function show(index,scroll){
     steps[i].classList.toggle('current',i===current);
     steps[i].classList.toggle('after',i>current);
   }
-  if(end){end.classList.toggle('after',steps.length>0&&current<steps.length-1);}
+  var past=steps.length>0&&current<steps.length-1;
+  if(end){end.classList.toggle('after',past);}
+  main.classList.toggle('past',past);
   counter.textContent=steps.length?'Step '+(current+1)+' of '+steps.length:'No steps';
   previous.disabled=current<=0;
   next.disabled=current>=steps.length-1;
@@ -97,25 +108,26 @@ document.addEventListener('keydown',function(event){
 });
 var match=/^#step-(\d+)$/.exec(location.hash);
 show(match?Number(match[1])-1:0,!!match);
-})();
+});
 </script>
 )";
 
+// Ends a part of the page that is shown only once it is whole.
+constexpr const char* kWhole = "<span class=\"whole\"></span>";
+
 }  // namespace
 
-void appendPageHead(Buffer& out, const char* program, std::size_t steps) {
+void appendPageHead(Buffer& out, const char* program) {
   append(out,
          "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   appendEscaped(out, program);
   append(out, ": a recorded session</title>\n");
   append(out, kStyle);
-  append(out, "<script>document.documentElement.className='js';</script>\n</head>\n<body>\n");
-  append(out, "<header>\n<h1>");
+  append(out, kScript);
+  append(out, "</head>\n<body>\n<header>\n<h1>");
   appendEscaped(out, program);
-  append(out, "</h1>\n<p>A recorded session: the dialogue, and the list after each of its ");
-  appendNumber(out, static_cast<long long>(steps));
-  append(out, steps == 1 ? " step.</p>\n" : " steps.</p>\n");
+  append(out, "</h1>\n<p>A recorded session: the dialogue, and the list after each step.</p>\n");
   append(out,
          "<nav aria-label=\"Steps\"><button type=\"button\" id=\"previous\">Previous</button>"
          "<span id=\"counter\" aria-live=\"polite\"></span>"
@@ -141,7 +153,9 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
   drawSvg(out, snapshot, detail, number);
-  append(out, "</div>\n</section>\n");
+  append(out, "</div>\n");
+  append(out, kWhole);
+  append(out, "\n</section>\n");
   return at;
 }
 
@@ -153,11 +167,9 @@ void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished) {
     append(out, "</pre>\n");
   }
   append(out, finished ? "<p>The session ended here.</p>\n"
-                       : "<p>The record stops here: the session went on, or was cut, after "
-                         "this step.</p>\n");
-  append(out, "</section>\n</main>\n");
-  append(out, kScript);
-  append(out, "</body>\n</html>\n");
+                       : "<p>The record stops here: the session goes on after this.</p>\n");
+  append(out, kWhole);
+  append(out, "\n</section>\n</main>\n</body>\n</html>\n");
 }
 
 void appendTyped(Buffer& out, const char* bytes, std::size_t count) {

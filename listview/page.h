@@ -1,12 +1,16 @@
 // The recorded page: one HTML file, its style and script inline, that
 // replays a session step by step. Pure functions, tested in-process.
 //
-// The page is the head, one <section class="step"> per step (the dialogue
-// since the step before, then the list drawn as SVG), and the end (the
-// dialogue after the last step). With scripts, Previous and Next (and the
-// arrow keys) move through the steps and the dialogue so far stays above the
-// current step; without scripts every step shows, the last one included;
-// printed, each step takes a page.
+// The page is written in parts, each added to the end of the file as the
+// session goes: the head, one <section class="step"> per step (the dialogue
+// since the step before, then the list drawn as SVG), and, when the session
+// ends, the end (the dialogue after the last step). The page is valid
+// after each part, and when the file is cut short anywhere after the head:
+// a part shows only once it is whole (its last element is class "whole"),
+// and without the end the page says that the record stops there. With
+// scripts, Previous and Next (and the arrow keys) move through the steps and
+// the dialogue so far stays above the current step; without scripts every
+// step shows, the last one included; printed, each step takes a page.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +21,7 @@
 namespace listview {
 
 // Appends the page's head, up to where the steps begin.
-void appendPageHead(Buffer& out, const char* program, std::size_t steps);
+void appendPageHead(Buffer& out, const char* program);
 
 // Appends the section of step `number` (from 1): `dialogue` is the dialogue
 // since the step before, already HTML (see appendTyped and appendKey).
@@ -26,7 +30,7 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
                        const Buffer& dialogue);
 
 // Appends the end of the page: `dialogue` is what followed the last step;
-// `finished` says whether the session ended, or may still go on (or was cut).
+// `finished` says whether the session ended, or goes on after this.
 void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished);
 
 // Appends a line the person typed (without its line end), marked as typed.

@@ -2,46 +2,58 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "buffer.h"
-#include "capture.h"
+#include "console.h"
 #include "observe.h"
 #include "page.h"
+#include "record_file.h"
+#include "record_output.h"
 
 namespace listview {
 namespace {
 
-// The typed line being read shows where its first byte was read, as the
-// terminal's echo shows it; the program may write, and steps may pass,
-// before the rest of it is read. Its bytes gather in `line`, and its text in
-// the page is brought up to date (rendered) before the page is written.
+// The line the person typed that the reads are taking. Its text stands, in
+// a slot of its own, where its first byte was read; its bytes gather in
+// `line`, and its slot is brought up to date (rendered) before the text is
+// needed. A step taken while the line is read stands in `held` with the
+// slot, until the line's end is read or the program shows a prompt. If the
+// slot has gone to the page before the end of its line, what more is read of
+// the line gets a slot of its own where it is read.
 struct TypedLine {
-  bool open = false;
-  bool stale = false;       // bytes have come since it was last rendered
-  bool inSections = false;  // its text stands in `sections`, else in `dialogue`
-  std::size_t start = 0;    // where its text stands there
+  bool open = false;     // a line is being read
+  bool slot = false;     // its text has a slot
+  bool held = false;     // the slot stands in `held`, else in `dialogue`
+  bool stale = false;    // bytes have come since it was last rendered
+  bool written = false;  // a slot of the line has gone to the page
+  std::size_t start = 0;
   std::size_t end = 0;
 };
 
 struct Recording {
-  bool on = false;
-  bool writeFailed = false;
+  bool made = false;  // the page was made
+  bool on = false;    // taking the dialogue and adding to the page
   const char* program = "";
   const char* path = "";
   Detail detail = Detail::fields;
-  std::size_t steps = 0;
-  Buffer sections;  // the steps so far, as HTML
-  Buffer dialogue;  // the dialogue since the last step, as HTML
-  Buffer line;      // the typed line being read, as typed
+  std::size_t written = 0;    // steps on the page
+  std::size_t heldSteps = 0;  // steps in `held`
+  int stopError = 0;          // why the page stopped before the session's end, or 0
+  bool writeFailed = false;   // it stopped because a write failed (else memory ran out)
+  char lastOutput = '\n';     // the last byte the program wrote
+  Buffer held;                // steps not yet on the page, as HTML
+  Buffer dialogue;            // the dialogue since the last step, as HTML
+  Buffer line;                // the typed line being read, as typed
   TypedLine typed;
   char carry[4] = {};  // output bytes of a character not yet whole
   std::size_t carried = 0;
   Buffer scratch;  // the text of the typed line, as HTML
-  Buffer frame;    // the head, then the end, of the page being written
 };
 
 Recording recording;
+
+std::size_t stepsTaken() { return recording.written + recording.heldSteps; }
 
 void appendOutput(Buffer& out, const char* bytes, std::size_t count) {
   std::size_t i = 0;
@@ -59,9 +71,89 @@ void appendOutput(Buffer& out, const char* bytes, std::size_t count) {
   recording.carried = count - whole;
 }
 
+// Says a failure of the record on the terminal (never on standard output).
+// Builds its line on the stack: memory may be what ran out.
+void tell(const char* problem, const char* reason) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%s: %s %s (%s); it keeps the steps written before.\n",
+                recording.program, problem, recording.path, reason);
+  if (console::openTerminalOutput()) {
+    console::writeTerminal(text);
+  }
+}
+
+// Stops taking the dialogue and adding to the page, and gives back the
+// memory the record held.
+void stop() {
+  recording.on = false;
+  console::observeInput(nullptr);
+  stopCopyingOutput();
+  closePage();
+  for (Buffer* buffer :
+       {&recording.held, &recording.dialogue, &recording.line, &recording.scratch}) {
+    release(*buffer);
+  }
+}
+
+// Gives up: the page keeps the steps written before.
+void giveUp(int error, bool writing) {
+  stop();
+  recording.stopError = error;
+  recording.writeFailed = writing;
+  tell(writing ? "cannot write" : "cannot record into", std::strerror(error));
+}
+
+// Whether the record's memory is whole; gives up when it ran out.
+bool whole() {
+  const Recording& r = recording;
+  if (r.held.failed || r.dialogue.failed || r.line.failed || r.scratch.failed) {
+    giveUp(ENOMEM, false);
+    return false;
+  }
+  return true;
+}
+
+void renderLine(bool ended);
+
+// Adds the steps held back to the page, with the typed line as read so far.
+void writeHeld() {
+  if (!recording.on || recording.held.size == 0) {
+    return;
+  }
+  renderLine(false);
+  if (!whole()) {
+    return;
+  }
+  const PageError error = appendPage(recording.held.data, recording.held.size);
+  if (error.error != 0) {
+    giveUp(error.error, true);
+    return;
+  }
+  recording.written += recording.heldSteps;
+  recording.heldSteps = 0;
+  clear(recording.held);
+  TypedLine& typed = recording.typed;
+  if (typed.slot && typed.held) {
+    typed.slot = false;
+    typed.written = true;
+  }
+}
+
 void onOutput(const char* bytes, std::size_t count) {
-  if (recording.on) {
+  if (recording.on && count > 0) {
     appendOutput(recording.dialogue, bytes, count);
+    recording.lastOutput = bytes[count - 1];
+  }
+}
+
+// A prompt has reached the screen: the program may now wait for the person,
+// so the steps held back go to the page.
+void onPrompted() { writeHeld(); }
+
+// Brings the dialogue up to date with what the program has written.
+void takeDialogue() {
+  if (!takeOutput()) {
+    recording.dialogue.failed = true;  // a part is missing: given up as memory run out
   }
 }
 
@@ -69,7 +161,7 @@ void onOutput(const char* bytes, std::size_t count) {
 // end has been read (a carriage return before it is then not shown).
 void renderLine(bool ended) {
   TypedLine& typed = recording.typed;
-  if (!typed.open || !typed.stale) {
+  if (!typed.slot || !typed.stale) {
     return;
   }
   std::size_t length = recording.line.size;
@@ -78,94 +170,55 @@ void renderLine(bool ended) {
   }
   clear(recording.scratch);
   appendEscaped(recording.scratch, recording.line.data, length);
-  Buffer& in = typed.inSections ? recording.sections : recording.dialogue;
+  Buffer& in = typed.held ? recording.held : recording.dialogue;
   replace(in, typed.start, typed.end, recording.scratch);
   typed.end = typed.start + recording.scratch.size;
   typed.stale = false;
+}
+
+void openSlot() {
+  TypedLine& typed = recording.typed;
+  typed.slot = true;
+  typed.held = false;
+  typed.start = appendTypedSlot(recording.dialogue);
+  typed.end = typed.start;
+  clear(recording.line);
 }
 
 void onTaken(console::Taken what, unsigned char byte) {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();  // what was written before this read comes first
+  takeDialogue();  // what was written before this read comes first
   if (what == console::Taken::key) {
     appendKey(recording.dialogue, byte);
     return;
   }
   TypedLine& typed = recording.typed;
   if (!typed.open) {
-    typed = TypedLine{true, false, false, appendTypedSlot(recording.dialogue), 0};
-    typed.end = typed.start;
-    clear(recording.line);
+    typed = TypedLine{};
+    typed.open = true;
   }
-  if (byte == '\n') {
-    typed.stale = true;
-    renderLine(true);
-    typed.open = false;
+  const bool lineEnd = byte == '\n';
+  // Blanks between the words of a line whose text is already on the page.
+  const bool between = typed.written && (lineEnd || byte == ' ' || byte == '\t' || byte == '\r');
+  if (!typed.slot && !between) {
+    openSlot();
+  }
+  if (!lineEnd) {
+    if (typed.slot) {
+      const char text = static_cast<char>(byte);
+      append(recording.line, &text, 1);
+      typed.stale = true;
+    }
     return;
   }
-  const char text = static_cast<char>(byte);
-  append(recording.line, &text, 1);
-  typed.stale = true;
-}
-
-// Says a failure of the record on the terminal (never on standard output).
-void tell(const char* problem, const char* reason) {
-  char text[512];
-  std::snprintf(text, sizeof text, "%s: %s %s (%s); it keeps the steps written before.\n",
-                recording.program, problem, recording.path, reason);
-  console::tellTerminal(text);
-}
-
-// Writes the whole page; returns 0 or the error number.
-int writePage(bool finished) {
-  clear(recording.frame);
-  appendPageHead(recording.frame, recording.program, recording.steps);
-  const std::size_t headSize = recording.frame.size;
-  appendPageEnd(recording.frame, recording.dialogue, finished);
-  if (recording.frame.failed) {
-    return ENOMEM;
-  }
-  const console::Piece pieces[] = {
-      {recording.frame.data, headSize},
-      {recording.sections.data, recording.sections.size},
-      {recording.frame.data + headSize, recording.frame.size - headSize},
-  };
-  return console::replaceFile(recording.path, pieces, sizeof pieces / sizeof pieces[0]);
-}
-
-// Stops taking the dialogue and gives back the memory the record held.
-void stop() {
-  recording.on = false;
-  console::observeInput(nullptr);
-  console::stopCopyingOutput();
-  for (Buffer* buffer : {&recording.sections, &recording.dialogue, &recording.line,
-                         &recording.scratch, &recording.frame}) {
-    release(*buffer);
-  }
-}
-
-// Gives up when memory has run out: the page on disk keeps the steps before.
-bool outOfMemory() {
-  const Recording& r = recording;
-  if (r.sections.failed || r.dialogue.failed || r.line.failed || r.scratch.failed ||
-      r.frame.failed) {
-    stop();
-    tell("cannot record into", std::strerror(ENOMEM));
-    return true;
-  }
-  return false;
-}
-
-void rewrite(bool finished) {
-  const int error = writePage(finished);
-  if (error == ENOMEM && outOfMemory()) {
-    return;
-  }
-  if (error != 0 && !recording.writeFailed) {
-    recording.writeFailed = true;  // said once; later steps try again
-    tell("cannot write", std::strerror(error));
+  typed.stale = typed.slot;
+  renderLine(true);
+  const bool held = typed.slot && typed.held;
+  typed = TypedLine{};
+  if (held) {
+    writeHeld();
   }
 }
 
@@ -173,44 +226,83 @@ void recordStep(const Snapshot& snapshot) {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();
+  takeDialogue();
   renderLine(false);
-  const std::size_t at = appendStep(recording.sections, recording.steps + 1, snapshot,
-                                    recording.detail, recording.dialogue);
-  if (outOfMemory()) {
+  const std::size_t at =
+      appendStep(recording.held, stepsTaken() + 1, snapshot, recording.detail, recording.dialogue);
+  if (!whole()) {
     return;
   }
   TypedLine& typed = recording.typed;
-  if (typed.open && !typed.inSections) {
-    typed.inSections = true;  // it moved with the dialogue into the step
+  if (typed.slot && !typed.held) {
+    typed.held = true;  // it moved with the dialogue into the step
     typed.start += at;
     typed.end += at;
   }
-  ++recording.steps;
+  ++recording.heldSteps;
   clear(recording.dialogue);
-  rewrite(false);
+  if (!typed.slot) {
+    writeHeld();
+  }
 }
 
 void finishRecording() {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();
+  takeDialogue();
   renderLine(false);
-  if (!outOfMemory()) {
-    rewrite(true);
+  appendPageEnd(recording.held, recording.dialogue, true);
+  recording.typed = TypedLine{};
+  writeHeld();
+  if (recording.on) {
+    stop();
   }
-  stop();
 }
 
 // Memory ran out in the middle of a step or of the end: what the buffers
-// hold may be half-made, so it is dropped unwritten, and the page on disk
-// keeps the steps before.
+// hold may be half-made, so it is dropped unwritten, and the page keeps the
+// steps before.
 void recordOutOfMemory() {
   if (recording.on) {
-    stop();
-    tell("cannot record into", std::strerror(ENOMEM));
+    giveUp(ENOMEM, false);
   }
+}
+
+// At the program's end: says where the page is and how many steps it holds
+// on the terminal, and a page that stopped early (or was never made, for
+// want of memory) on standard error when there is no terminal. On the
+// stack: memory may be what ran out.
+extern "C" void sayWhereThePageIs() {
+  const Recording& r = recording;
+  const std::size_t steps = r.written;
+  const char* plural = steps == 1 ? "" : "s";
+  char text[4096];
+  if (!r.made) {
+    std::snprintf(text, sizeof text, "%s: %s was not recorded: %s\n", r.program, r.path,
+                  std::strerror(r.stopError));
+  } else if (r.stopError == 0) {
+    std::snprintf(text, sizeof text, "%s%s: %zu step%s recorded in %s\n",
+                  r.lastOutput == '\n' ? "" : "\n", r.program, steps, plural, r.path);
+  } else {
+    std::snprintf(text, sizeof text, "%s%s: %s holds %zu step%s; %s stopped there: %s\n",
+                  r.lastOutput == '\n' ? "" : "\n", r.program, r.path, steps, plural,
+                  r.writeFailed ? "writing it" : "the recording", std::strerror(r.stopError));
+  }
+  if (console::openTerminalOutput()) {
+    console::writeTerminal(text);
+  } else if (r.stopError != 0) {
+    std::fputs(text + (text[0] == '\n' ? 1 : 0), stderr);
+  }
+}
+
+// No memory to start recording with: said now on the terminal, and at the
+// end as a page that stopped.
+RecordStart noMemoryToStart() {
+  tell("cannot record into", std::strerror(ENOMEM));
+  recording.stopError = ENOMEM;
+  std::atexit(sayWhereThePageIs);
+  return RecordStart::outOfMemory;
 }
 
 }  // namespace
@@ -220,31 +312,46 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
   recording.path = path;
   recording.detail = detail;
   errno = 0;
-  if (!console::copyOutput(onOutput)) {
+  if (!copyOutput(OutputCopy{onOutput, onPrompted})) {
     if (errno == ENOMEM) {
-      tell("cannot record into", std::strerror(ENOMEM));
-      return RecordStart::outOfMemory;
+      return noMemoryToStart();
     }
     std::fprintf(stderr, "%s: --record cannot copy standard output on this system\n", program);
     return RecordStart::failed;
   }
-  // A first page, with no step yet: proves at once that the path can be
-  // written.
-  const int error = writePage(false);
-  if (error != 0) {
+  appendPageHead(recording.held, program);
+  const PageError error = recording.held.failed
+                              ? PageError{ENOMEM}
+                              : createPage(path, recording.held.data, recording.held.size);
+  clear(recording.held);
+  if (error.error != 0 || error.refusal != nullptr) {
     stop();
-    if (error == ENOMEM) {
-      tell("cannot record into", std::strerror(ENOMEM));
-      return RecordStart::outOfMemory;
+    if (error.error == ENOMEM) {
+      return noMemoryToStart();
     }
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path, std::strerror(error));
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, path,
+                 error.refusal != nullptr ? error.refusal : std::strerror(error.error));
     return RecordStart::failed;
   }
   console::observeInput(onTaken);
+  recording.made = true;
   recording.on = true;
+  std::atexit(sayWhereThePageIs);
   return RecordStart::on;
 }
 
 Consumer recordingConsumer() { return Consumer{recordStep, finishRecording, recordOutOfMemory}; }
+
+bool recordingFailed() { return recording.writeFailed; }
+
+void appendPageSoFar(Buffer& out) {
+  if (!recording.on) {
+    return;
+  }
+  takeDialogue();
+  renderLine(false);
+  append(out, recording.held);
+  appendPageEnd(out, recording.dialogue, false);
+}
 
 }  // namespace listview

@@ -7,10 +7,11 @@
 namespace listview {
 
 bool switchOn(const Settings& settings, const char* program) {
+  bool recording = false;
   if (settings.record != nullptr) {
     switch (startRecording(program, settings.record, settings.recordDetail)) {
       case RecordStart::on:
-        addConsumer(recordingConsumer());
+        recording = true;
         break;
       case RecordStart::outOfMemory:
         break;  // said on the terminal; the program runs as without --record
@@ -21,7 +22,16 @@ bool switchOn(const Settings& settings, const char* program) {
   if (settings.show && openTerminalView(program, settings.detail)) {
     addConsumer(terminalViewConsumer());
   }
+  // The recording takes each step after the terminal view has drawn it:
+  // drawing flushes standard output, which the recording takes for a prompt
+  // reaching the screen, and that must not come between a step and the
+  // rest of the line typed before it.
+  if (recording) {
+    addConsumer(recordingConsumer());
+  }
   return true;
 }
+
+bool outputFailed() { return recordingFailed(); }
 
 }  // namespace listview

@@ -21,4 +21,9 @@ struct Settings {
 // status 2.
 [[nodiscard]] bool switchOn(const Settings& settings, const char* program);
 
+// Whether an output switched on could not be written whole (a page whose
+// writing failed), so that the program ends as when its standard output
+// cannot be written.
+[[nodiscard]] bool outputFailed();
+
 }  // namespace listview

@@ -67,6 +67,10 @@ extern "C" void finishConsumers() {
       switchOff(i);
     }
   }
+  // No step comes after the end: the last snapshot goes now, as the end may
+  // not run the destructors of statics (a status set on the way out).
+  previous = Snapshot{};
+  hasPrevious = false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "console.h"
@@ -27,10 +28,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       line.settings.show = true;
       line.settings.detail = Detail::addresses;
     } else if (argument == "--record" || argument == "--record=addresses") {
-      if (i + 1 == argc) {
-        line.request = Request::usageError;
-        line.error = "option '" + std::string(argument) + "' needs a file name";
+      const auto wrong = [&](const std::string& what) {
+        line =
+            CommandLine{Request::usageError, {}, "option '" + std::string(argument) + "' " + what};
         return line;
+      };
+      if (line.settings.record != nullptr) {
+        return wrong("given twice");
+      }
+      if (i + 1 == argc) {
+        return wrong("needs a file name");
+      }
+      // A file whose name begins with '-' is named as ./-name.
+      const std::string_view name = argv[i + 1];
+      if (name.size() > 1 && name[0] == '-') {
+        return wrong("needs a file name, not the option '" + std::string(name) + "'");
       }
       line.settings.record = argv[++i];
       line.settings.recordDetail = argument == "--record" ? Detail::fields : Detail::addresses;
@@ -59,7 +71,10 @@ std::string helpText(const Info& info) {
          "  --show=addresses  the same, with each node's address and next link\n"
          "  --record FILE.html\n"
          "                    keep the session as a page that replays it, the list\n"
-         "                    drawn after every step; rewritten after each step\n"
+         "                    drawn after every step; each step added as it is taken.\n"
+         "                    A symbolic link is followed: the page replaces the\n"
+         "                    file it names. A folder, a device, a FIFO, a socket\n"
+         "                    or the file standard input reads is refused\n"
          "  --record=addresses FILE.html\n"
          "                    the same, with each node's address and next link\n"
          "  --help            write this help and end\n"
@@ -69,7 +84,22 @@ std::string helpText(const Info& info) {
          "stays the same.\n";
 }
 
+namespace {
+
+// Run last when the program ends, once the console has written and checked
+// standard output: a page of --record that could not be written whole ends
+// the program with the status of output that could not be written.
+extern "C" void endAsTheOutputsLeftIt() {
+  if (listview::outputFailed()) {
+    std::_Exit(console::failureStatus);
+  }
+}
+
+}  // namespace
+
 int start(int argc, char** argv, const Info& info) {
+  // Before the console starts, so that it runs after the console's own end.
+  std::atexit(endAsTheOutputsLeftIt);
   console::start();
   const CommandLine line = parseCommandLine(argc, argv);
   switch (line.request) {

@@ -8,6 +8,7 @@
 // the program's standard output.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -102,10 +103,24 @@ TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
   }
 }
 
+// The page this build's own program records of `sample` with no terminal:
+// what the programs run through a launcher (Windows ones) must record too.
+std::string pageRecordedHere(const Sample& sample, const std::string& folder) {
+  const std::string input = folder + "/input.txt";
+  const std::string page = folder + "/here.html";
+  std::ofstream(input, std::ios::binary) << sample.run.input;
+  const std::string command = "setsid " SUITE_BIN_DIR "/" + sample.program + " --record " + page +
+                              " < " + input + " > /dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return support::readRecordedPage(page).html;
+}
+
 // A recorded page holds the sample session as the block shows it, and one
 // step for each list the terminal view draws; standard output stays the same.
+// Through a launcher, the page is the one this build's program records.
 TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
   const std::regex drawnStep(" step ([0-9]+)[: ]");
+  std::string notRun;
   for (const Sample& sample : readSamples()) {
     for (const bool show : {true, false}) {
       SCOPED_TRACE("README sample of " + sample.program + (show ? " with --show" : ""));
@@ -115,6 +130,10 @@ TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
       run.args = {"--record", page};
       if (show) {
         run.args.insert(run.args.begin(), "--show");
+      }
+      if (const std::string why = dialogue::whyNotHere(run); !why.empty()) {
+        notRun += "\n  the sample of " + why;
+        continue;
       }
       const dialogue::Outcome outcome = dialogue::run(run);
       EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
@@ -130,6 +149,9 @@ TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
       EXPECT_EQ(recorded.dialogue, sample.shown + (endsTyped ? "\n" : ""));
       EXPECT_GT(recorded.steps, 0U);
       EXPECT_EQ(recorded.svgs, recorded.steps);
+      if (dialogue::launched()) {
+        EXPECT_EQ(recorded.html, pageRecordedHere(sample, folder.path));
+      }
       if (show) {
         std::size_t drawn = 0;
         for (std::sregex_iterator match(outcome.tty.begin(), outcome.tty.end(), drawnStep), end;
@@ -139,6 +161,9 @@ TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
         EXPECT_EQ(recorded.steps, drawn) << dialogue::escape(outcome.tty);
       }
     }
+  }
+  if (!notRun.empty()) {
+    GTEST_SKIP() << "the other samples ran; not run here:" << notRun;
   }
 }
 

@@ -1,16 +1,30 @@
 // The recorded page in-process: the SVG of a snapshot read back as XML, the
 // escaping of hostile texts, the parts of the page, and running out of memory.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include "record.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "buffer.h"
@@ -353,17 +367,25 @@ TEST(RecordPage, TypedTextAndKeysAreMarkedAndEscaped) {
   listview::release(out);
 }
 
+// The page is written in parts: the head, then each step, then the end.
+// Each part ends with the mark that lets a browser show it only once whole.
 TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
   Buffer page;
   Buffer dialogue;
   listview::append(dialogue, "Enter in name -- ");
-  listview::appendPageHead(page, "name<book>", 2);
+  listview::appendPageHead(page, "name<book>");
+  const std::string head = toString(page);
   listview::appendStep(page, 1, threeNodes(), Detail::fields, dialogue);
+  const std::string first = toString(page).substr(head.size());
   listview::appendStep(page, 2, threeNodes(), Detail::fields, dialogue);
   listview::appendPageEnd(page, dialogue, true);
   const std::string html = toString(page);
-  EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0U);
-  EXPECT_NE(html.find("<title>name&lt;book&gt;: a recorded session</title>"), std::string::npos);
+  EXPECT_EQ(head.rfind("<!DOCTYPE html>\n", 0), 0U);
+  EXPECT_EQ(head.substr(head.size() - 7), "<main>\n");
+  EXPECT_NE(head.find("<title>name&lt;book&gt;: a recorded session</title>"), std::string::npos);
+  EXPECT_EQ(first.rfind("<section class=\"step\" id=\"step-1\">", 0), 0U);
+  const std::string wholeEnd = "<span class=\"whole\"></span>\n</section>\n";
+  EXPECT_EQ(first.substr(first.size() - wholeEnd.size()), wholeEnd);
   std::size_t sections = 0;
   for (std::size_t at = html.find("<section class=\"step\""); at != std::string::npos;
        at = html.find("<section class=\"step\"", at + 1)) {
@@ -372,6 +394,8 @@ TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
   EXPECT_EQ(sections, 2U);
   EXPECT_NE(html.find("id=\"step-2\""), std::string::npos);
   EXPECT_NE(html.find("<section class=\"end\">"), std::string::npos);
+  EXPECT_NE(html.find("<p>The session ended here.</p>\n<span class=\"whole\"></span>\n"),
+            std::string::npos);
   // One file: nothing is fetched from anywhere.
   EXPECT_EQ(html.find("src="), std::string::npos);
   EXPECT_EQ(html.find("href="), std::string::npos);
@@ -433,6 +457,20 @@ TEST(RecordSession, TheEndOfInputLeavesAPageOfTheStepsSoFar) {
                                    "{1}\nEnter in name -- {Bo 2}\nEnter in id -- " + menu +
                                    "{1}\nEnter in name -- {Cy}\nEnter in id -- ");
   EXPECT_EQ(folder.files(), std::vector<std::string>{"names.html"});  // no temporary left
+  // The terminal is told where the page is, after the dialogue's last prompt
+  // (through a launcher, the program has no console to tell).
+  if (!dialogue::launched()) {
+    EXPECT_NE(outcome.tty.find("\nnamebook: 3 steps recorded in " + page + "\r\n"),
+              std::string::npos)
+        << dialogue::escape(outcome.tty);
+  }
+  // Without a terminal nothing is said.
+  dialogue::Run unseen = namebookRun(page, "1\nAl 1\n0\n");
+  unseen.terminal = false;
+  const dialogue::Outcome quiet = dialogue::run(unseen);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(readRecordedPage(page).steps, 2U);
 }
 
 TEST(RecordSession, CtrlCAtAKeyWaitLeavesAPageOfTheStepsSoFar) {
@@ -463,14 +501,28 @@ TEST(RecordOutOfMemory, LeavesAWholePageWhereverItRunsOut) {
   if (!dialogue::canPreloadAllocator()) {
     GTEST_SKIP() << "the preloaded allocator cannot run in this build";
   }
+  // Without a terminal, a recording memory stopped is said at the end on
+  // standard error, and the status stays the program's own.
+  const std::regex stopped(
+      "namebook: .*names\\.html (holds [0-9]+ steps?; the recording stopped "
+      "there|was not recorded): Cannot allocate memory\n");
   for (long refused = 1; refused <= 40; refused += 3) {
-    SCOPED_TRACE("the last " + std::to_string(refused) + " allocations refused");
+    const bool terminal = refused % 2 == 1;
+    SCOPED_TRACE("the last " + std::to_string(refused) + " allocations refused" +
+                 (terminal ? "" : ", no terminal"));
     ScratchFolder folder;
     const std::string page = folder.path + "/names.html";
+    dialogue::Run run = namebookRun(page, "1\nAl 1\n5\nBo 2\n3\n2\nAl\n1\nCy 3\n0\n");
+    run.terminal = terminal;
     long total = 0;
-    const dialogue::Outcome outcome = dialogue::runRefusingLast(
-        namebookRun(page, "1\nAl 1\n5\nBo 2\n3\n2\nAl\n1\nCy 3\n0\n"), refused, total);
+    const dialogue::Outcome outcome = dialogue::runRefusingLast(run, refused, total);
     EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.status, 0);
+    if (terminal) {
+      EXPECT_EQ(outcome.err, "");
+    } else if (!outcome.err.empty()) {
+      EXPECT_TRUE(std::regex_match(outcome.err, stopped)) << outcome.err;
+    }
     const RecordedPage recorded = readRecordedPage(page);
     EXPECT_TRUE(recorded.complete) << recorded.html;
     EXPECT_EQ(recorded.svgs, recorded.steps);
@@ -493,7 +545,8 @@ TEST(RecordSession, APathThatCannotBeWrittenStopsBeforeTheDialogue) {
   } cases[] = {
       {folder.path + "/missing/page.html", "No such file or directory"},
       {folder.path + "/folder", "Is a directory"},
-      {file + "/page.html", "Not a directory"},
+      // The Windows runtime says a file in the way of a folder is missing.
+      {file + "/page.html", dialogue::launched() ? "No such file or directory" : "Not a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -558,6 +611,9 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
 namespace {
 
 TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
+  if (dialogue::launched()) {
+    GTEST_SKIP() << "a page removed while written, and the terminal told: POSIX systems only";
+  }
   ScratchFolder folder;
   const std::string inner = folder.path + "/inner";
   ASSERT_EQ(mkdir(inner.c_str(), 0755), 0);
@@ -568,13 +624,13 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
   const std::string menu = kNamebookMenu;
   ASSERT_TRUE(session.waitForOutput("Enter in id -- " + menu));
   EXPECT_EQ(readRecordedPage(page).steps, 1U);
-  // The folder goes away: no later page can be written.
+  // The page and its folder go away: nothing more can be added to it.
   ASSERT_EQ(unlink(page.c_str()), 0);
   ASSERT_EQ(rmdir(inner.c_str()), 0);
   session.send("1\nBo 2\n1\nCy 3\n3\n0\n");
   session.closeInput();
   const dialogue::Outcome outcome = session.finish();
-  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, console::failureStatus) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out,
             menu + "Enter in name -- Enter in id -- " + menu + "Enter in name -- Enter in id -- " +
@@ -585,6 +641,10 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
   const std::size_t first = outcome.tty.find(said);
   EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
   EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+  EXPECT_NE(outcome.tty.find("namebook: " + page +
+                             " holds 1 step; writing it stopped there: No such file or directory"),
+            std::string::npos)
+      << dialogue::escape(outcome.tty);
 }
 
 }  // namespace
@@ -621,6 +681,356 @@ TEST(RecordSession, AStandardOutputThatFailsIsReportedAsWithout) {
     EXPECT_EQ(std::string(text, length), "Output error: No space left on device\n");
   }
   EXPECT_TRUE(readRecordedPage(page).complete);
+}
+
+}  // namespace
+
+// What --record writes over, and a page that never gets worse. These runs
+// are started by hand, for what the dialogue runner does not set up: standard
+// input from a file, a umask, a limit on the size of the files written.
+namespace {
+
+using support::readRecordedPage;
+using support::RecordedPage;
+using support::ScratchFolder;
+
+struct ByHand {
+  std::vector<std::string> args;  // after the program's name
+  std::string input;              // the file standard input reads
+  mode_t mask = 022;              // the umask
+  long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ ignored)
+};
+
+struct Ended {
+  int status = -1;  // the exit status, or -1 when a signal ended it
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream all;
+  all << file.rdbuf();
+  return all.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Why a page could not be written, as the program says it: through a
+// launcher the programs are Windows programs, whose runtime words it its own
+// way, so only what comes before the reason is compared.
+std::string withReason(const std::string& said, const std::string& reason) {
+  return dialogue::launched() ? said.substr(0, said.rfind(": ") + 2) + reason + "\n" : said;
+}
+
+// Starts namebook without a controlling terminal, its output and errors in
+// files of their own folder; `signal`, when not 0, is sent after `delay`.
+Ended runByHand(const ByHand& run, int signal = 0,
+                std::chrono::microseconds delay = std::chrono::microseconds{0}) {
+  const ScratchFolder streams;
+  const std::string out = streams.path + "/out";
+  const std::string err = streams.path + "/err";
+  std::vector<std::string> words = dialogue::commandFor("namebook");
+  words.insert(words.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    const int in = open(run.input.c_str(), O_RDONLY);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || o < 0 || e < 0) {
+      _exit(126);
+    }
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    umask(run.mask);
+    if (run.fileLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(run.fileLimit), static_cast<rlim_t>(run.fileLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  if (signal != 0) {
+    std::this_thread::sleep_for(delay);
+    kill(child, signal);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  Ended ended;
+  ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  ended.out = contents(out);
+  ended.err = contents(err);
+  return ended;
+}
+
+#define SKIP_WHEN_LAUNCHED()                                                      \
+  if (dialogue::launched()) {                                                     \
+    GTEST_SKIP() << "files, links, modes and signals as POSIX systems have them"; \
+  }
+
+// A FIFO, a socket, a device, a folder or the file standard input reads is
+// refused, and nothing is made or changed.
+TEST(RecordTarget, WhatIsNotARegularFileIsRefusedAndNothingIsMade) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  const std::string session = "1\nAl 1\n0\n";
+  writeFile(input, session);
+  ASSERT_EQ(mkfifo((folder.path + "/fifo").c_str(), 0644), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder.path + "/socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(mkdir((folder.path + "/folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/null", (folder.path + "/null").c_str()), 0);
+  ASSERT_EQ(symlink("folder", (folder.path + "/to-folder").c_str()), 0);
+  ASSERT_EQ(symlink("in.txt", (folder.path + "/to-input").c_str()), 0);
+  const std::vector<std::string> before = folder.files();
+  const struct {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {"fifo", "Is a FIFO, not a regular file"},
+      {"socket", "Is a socket, not a regular file"},
+      {"null", "Is a device, not a regular file"},
+      {"folder", "Is a directory"},
+      {"to-folder", "Is a directory"},
+      {"in.txt", "Is the file standard input reads"},
+      {"to-input", "Is the file standard input reads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.path + "/" + c.name;
+    const Ended ended = runByHand({.args = {"--record", path}, .input = input});
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "namebook: cannot write " + path + ": " + c.reason + "\n");
+  }
+  close(listener);
+  EXPECT_EQ(folder.files(), before);
+  struct stat status {};
+  ASSERT_EQ(lstat((folder.path + "/fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  for (const char* link : {"null", "to-folder", "to-input"}) {
+    ASSERT_EQ(lstat((folder.path + "/" + link).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << link;
+  }
+  EXPECT_EQ(contents(input), session);
+}
+
+// A symbolic link is followed: the page replaces the file it names, which
+// keeps its mode and its owner; a link to nothing yet makes the page there.
+TEST(RecordTarget, ALinkIsFollowedAndAReplacedPageKeepsItsModeAndOwner) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  ASSERT_EQ(mkdir((folder.path + "/pages").c_str(), 0755), 0);
+  const std::string real = folder.path + "/pages/real.html";
+  writeFile(real, "an older page");
+  ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+  // The superuser may give the page to someone else, and it stays theirs.
+  const bool superuser = geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(real.c_str(), &before), 0);
+  ASSERT_EQ(symlink("pages/real.html", (folder.path + "/link.html").c_str()), 0);
+  ASSERT_EQ(symlink("link.html", (folder.path + "/link-to-link.html").c_str()), 0);
+  ASSERT_EQ(symlink("pages/new.html", (folder.path + "/to-nothing.html").c_str()), 0);
+
+  for (const char* link : {"link.html", "link-to-link.html"}) {
+    SCOPED_TRACE(link);
+    const Ended ended = runByHand({.args = {"--record", folder.path + "/" + link}, .input = input});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    const RecordedPage page = readRecordedPage(real);
+    EXPECT_TRUE(page.complete && page.finished);
+    EXPECT_EQ(page.steps, 2U);
+    struct stat after {};
+    ASSERT_EQ(stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0604U);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
+  const Ended ended =
+      runByHand({.args = {"--record", folder.path + "/to-nothing.html"}, .input = input});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_TRUE(readRecordedPage(folder.path + "/pages/new.html").finished);
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "link-to-link.html", "link.html",
+                                                      "pages", "to-nothing.html"}));
+  struct stat link {};
+  ASSERT_EQ(lstat((folder.path + "/link.html").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+// A new page gets the permissions a new file gets under the umask.
+TEST(RecordTarget, ANewPageIsCreatedAsTheUmaskAllows) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "0\n");
+  for (const mode_t mask : {022, 002}) {
+    SCOPED_TRACE(mask);
+    const std::string page = folder.path + "/page" + std::to_string(mask) + ".html";
+    const Ended ended = runByHand({.args = {"--record", page}, .input = input, .mask = mask});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    struct stat status {};
+    ASSERT_EQ(stat(page.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+  }
+}
+
+// Any name the system takes will do, the longest included.
+TEST(RecordTarget, AnyFileNameTheSystemTakesWorks) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  for (const std::size_t length : {250, NAME_MAX}) {
+    const std::string name = std::string(length - 5, 'n') + ".html";
+    SCOPED_TRACE(length);
+    const Ended ended = runByHand({.args = {"--record", folder.path + "/" + name}, .input = input});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(readRecordedPage(folder.path + "/" + name).finished);
+    std::remove((folder.path + "/" + name).c_str());
+  }
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"in.txt"});
+}
+
+// While a session goes on, the page written so far and what appendPageSoFar
+// gives make the whole page of the session up to now. The recording runs
+// in a child process, whose standard output it takes over.
+TEST(RecordPage, WhatThePageLacksNowMakesItWhole) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/page.html";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (listview::startRecording("prog", page.c_str(), Detail::fields) !=
+        listview::RecordStart::on) {
+      _exit(1);
+    }
+    std::printf("Enter in name -- ");
+    listview::recordingConsumer().step(threeNodes());
+    std::printf("Enter in id -- ");
+    Buffer rest;
+    listview::appendPageSoFar(rest);
+    std::ofstream(page + ".rest", std::ios::binary).write(rest.data, static_cast<long>(rest.size));
+    _exit(rest.failed ? 1 : 0);  // no exit handlers: the session is left going on
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string written = contents(page);
+  EXPECT_EQ(readRecordedPage(page).steps, 1U);
+  writeFile(page, written + contents(page + ".rest"));
+  const RecordedPage whole = readRecordedPage(page);
+  EXPECT_TRUE(whole.complete) << whole.html;
+  EXPECT_FALSE(whole.finished);
+  EXPECT_EQ(whole.steps, 1U);
+  EXPECT_EQ(whole.dialogue, "Enter in name -- Enter in id -- ");
+  EXPECT_NE(whole.html.find("<p>The record stops here: the session goes on after this.</p>"),
+            std::string::npos);
+}
+
+// A page whose first write fails leaves the page it was to replace as it
+// was, and nothing beside it.
+TEST(RecordNeverWorse, AFailedFirstWriteLeavesTheOldPageAsItWas) {
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  const std::string page = folder.path + "/page.html";
+  writeFile(page, "the last good page");
+  const Ended ended = runByHand({.args = {"--record", page}, .input = input, .fileLimit = 1000});
+  EXPECT_EQ(ended.status, 2);
+  EXPECT_EQ(ended.out, "");
+  EXPECT_EQ(withReason(ended.err, "File too large"),
+            "namebook: cannot write " + page + ": File too large\n");
+  EXPECT_EQ(contents(page), "the last good page");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "page.html"}));
+}
+
+// A write that fails in the middle of the session (here: the file would
+// grow past the limit) leaves the page as it was before that step, whole,
+// and without a terminal the end says so on standard error, with status 74.
+TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd) {
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n1\nBo 2\n1\nCy 3\n1\nDi 4\n3\n0\n");
+  const std::string page = folder.path + "/page.html";
+  const Ended whole = runByHand({.args = {"--record", page}, .input = input});
+  ASSERT_EQ(whole.status, 0);
+  const std::string full = contents(page);
+  const std::size_t third = full.find("<section class=\"step\" id=\"step-3\"");
+  ASSERT_NE(third, std::string::npos);
+
+  const Ended cut = runByHand(
+      {.args = {"--record", page}, .input = input, .fileLimit = static_cast<long>(third) + 100});
+  EXPECT_EQ(cut.status, console::failureStatus);
+  EXPECT_EQ(cut.out, whole.out);
+  EXPECT_EQ(withReason(cut.err, "File too large"),
+            "namebook: " + page + " holds 2 steps; writing it stopped there: File too large\n");
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_TRUE(recorded.complete);
+  EXPECT_FALSE(recorded.finished);
+  EXPECT_EQ(recorded.steps, 2U);
+  EXPECT_EQ(contents(page), full.substr(0, third));
+}
+
+// Ctrl-C or SIGTERM at any moment of a session leaves no temporary file and
+// no step cut short; a kill leaves every step written before it whole.
+TEST(RecordNeverWorse, SignalsAtAnyMomentLeaveNothingBehind) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  std::string session;
+  for (int i = 0; i < 3000; ++i) {
+    session += "1\nname" + std::to_string(i) + " " + std::to_string(i) + "\n2\nname" +
+               std::to_string(i) + "\n";
+  }
+  writeFile(input, session + "0\n");
+  ScratchFolder pages;
+  const std::string page = pages.path + "/page.html";
+  for (int trial = 0; trial < 16; ++trial) {
+    const int signal = trial % 4 == 3 ? SIGKILL : (trial % 2 == 0 ? SIGINT : SIGTERM);
+    const auto delay = std::chrono::microseconds{trial * 2500};
+    SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(delay.count()) +
+                 " us");
+    std::remove(page.c_str());
+    const Ended ended = runByHand({.args = {"--record", page}, .input = input}, signal, delay);
+    const std::vector<std::string> left = pages.files();
+    if (signal != SIGKILL) {
+      EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"page.html"})
+          << testing::PrintToString(left);
+    }
+    if (!left.empty() && std::find(left.begin(), left.end(), "page.html") != left.end()) {
+      const RecordedPage recorded = readRecordedPage(page);
+      EXPECT_TRUE(recorded.complete || (signal == SIGKILL && recorded.cut)) << ended.signal;
+      EXPECT_EQ(recorded.svgs, recorded.steps);
+    }
+    for (const std::string& name : left) {
+      std::remove((pages.path + "/" + name).c_str());
+    }
+  }
 }
 
 }  // namespace

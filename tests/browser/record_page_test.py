@@ -2,7 +2,9 @@
 """Opens a page recorded by `namebook --record` in a real headless Chromium,
 from disk: reads the rendered steps, the nodes' texts and the named links,
 moves with the arrow keys and the buttons, checks a phone's width, print and
-a browser without scripts, and takes a screenshot as a PNG.
+a browser without scripts, takes a screenshot as a PNG, and opens the page
+cut short at several places (as a killed session leaves it) to see that
+exactly the whole steps show, with scripts and without.
 
 Usage: record_page_test.py NAMEBOOK OUTPUT_DIR
 Fails, saying why, when the browser cannot start."""
@@ -150,6 +152,65 @@ def check_without_scripts(checks, url):
         checks.expect(nav == "none", "without scripts the buttons, which need them, are hidden")
 
 
+SHOWN = """
+return Array.from(document.querySelectorAll('section.step')).filter(function (step) {
+  return getComputedStyle(step).display !== 'none';
+}).map(function (step) { return step.id; });
+"""
+
+NOTE = "return getComputedStyle(document.querySelector('main'), '::after').content;"
+
+
+def cut_pages(page, folder):
+    """The page cut short at several places, as (file, whole steps, ended)."""
+    with open(page, "rb") as whole:
+        html = whole.read()
+    starts = [html.index(b'<section class="step" id="step-%d"' % n)
+              for n in range(1, len(EXPECTED) + 1)]
+    end = html.index(b'<section class="end"')
+    cuts = [
+        (html.index(b"<g ", starts[2]) + 20, 2, False),      # inside step 3's drawing
+        (html.index(b'<span class="wh', starts[1]) + 8, 1, False),  # in step 2's last mark
+        (html.index(b"</pre>", starts[3]), 3, False),        # inside step 4's dialogue
+        (html.index(b"</section>", starts[4]), 5, False),    # step 5 whole, not closed
+        (end + 40, len(EXPECTED), False),                    # inside the end
+        (len(html), len(EXPECTED), True),                    # the whole page
+    ]
+    pages = []
+    for number, (at, steps, ended) in enumerate(cuts):
+        path = os.path.join(folder, "cut%d.html" % number)
+        with open(path, "wb") as cut:
+            cut.write(html[:at])
+        pages.append((pathlib.Path(path).as_uri(), steps, ended))
+    return pages
+
+
+def check_cut_pages(checks, pages):
+    note = '"The record stops here'
+    for scripts in (True, False):
+        with webdriver.Browser(scripts=scripts) as browser:
+            for url, steps, ended in pages:
+                what = "%s cut to %d whole steps%s" % (
+                    url.rsplit("/", 1)[1], steps, " with scripts" if scripts else "")
+                browser.open(url)
+                said = browser.run(NOTE)
+                checks.expect(said.startswith(note) != ended,
+                              "%s: the note that the record stops there" % what, repr(said))
+                if scripts:
+                    counter = browser.run(COUNTER)
+                    checks.expect(counter == "Step 1 of %d" % steps, "%s: the counter" % what,
+                                  repr(counter))
+                    for _ in range(steps + 1):
+                        browser.press(webdriver.ARROW_RIGHT)
+                    shown = shown_steps(browser.run(READ_STEPS))
+                    checks.expect(shown == [steps - 1], "%s: the last step is the last whole one"
+                                  % what, repr(shown))
+                else:
+                    shown = browser.run(SHOWN)
+                    checks.expect(shown == ["step-%d" % n for n in range(1, steps + 1)],
+                                  "%s: exactly the whole steps show" % what, repr(shown))
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
@@ -158,10 +219,12 @@ def main():
     screenshot = os.path.join(output, "record_page.png")
     checks = Checks()
     with tempfile.TemporaryDirectory() as folder:
-        url = pathlib.Path(record(program, folder)).as_uri()
+        page = record(program, folder)
+        url = pathlib.Path(page).as_uri()
         try:
             check_replay(checks, url, screenshot)
             check_without_scripts(checks, url)
+            check_cut_pages(checks, cut_pages(page, folder))
         except webdriver.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1

@@ -89,8 +89,7 @@ std::vector<std::string> commandFor(const std::string& program);
 // program has a console, and so keys to read, only when its standard input
 // is the terminal; a run that gives a key-reading program the terminal and
 // its input through a pipe therefore cannot run through a launcher, nor can
-// one that draws its list on the terminal (--show); nor can a recording
-// (--record), which the Windows programs do not offer.
+// one that draws its list on the terminal (--show).
 // A Session made for such a run skips the current test with this reason.
 std::string whyNotHere(const Run& run);
 

@@ -142,13 +142,6 @@ std::string whyNotHere(const Run& run) {
   if (run.program == "keyprobe") {
     return "keyprobe, the fixture of the key-wait tests, is built for POSIX systems only";
   }
-  for (const std::string& arg : run.args) {
-    if (arg.rfind("--record", 0) == 0) {
-      return run.program + " " + arg +
-             ": a recording copies standard output beneath the C runtime, which the Windows "
-             "programs cannot do (there --record says it is not available)";
-    }
-  }
   if (!run.terminal) {
     return "";
   }

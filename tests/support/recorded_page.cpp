@@ -75,20 +75,49 @@ RecordedPage readRecordedPage(const std::string& path) {
   all << file.rdbuf();
   page.html = all.str();
   const std::string& html = page.html;
-  page.complete = html.rfind("<!DOCTYPE html>\n", 0) == 0 && html.size() >= 8 &&
-                  html.compare(html.size() - 8, 8, "</html>\n") == 0;
-  page.finished = html.find("<p>The session ended here.</p>") != std::string::npos;
-  page.steps = count(html, "<section class=\"step\"");
-  page.svgs = count(html, "<svg ");
-  for (std::size_t at = html.find("<h2>"); at != std::string::npos;
-       at = html.find("<h2>", at + 1)) {
-    page.captions.push_back(unescape(html.substr(at + 4, html.find("</h2>", at) - at - 4)));
+  const std::string main = "<main>\n";
+  const std::size_t body = html.find(main);
+  if (html.rfind("<!DOCTYPE html>\n", 0) != 0 || body == std::string::npos) {
+    return page;
   }
-  const std::string open = "<pre class=\"dialogue\">";
-  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
-    const std::size_t start = at + open.size();
-    page.dialogue += readable(html.substr(start, html.find("</pre>", start) - start));
+  // The parts after the head, each from its <section to the next one's.
+  const std::string section = "<section class=\"";
+  const std::string wholeEnd = "<span class=\"whole\"></span>\n</section>\n";
+  const std::string pageEnd = "</main>\n</body>\n</html>\n";
+  bool allWhole = true;
+  for (std::size_t at = html.find(section, body); at != std::string::npos;) {
+    const std::size_t next = html.find(section, at + 1);
+    const std::string part = html.substr(at, next == std::string::npos ? next : next - at);
+    at = next;
+    const bool isEnd = part.rfind(section + "end\"", 0) == 0;
+    const std::size_t close = part.find(wholeEnd);
+    const bool whole =
+        close != std::string::npos &&
+        (isEnd ? part.compare(close + wholeEnd.size(), std::string::npos, pageEnd) == 0
+               : close + wholeEnd.size() == part.size());
+    if (!whole) {
+      allWhole = false;
+      page.cut = next == std::string::npos;
+      continue;
+    }
+    if (isEnd) {
+      page.finished = part.find("<p>The session ended here.</p>") != std::string::npos;
+    } else {
+      ++page.steps;
+      page.svgs += count(part, "<svg ");
+      const std::size_t heading = part.find("<h2>");
+      page.captions.push_back(
+          unescape(part.substr(heading + 4, part.find("</h2>", heading) - heading - 4)));
+    }
+    const std::string open = "<pre class=\"dialogue\">";
+    const std::size_t pre = part.find(open);
+    if (pre != std::string::npos) {
+      const std::size_t start = pre + open.size();
+      page.dialogue += readable(part.substr(start, part.find("</pre>", start) - start));
+    }
   }
+  page.complete = allWhole && (html.find(section, body) != std::string::npos ||
+                               html.compare(body, std::string::npos, main) == 0);
   return page;
 }
 
@@ -101,14 +130,30 @@ ScratchFolder::ScratchFolder() {
   }
 }
 
-ScratchFolder::~ScratchFolder() {
-  for (const std::string& name : files()) {
-    const std::string file = path + "/" + name;
-    if (unlink(file.c_str()) != 0) {
-      rmdir(file.c_str());  // a folder a test made
+namespace {
+
+// Removes `folder` with all it holds.
+void removeAll(const std::string& folder) {
+  if (DIR* listing = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      std::string file = folder;
+      file.append("/").append(name);
+      if (name != "." && name != ".." && unlink(file.c_str()) != 0) {
+        removeAll(file);  // a folder a test made
+      }
     }
+    closedir(listing);
   }
-  rmdir(path.c_str());
+  rmdir(folder.c_str());
+}
+
+}  // namespace
+
+ScratchFolder::~ScratchFolder() {
+  if (!path.empty()) {
+    removeAll(path);
+  }
 }
 
 std::vector<std::string> ScratchFolder::files() const {

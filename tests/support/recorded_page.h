@@ -6,16 +6,19 @@
 
 namespace support {
 
+// A page is written in parts, each shown only once it is whole: the head,
+// one section per step, and the end when the session ended.
 struct RecordedPage {
   bool found = false;                 // the file exists
-  bool complete = false;              // a whole page: from the doctype to </html>
-  bool finished = false;              // it says the session ended (not cut, nor running)
-  std::size_t steps = 0;              // <section class="step"> elements
-  std::size_t svgs = 0;               // <svg> elements among them
-  std::vector<std::string> captions;  // each step's heading, as written
-  // All the dialogue in order, in the README's notation: "{line}" for a line
-  // typed (with its line break after it) and "‹k›" for a key, references
-  // resolved.
+  bool complete = false;              // the head and every part after it are whole
+  bool cut = false;                   // the last part is cut short (a browser does not show it)
+  bool finished = false;              // the page's end is there and says the session ended
+  std::size_t steps = 0;              // whole <section class="step"> parts
+  std::size_t svgs = 0;               // <svg> elements in them
+  std::vector<std::string> captions;  // each whole step's heading, as written
+  // All the dialogue of the whole parts in order, in the README's notation:
+  // "{line}" for a line typed (with its line break after it) and "‹k›" for a
+  // key, references resolved.
   std::string dialogue;
   std::string html;  // the page itself
 };
