@@ -1,130 +1,271 @@
-// Taking a snapshot: one walk of the list, then the marks against the
-// previous snapshot, found through the two sorted indexes.
-#include <algorithm>
+// The walk of one step and the table of the nodes it saw.
+#include "history.h"
 
-#include "view.h"
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace listview {
-
 namespace {
 
-const Link* findLink(const std::vector<Link>& index, Address address) {
-  const auto found =
-      std::lower_bound(index.begin(), index.end(), address,
-                       [](const Link& link, Address wanted) { return link.address < wanted; });
-  return found != index.end() && found->address == address ? &*found : nullptr;
+// A step that released a node marks it so while the released runs are
+// followed; no real step number comes near it in a run.
+constexpr std::uint32_t kReleasing = 0xFFFFFFFFU;
+
+std::size_t home(Address address, std::size_t mask) {
+  // Fibonacci hashing: addresses are aligned, so their low bits say little.
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >>
+                                  32) &
+         mask;
 }
 
-const Node* findNode(const std::vector<Node>& nodes, Address address) {
-  for (const Node& node : nodes) {
-    if (node.address == address) {
-      return &node;
-    }
+Seen* find(History& history, Address address) {
+  if (history.table.empty() || address == 0) {
+    return nullptr;
   }
-  return nullptr;
-}
-
-bool sameTexts(const std::vector<Field>& a, const std::vector<Field>& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].set != b[i].set || a[i].text != b[i].text) {
-      return false;
+  const std::size_t mask = history.table.size() - 1;
+  for (std::size_t slot = home(address, mask);; slot = (slot + 1) & mask) {
+    Seen& seen = history.table[slot];
+    if (seen.address == address) {
+      return &seen;
     }
-  }
-  return true;
-}
-
-void markNodes(Snapshot& snapshot, const Snapshot* previous) {
-  for (Node& node : snapshot.nodes) {
-    const Link* before = previous == nullptr ? nullptr : findLink(previous->index, node.address);
-    if (before == nullptr) {
-      node.marks.linked = true;
-      continue;
+    if (seen.address == 0) {
+      return nullptr;
     }
-    node.marks.rewired = before->next != node.next;
-    const Node* copied = findNode(previous->nodes, node.address);
-    node.marks.changed = copied != nullptr && !sameTexts(copied->fields, node.fields);
   }
 }
 
-void markReleased(Snapshot& snapshot, const Snapshot& previous) {
-  for (const Link& link : previous.index) {
-    if (findLink(snapshot.index, link.address) != nullptr) {
-      continue;
-    }
-    const Node* copied = findNode(previous.nodes, link.address);
-    if (copied == nullptr) {
-      ++snapshot.releasedUncopied;
-    } else {
-      snapshot.released.push_back(*copied);
-      snapshot.released.back().marks = {};
-    }
+void place(std::vector<Seen>& table, const Seen& seen) {
+  const std::size_t mask = table.size() - 1;
+  std::size_t slot = home(seen.address, mask);
+  while (table[slot].address != 0) {
+    slot = (slot + 1) & mask;
   }
-  std::sort(snapshot.released.begin(), snapshot.released.end(),
-            [](const Node& a, const Node& b) { return a.position < b.position; });
+  table[slot] = seen;
 }
 
-void markLinks(Snapshot& snapshot, const Snapshot* previous) {
-  for (NamedLink& link : snapshot.links) {
-    const Link* target = link.target == 0 ? nullptr : findLink(snapshot.index, link.target);
-    link.position = target == nullptr ? noPosition : target->position;
-    if (previous == nullptr) {
-      continue;
+// Adds a node not in the table; the table stays at most half full.
+Seen& insert(History& history, Address address) {
+  if (2 * (history.count + 1) > history.table.size()) {
+    std::vector<Seen> grown(history.table.empty() ? 64 : 2 * history.table.size());
+    for (const Seen& seen : history.table) {
+      if (seen.address != 0) {
+        place(grown, seen);
+      }
     }
-    const auto before =
-        std::find_if(previous->links.begin(), previous->links.end(),
-                     [&link](const NamedLink& other) { return other.name == link.name; });
-    link.moved = before != previous->links.end() && before->target != link.target;
+    history.table = std::move(grown);
+  }
+  std::uint32_t fieldsAt = 0;
+  if (history.unusedFields.empty()) {
+    fieldsAt = static_cast<std::uint32_t>(history.fields.size());
+    history.fields.emplace_back();
+  } else {
+    fieldsAt = history.unusedFields.back();
+    history.unusedFields.pop_back();
+  }
+  Seen seen;
+  seen.address = address;
+  seen.fieldsAt = fieldsAt;
+  place(history.table, seen);
+  ++history.count;
+  return *find(history, address);
+}
+
+// Takes a node out of the table, moving back the ones after it that its
+// slot kept from their home.
+void erase(History& history, Address address) {
+  std::vector<Seen>& table = history.table;
+  const std::size_t mask = table.size() - 1;
+  std::size_t hole = home(address, mask);
+  while (table[hole].address != address) {
+    hole = (hole + 1) & mask;
+  }
+  history.fields[table[hole].fieldsAt].clear();
+  history.unusedFields.push_back(table[hole].fieldsAt);
+  table[hole] = Seen{};
+  --history.count;
+  for (std::size_t slot = (hole + 1) & mask; table[slot].address != 0; slot = (slot + 1) & mask) {
+    const std::size_t wanted = home(table[slot].address, mask);
+    // It may move back to the hole only if its home is not between the hole
+    // and where it stands (cyclically).
+    const bool stays =
+        hole <= slot ? (hole < wanted && wanted <= slot) : (hole < wanted || wanted <= slot);
+    if (!stays) {
+      table[hole] = table[slot];
+      table[slot] = Seen{};
+      hole = slot;
+    }
+  }
+}
+
+// Copies one node into the snapshot, reading its fields afresh unless they
+// were read at this step, and marking them changed when they differ from
+// those read at the step before.
+Node copyNode(const ListWalk& list, const void* node, History& history, Seen& seen, NodeMarks marks,
+              std::uint32_t step) {
+  Node copy;
+  copy.address = seen.address;
+  copy.next = seen.next;
+  copy.position = seen.position;
+  std::vector<Field>& kept = history.fields[seen.fieldsAt];
+  if (seen.readStep != step) {
+    list.fields(list.describe, node, seen.position, copy.fields);
+    marks.changed = seen.readStep == step - 1 && copy.fields != kept;
+    kept = copy.fields;
+    seen.readStep = step;
+  } else {
+    copy.fields = kept;
+  }
+  copy.marks = marks;
+  return copy;
+}
+
+// A node of the list's last keptNodes, held until the walk knows the length.
+struct Tail {
+  const void* node = nullptr;
+  NodeMarks marks;
+};
+
+// The nodes of the step before that this walk did not meet: the runs that
+// start at the old first node, when it is gone, and at the old next of every
+// node whose next changed. Returned in old list order, their fields copied
+// for the first and last keptNodes, and taken out of the table.
+void takeReleased(Snapshot& snapshot, History& history, const std::vector<Address>& starts,
+                  std::uint32_t before) {
+  std::vector<std::vector<Address>> runs;
+  for (Address start : starts) {
+    std::vector<Address> run;
+    for (Seen* seen = find(history, start); seen != nullptr && seen->step == before;
+         seen = find(history, seen->next)) {
+      seen->step = kReleasing;
+      run.push_back(seen->address);
+    }
+    if (!run.empty()) {
+      runs.push_back(std::move(run));
+    }
+  }
+  std::sort(runs.begin(), runs.end(), [&history](const auto& a, const auto& b) {
+    return find(history, a.front())->position < find(history, b.front())->position;
+  });
+  std::size_t total = 0;
+  for (const auto& run : runs) {
+    total += run.size();
+  }
+  snapshot.releasedCount = total;
+  std::size_t index = 0;
+  for (const auto& run : runs) {
+    for (Address address : run) {
+      if (index < keptNodes || index + keptNodes >= total) {
+        Seen* seen = find(history, address);
+        Node node;
+        node.address = address;
+        node.next = seen->next;
+        node.position = seen->position;
+        node.fields = std::move(history.fields[seen->fieldsAt]);
+        snapshot.released.push_back(std::move(node));
+      }
+      ++index;
+    }
+  }
+  snapshot.releasedGapAt = std::min(total, keptNodes);
+  for (const auto& run : runs) {
+    for (Address address : run) {
+      erase(history, address);
+    }
   }
 }
 
 }  // namespace
 
-Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links,
-                 const Snapshot* previous) {
+Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history) {
   Snapshot snapshot;
-  snapshot.step = previous == nullptr ? 1 : previous->step + 1;
+  snapshot.step = history.step + 1;
+  const auto step = static_cast<std::uint32_t>(snapshot.step);
+  const auto before = static_cast<std::uint32_t>(history.step);
+  const std::size_t countBefore = history.count;
 
-  std::vector<const void*> walked;
+  std::array<Tail, keptNodes> tail;  // a ring: position % keptNodes
+  std::vector<Address> releasedStarts;
+  std::size_t metAgain = 0;  // nodes of the step before met by this walk
+  std::size_t position = 0;
   const void* node = list.first;
-  while (node != nullptr && walked.size() < walkLimit) {
-    walked.push_back(node);
-    node = list.next(node);
+  while (node != nullptr && position < walkLimit) {
+    const auto address = reinterpret_cast<Address>(node);
+    const void* following = list.next(node);
+    const auto next = reinterpret_cast<Address>(following);
+    Seen* seen = find(history, address);
+    if (seen != nullptr && seen->step == step) {
+      break;  // met before in this walk: the list runs in a cycle
+    }
+    NodeMarks marks;
+    if (seen == nullptr) {
+      seen = &insert(history, address);
+      seen->position = static_cast<std::uint32_t>(position);
+      // Read now: if the node is released in a later step from where its
+      // fields are not copied, these are the texts it is drawn with.
+      list.fields(list.describe, node, position, history.fields[seen->fieldsAt]);
+      seen->readStep = step;
+      marks.linked = true;
+      ++snapshot.linkedCount;
+    } else {
+      ++metAgain;
+      if (seen->next != next) {
+        marks.rewired = true;
+        ++snapshot.rewiredCount;
+        releasedStarts.push_back(seen->next);
+      }
+    }
+    seen->next = next;
+    seen->position = static_cast<std::uint32_t>(position);
+    seen->step = step;
+    if (position < keptNodes) {
+      snapshot.nodes.push_back(copyNode(list, node, history, *seen, marks, step));
+    }
+    tail[position % keptNodes] = Tail{node, marks};
+    node = following;
+    ++position;
   }
   snapshot.cut = node != nullptr;
-  snapshot.length = walked.size();
+  snapshot.length = position;
+  snapshot.gapAt = snapshot.nodes.size();
+  for (std::size_t at = std::max(keptNodes, position > keptNodes ? position - keptNodes : 0);
+       at < position; ++at) {
+    const Tail& kept = tail[at % keptNodes];
+    Seen* seen = find(history, reinterpret_cast<Address>(kept.node));
+    snapshot.nodes.push_back(copyNode(list, kept.node, history, *seen, kept.marks, step));
+  }
 
-  const std::size_t length = walked.size();
-  const bool gap = length > 2 * keptNodes;
-  snapshot.index.reserve(length);
-  for (std::size_t position = 0; position < length; ++position) {
-    const Address next = position + 1 < length ? reinterpret_cast<Address>(walked[position + 1])
-                                               : reinterpret_cast<Address>(node);
-    snapshot.index.push_back({reinterpret_cast<Address>(walked[position]), next, position});
-    if (!gap || position < keptNodes || position >= length - keptNodes) {
-      Node copy;
-      copy.address = snapshot.index.back().address;
-      copy.next = next;
-      copy.position = position;
-      list.fields(list.describe, walked[position], position, copy.fields);
-      snapshot.nodes.push_back(std::move(copy));
+  if (metAgain < countBefore) {
+    Seen* oldFirst = find(history, history.first);
+    if (oldFirst != nullptr && oldFirst->step == before) {
+      releasedStarts.push_back(history.first);
     }
+    takeReleased(snapshot, history, releasedStarts, before);
   }
-  snapshot.gapAt = gap ? keptNodes : snapshot.nodes.size();
-  std::sort(snapshot.index.begin(), snapshot.index.end(),
-            [](const Link& a, const Link& b) { return a.address < b.address; });
 
+  std::vector<NamedLink> named;
+  named.reserve(links.size());
   for (const NamedAddress& link : links) {
-    snapshot.links.push_back({link.name, link.target, noPosition, false});
+    NamedLink out{link.name, link.target, noPosition, false};
+    const Seen* seen = find(history, link.target);
+    if (seen != nullptr && seen->step == step) {
+      out.position = seen->position;
+    }
+    if (snapshot.step > 1) {
+      const auto earlier =
+          std::find_if(history.links.begin(), history.links.end(),
+                       [&out](const NamedLink& other) { return other.name == out.name; });
+      out.moved = earlier != history.links.end() && earlier->target != out.target;
+    }
+    named.push_back(std::move(out));
   }
-  markNodes(snapshot, previous);
-  markLinks(snapshot, previous);
-  if (previous != nullptr) {
-    markReleased(snapshot, *previous);
-  }
+  snapshot.links = named;
+  history.links = std::move(named);
+  history.first = reinterpret_cast<Address>(list.first);
+  history.step = snapshot.step;
   return snapshot;
 }
+
+void forget(History& history) { history = History{}; }
 
 }  // namespace listview

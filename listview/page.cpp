@@ -25,27 +25,6 @@ kbd.typed::after{content:" \23CE";font-weight:400;opacity:.6}
 kbd.key{border:1px solid var(--typed);border-radius:.25rem;padding:0 .25rem}
 .view{grid-column:2;overflow-x:auto}
 .view svg{display:block;max-width:100%;height:auto}
-svg text{font:14px ui-monospace,monospace;fill:var(--ink)}
-svg .box{fill:#fff;stroke:var(--ink);stroke-width:1.5}
-svg .divider{stroke:var(--ink)}
-svg .next{fill:var(--ink)}
-svg .arrow,svg .pointer{fill:none;stroke:var(--ink);stroke-width:1.5}
-svg .head path{fill:var(--ink)}
-svg .linked .box{stroke:var(--new);stroke-width:3}
-svg .changed .box{stroke:var(--rewired);stroke-dasharray:5 3}
-svg .arrow.rewired{stroke:var(--rewired);stroke-width:3}
-svg .head.rewired path{fill:var(--rewired)}
-svg .mark{font-size:12px;fill:var(--muted)}
-svg .mark .linked{fill:var(--new)}
-svg .mark .rewired,svg .mark.moved{fill:var(--rewired)}
-svg .released .box{stroke:var(--gone);stroke-dasharray:4 3}
-svg .released text{fill:var(--gone);text-decoration:line-through}
-svg .strike{stroke:var(--gone);stroke-width:1.5}
-svg text.mark.released{fill:var(--gone)}
-svg .link text{font-weight:600}
-svg .link.moved text{fill:var(--rewired)}
-svg .unset{fill:var(--muted);font-style:italic}
-svg .address{font-size:12px;fill:var(--muted)}
 .end p{grid-column:1/-1;color:var(--muted);font-style:italic}
 @media (max-width:46rem){section{grid-template-columns:minmax(0,1fr)}.view{grid-column:1;margin-top:.5rem}}
 html.js nav{display:flex}
@@ -62,7 +41,6 @@ html.js section.before pre.dialogue{opacity:1}
 section.step{break-after:page;break-inside:avoid;grid-template-columns:minmax(0,1fr)}
 .view{grid-column:1;margin-top:.5rem}
 }
-</style>
 )";
 
 // Moves through the steps: the current one shows its dialogue and its list,
@@ -110,7 +88,9 @@ void appendPageHead(Buffer& out, const char* program, std::size_t steps) {
   appendEscaped(out, program);
   append(out, ": a recorded session</title>\n");
   append(out, kStyle);
-  append(out, "<script>document.documentElement.className='js';</script>\n</head>\n<body>\n");
+  append(out, svgStyle());
+  append(out,
+         "</style>\n<script>document.documentElement.className='js';</script>\n</head>\n<body>\n");
   append(out, "<header>\n<h1>");
   appendEscaped(out, program);
   append(out, "</h1>\n<p>A recorded session: the dialogue, and the list after each of its ");

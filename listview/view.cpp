@@ -14,8 +14,7 @@ namespace {
 // A fixed array: switching a consumer on needs no memory.
 Consumer consumers[mostConsumers];
 std::size_t consumerCount = 0;
-Snapshot previous;
-bool hasPrevious = false;
+History history;  // what the steps so far saw of the list
 
 WatchedLink watched{};
 const void* lastSeen = nullptr;  // the node the watched link held at the last look
@@ -45,8 +44,7 @@ void switchOff(std::size_t which) {
     consumer.outOfMemory();
   }
   if (consumerCount == 0) {
-    previous = Snapshot{};
-    hasPrevious = false;
+    forget(history);
   }
 }
 
@@ -87,10 +85,11 @@ bool active() { return consumerCount > 0; }
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
   Snapshot snapshot;
   try {
-    snapshot = capture(list, links, hasPrevious ? &previous : nullptr);
+    snapshot = capture(list, links, history);
     snapshot.caption = caption == nullptr ? "" : caption;
   } catch (const std::bad_alloc&) {
     switchAllOff();
+    forget(history);  // left half-made
     return;
   }
   for (std::size_t i = 0; i < consumerCount;) {
@@ -100,10 +99,6 @@ void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAd
     } catch (const std::bad_alloc&) {
       switchOff(i);
     }
-  }
-  if (consumerCount > 0) {
-    previous = std::move(snapshot);
-    hasPrevious = true;
   }
 }
 
