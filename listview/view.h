@@ -9,7 +9,7 @@
 //     fields.push_back({std::to_string(node.id)});
 //   }
 //   ...
-//   listview::step("add", head, {{"head", head}, {"end", end}}, describe);
+//   listview::step("add()", head, {{"head", head}, {"end", end}}, describe);
 //
 // The walk reads the list as the program's own display does, through next,
 // once per step, and never writes to a node.

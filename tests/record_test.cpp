@@ -633,6 +633,18 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
     EXPECT_GT(drawn, 1U);
     EXPECT_EQ(recorded.steps, drawn);
     EXPECT_EQ(recorded.svgs, drawn);
+    // Each step has the same name on the page as on the terminal.
+    const std::regex terminalName(" step [0-9]+: (.*) (?:-|\xC2\xB7) [0-9,]+ nodes? ");
+    std::vector<std::string> names;
+    for (auto match = std::sregex_iterator(recordedRun.tty.begin(), recordedRun.tty.end(),
+                                           terminalName);
+         match != std::sregex_iterator(); ++match) {
+      names.push_back("Step " + std::to_string(names.size() + 1) + ": " + (*match)[1].str());
+    }
+    ASSERT_EQ(names.size(), recorded.captions.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(recorded.captions[i].rfind(names[i] + " (", 0), 0U) << recorded.captions[i];
+    }
   }
 }
 

@@ -60,12 +60,14 @@ struct Case {
   std::string step;  // one step's drawing, as the terminal must show it
 };
 
+// Each step is named by the code that made it: the list operation called,
+// with its parentheses, or in a walkthrough the statement.
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {{.program = "staffroll",
         .input = "2\n7 Ada B Cole 30 99.99\n1\n2\n3 Bo C Dee 20 10\n0\n1\n7\n0\n",
         .keys = "a"},
-       "-- step 2: insertFront - 2 nodes --\n"
+       "-- step 2: insertFront() - 2 nodes --\n"
        "list->front (moved)      list->rear\n"
        " v                        v\n"
        "+---+----+---+-----+     +---+-----+---+------+\n"
@@ -73,7 +75,7 @@ const std::vector<Case>& cases() {
        "+---+----+---+-----+     +---+-----+---+------+\n"
        "new\n"
        "\n"
-       "-- step 3: deleteNode - 1 node --\n"
+       "-- step 3: deleteNode() - 1 node --\n"
        "list->front, list->rear (moved)\n"
        " v\n"
        "+---+----+---+-----+\n"
@@ -82,7 +84,7 @@ const std::vector<Case>& cases() {
        "relinked\n"
        "released: [ 7 | Ada | B | Cole ]\n"},
       {{.program = "studentbook", .input = "1\n2\n7 abc 2\n1\n1\n8 xy 3\n5\n", .keys = "abc"},
-       "-- step 2: InsFront - 2 nodes --\n"
+       "-- step 2: InsFront() - 2 nodes --\n"
        "Start (moved)\n"
        " v\n"
        "+---+----+---+     +---+-----+---+\n"
@@ -90,7 +92,7 @@ const std::vector<Case>& cases() {
        "+---+----+---+     +---+-----+---+\n"
        "new\n"},
       {{.program = "namebook", .input = "1\nbob\n7\n5\nAl\n9\n2\nbob\n0\n"},
-       "-- step 3: deletenode - 1 node --\n"
+       "-- step 3: deletenode() - 1 node --\n"
        "head, end (moved)\n"
        " v\n"
        "+----+---+\n"
@@ -99,7 +101,7 @@ const std::vector<Case>& cases() {
        "relinked\n"
        "released: [ bob | 7 ]\n"},
       {{.program = "staffcards", .input = "7\nAda Cole\nCook\n", .keys = "15"},
-       "-- step 1: insert - 1 node --\n"
+       "-- step 1: insert() - 1 node --\n"
        "head\n"
        " v\n"
        "+---+----------+------+\n"
@@ -107,7 +109,7 @@ const std::vector<Case>& cases() {
        "+---+----------+------+\n"
        "new\n"},
       {{.program = "tracechain", .releasesEverything = false},
-       "-- step 15: delete_from_list - 6 nodes --\n"
+       "-- step 15: delete_from_list() - 6 nodes --\n"
        "head                                              curr (moved)\n"
        " v                                                 v\n"
        "+---+     +---+     +---+     +---+     +---+     +---+\n"
@@ -116,7 +118,7 @@ const std::vector<Case>& cases() {
        "                                                  relinked\n"
        "released: [ 9 ]\n"},
       {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
-       "-- step 2: push - 2 nodes --\n"
+       "-- step 2: create() - 2 nodes --\n"
        "list (moved)\n"
        " v\n"
        "+---+            +---+\n"
@@ -124,7 +126,7 @@ const std::vector<Case>& cases() {
        "+---+            +---+\n"
        "new\n"
        "\n"
-       "-- step 3: push - 3 nodes --\n"
+       "-- step 3: create() - 3 nodes --\n"
        "list (moved)\n"
        " v\n"
        "+---+            +---+     +---+\n"
@@ -132,20 +134,20 @@ const std::vector<Case>& cases() {
        "+---+            +---+     +---+\n"
        "new\n"
        "\n"
-       "-- step 4: palin_check - 3 nodes --\n"
+       "-- step 4: palin_check() - 3 nodes --\n"
        "list\n"
        " v\n"
        "+---+     +---+     +---+\n"
        "| 1 | --> | 2 | --> | 1 | --> null\n"
        "+---+     +---+     +---+\n"
        "\n"
-       "-- step 5: release - 0 nodes --\n"
+       "-- step 5: release() - 0 nodes --\n"
        "list (moved)\n"
        " v\n"
        "null\n"
        "released: [ 1 ] [ 2 ] [ 1 ]\n"},
       {{.program = "nodecount"},
-       "-- step 1: generate - 10 nodes --\n"
+       "-- step 1: generate() - 10 nodes --\n"
        "list\n"
        " v\n"
        "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
@@ -165,7 +167,7 @@ const std::vector<Case>& cases() {
        "+----+       +---+\n"
        "relinked     new\n"},
       {{.program = "lettertrio"},
-       "-- step 3: third - 3 nodes --\n"
+       "-- step 3: second->next = third - 3 nodes --\n"
        "first     second       third\n"
        " v         v            v\n"
        "+---+     +---+        +---+\n"
@@ -173,7 +175,7 @@ const std::vector<Case>& cases() {
        "+---+     +---+        +---+\n"
        "          relinked     new\n"},
       {{.program = "letterslots"},
-       "-- step 1: first - 1 node --\n"
+       "-- step 1: first->slots[0] = 'x' - 1 node --\n"
        "first\n"
        " v\n"
        "+---+---+---+\n"
@@ -181,7 +183,7 @@ const std::vector<Case>& cases() {
        "+---+---+---+\n"
        "new\n"},
       {{.program = "wordpair", .input = "hello\nworld\n"},
-       "-- step 3: second word - 2 nodes --\n"
+       "-- step 3: readWord(second->word) - 2 nodes --\n"
        "first         second\n"
        " v             v\n"
        "+-------+     +-------+\n"
