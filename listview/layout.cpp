@@ -173,6 +173,23 @@ Choice choose(std::size_t shown, std::size_t copied, std::size_t gapAt, std::siz
   return choice;
 }
 
+// The copies worth measuring when no drawing can show more than `most` of
+// a run: the first `front` and the last `back`, all of them when they are
+// few enough.
+struct Reach {
+  std::size_t front = 0;
+  std::size_t back = 0;
+};
+
+Reach reachOf(std::size_t most, std::size_t copied, std::size_t gapAt, std::size_t length) {
+  if (copied <= most) {
+    const std::size_t front = length > copied ? std::min(gapAt, copied) : copied;
+    return {front, copied - front};
+  }
+  const Choice widest = choose(most, copied, gapAt, length);
+  return {widest.front, widest.back};
+}
+
 // The largest count from `fewest` to `most` whose lines fit `budget`,
 // counting lines with `lines`, which grow with the count; `fewest` when
 // none fits.
@@ -204,15 +221,18 @@ std::size_t largestFitting(std::size_t fewest, std::size_t most, std::size_t bud
 // One pass over the widths serves both the counting and the placing.
 class ListPlan {
  public:
-  ListPlan(const Snapshot& snapshot, const std::vector<Measured>& measured, const Space& space)
-      : snapshot_(snapshot), measured_(measured), space_(space) {
+  // `measured` are the first `gapAt` copied nodes and the last ones; the
+  // nodes between them are left out by any drawing.
+  ListPlan(const Snapshot& snapshot, const std::vector<Measured>& measured, std::size_t gapAt,
+           const Space& space)
+      : snapshot_(snapshot), measured_(measured), gapAt_(gapAt), space_(space) {
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
     }
   }
 
   Choice choice(std::size_t shown) const {
-    return choose(shown, measured_.size(), snapshot_.gapAt, snapshot_.length);
+    return choose(shown, measured_.size(), gapAt_, snapshot_.length);
   }
 
   // The lines the rows of a choice take.
@@ -371,6 +391,7 @@ class ListPlan {
 
   const Snapshot& snapshot_;
   const std::vector<Measured>& measured_;
+  std::size_t gapAt_;
   const Space& space_;
   std::vector<std::size_t> nameColumns_;
 };
@@ -497,12 +518,20 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
 // The released line: "released:" and its items, wrapped with an indent.
 class ReleasedPlan {
  public:
-  ReleasedPlan(const Snapshot& snapshot, const Space& space) : snapshot_(snapshot), space_(space) {
-    for (const Node& node : snapshot.released) {
-      ReleasedItem item;
-      item.node = &node;
-      item.columns = fitCompartments(node, space, space.item, item.compartments);
-      items_.push_back(std::move(item));
+  // Measures the released nodes that a drawing of `most` items could show.
+  ReleasedPlan(const Snapshot& snapshot, const Space& space, std::size_t most)
+      : snapshot_(snapshot), space_(space) {
+    const std::vector<Node>& nodes = snapshot.released;
+    const Reach reach = reachOf(most, nodes.size(), snapshot.releasedGapAt,
+                                std::max(snapshot.releasedCount, nodes.size()));
+    gapAt_ = reach.front;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (i < reach.front || i >= nodes.size() - reach.back) {
+        ReleasedItem item;
+        item.node = &nodes[i];
+        item.columns = fitCompartments(nodes[i], space, space.item, item.compartments);
+        items_.push_back(std::move(item));
+      }
     }
   }
 
@@ -510,9 +539,7 @@ class ReleasedPlan {
   std::size_t copied() const { return items_.size(); }
   std::size_t count() const { return std::max(snapshot_.releasedCount, items_.size()); }
 
-  Choice choice(std::size_t shown) const {
-    return choose(shown, items_.size(), snapshot_.releasedGapAt, count());
-  }
+  Choice choice(std::size_t shown) const { return choose(shown, items_.size(), gapAt_, count()); }
 
   std::size_t lines(std::size_t shown) const {
     if (!any()) {
@@ -599,6 +626,7 @@ class ReleasedPlan {
   const Snapshot& snapshot_;
   const Space& space_;
   std::vector<ReleasedItem> items_;
+  std::size_t gapAt_ = 0;
 };
 
 // The first line: the step, its caption, the list's length. The caption
@@ -658,18 +686,31 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
     }
   }
 
+  // No drawing shows more boxes than rows of three lines, each of boxes of
+  // four columns and their arrows, hold; nor more released items than
+  // lines of five columns each. Only those are measured.
+  const std::size_t height = geometry.height;
+  const std::size_t lineRoom = height > 1 ? height - 1 : 1;
+  const std::size_t mostBoxes = std::max<std::size_t>(
+      2, std::max<std::size_t>(1, lineRoom / 3) *
+             std::max<std::size_t>(1, (width + arrowColumns) / (4 + arrowColumns)));
+  const std::size_t mostReleased = std::max<std::size_t>(
+      2, lineRoom *
+             std::max<std::size_t>(1, width > kReleasedIndent ? (width - kReleasedIndent) / 5 : 1));
+  const std::vector<Node>& nodes = snapshot.nodes;
+  const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
   std::vector<Measured> measured;
-  measured.reserve(snapshot.nodes.size());
-  for (const Node& node : snapshot.nodes) {
-    measured.push_back(measureNode(node, space));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i < reach.front || i >= nodes.size() - reach.back) {
+      measured.push_back(measureNode(nodes[i], space));
+    }
   }
-  const ListPlan list(snapshot, measured, space);
-  const ReleasedPlan released(snapshot, space);
+  const ListPlan list(snapshot, measured, reach.front, space);
+  const ReleasedPlan released(snapshot, space, mostReleased);
 
   // The list first, leaving the released line its fewest lines; then the
   // released line takes what is left.
   const std::size_t fixedLines = 1 + layout.notes.size();
-  const std::size_t height = geometry.height;
   const std::size_t fewest = std::min<std::size_t>(2, measured.size());
   const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
   const std::size_t releasedLeast = released.lines(fewestReleased);
