@@ -636,8 +636,8 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
     // Each step has the same name on the page as on the terminal.
     const std::regex terminalName(" step [0-9]+: (.*) (?:-|\xC2\xB7) [0-9,]+ nodes? ");
     std::vector<std::string> names;
-    for (auto match = std::sregex_iterator(recordedRun.tty.begin(), recordedRun.tty.end(),
-                                           terminalName);
+    for (auto match =
+             std::sregex_iterator(recordedRun.tty.begin(), recordedRun.tty.end(), terminalName);
          match != std::sregex_iterator(); ++match) {
       names.push_back("Step " + std::to_string(names.size() + 1) + ": " + (*match)[1].str());
     }
