@@ -131,18 +131,16 @@ void writeRowLine(Line& line, const Row& row, std::size_t at, const Glyphs& glyp
       line.put(cell.column, cell.address);
     } else if (at == row.markLine) {
       writeJoined(line, cell.column, cell.marks);
-    } else if (at == row.middleLine && cell.kind != CellKind::node) {
-      if (cell.arrowIn) {
-        line.put(cell.arrowFrom, arrow(cell.column - cell.arrowFrom, glyphs),
-                 cell.column - cell.arrowFrom, cell.arrowTone);
-      }
-      line.put(cell.column, cell.text);
-    } else if (cell.kind == CellKind::node) {
+    } else {
       if (at == row.middleLine && cell.arrowIn) {
-        line.put(cell.arrowFrom, arrow(cell.column - cell.arrowFrom, glyphs),
-                 cell.column - cell.arrowFrom, cell.arrowTone);
+        const std::size_t columns = cell.column - cell.arrowFrom;
+        line.put(cell.arrowFrom, arrow(columns, glyphs), columns, cell.arrowTone);
       }
-      line.put(cell.column, boxLine(cell, glyphs, at, row), cell.boxColumns, cell.tone);
+      if (cell.kind == CellKind::node) {
+        line.put(cell.column, boxLine(cell, glyphs, at, row), cell.boxColumns, cell.tone);
+      } else if (at == row.middleLine) {
+        line.put(cell.column, cell.text);
+      }
     }
   }
 }
