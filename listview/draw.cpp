@@ -103,7 +103,13 @@ std::string arrow(std::size_t columns, const Glyphs& glyphs) {
   if (columns < 3) {
     return std::string(columns, ' ');
   }
-  return " " + repeat(glyphs.horizontal, columns - 3) + std::string(glyphs.arrowHead) + " ";
+  std::string out = " ";
+  for (std::size_t i = 3; i < columns; ++i) {
+    out += glyphs.horizontal;
+  }
+  out += glyphs.arrowHead;
+  out += ' ';
+  return out;
 }
 
 void writeJoined(Line& line, std::size_t column, const std::vector<Placed>& pieces) {

@@ -110,8 +110,10 @@ Node copyNode(const ListWalk& list, const void* node, History& history, Seen& se
   std::vector<Field>& kept = history.fields[seen.fieldsAt];
   if (seen.readStep != step) {
     list.fields(list.describe, node, seen.position, copy.fields);
-    marks.changed = seen.readStep == step - 1 && copy.fields != kept;
-    kept = copy.fields;
+    if (copy.fields != kept) {
+      marks.changed = seen.readStep == step - 1;
+      kept = copy.fields;
+    }
     seen.readStep = step;
   } else {
     copy.fields = kept;
@@ -132,31 +134,39 @@ struct Tail {
 // for the first and last keptNodes, and taken out of the table.
 void takeReleased(Snapshot& snapshot, History& history, const std::vector<Address>& starts,
                   std::uint32_t before) {
-  std::vector<std::vector<Address>> runs;
+  struct Run {
+    std::size_t position = 0;  // of its first node, in the old list
+    std::vector<Address> addresses;
+  };
+  std::vector<Run> runs;
   for (Address start : starts) {
-    std::vector<Address> run;
+    Run run;
     for (Seen* seen = find(history, start); seen != nullptr && seen->step == before;
          seen = find(history, seen->next)) {
+      if (run.addresses.empty()) {
+        run.position = seen->position;
+      }
       seen->step = kReleasing;
-      run.push_back(seen->address);
+      run.addresses.push_back(seen->address);
     }
-    if (!run.empty()) {
+    if (!run.addresses.empty()) {
       runs.push_back(std::move(run));
     }
   }
-  std::sort(runs.begin(), runs.end(), [&history](const auto& a, const auto& b) {
-    return find(history, a.front())->position < find(history, b.front())->position;
-  });
+  std::sort(runs.begin(), runs.end(),
+            [](const Run& a, const Run& b) { return a.position < b.position; });
   std::size_t total = 0;
-  for (const auto& run : runs) {
-    total += run.size();
+  for (const Run& run : runs) {
+    total += run.addresses.size();
   }
   snapshot.releasedCount = total;
   std::size_t index = 0;
-  for (const auto& run : runs) {
-    for (Address address : run) {
-      if (index < keptNodes || index + keptNodes >= total) {
-        Seen* seen = find(history, address);
+  for (const Run& run : runs) {
+    for (Address address : run.addresses) {
+      const bool copied = index < keptNodes || index + keptNodes >= total;
+      ++index;
+      const Seen* seen = copied ? find(history, address) : nullptr;
+      if (seen != nullptr) {
         Node node;
         node.address = address;
         node.next = seen->next;
@@ -164,12 +174,11 @@ void takeReleased(Snapshot& snapshot, History& history, const std::vector<Addres
         node.fields = std::move(history.fields[seen->fieldsAt]);
         snapshot.released.push_back(std::move(node));
       }
-      ++index;
     }
   }
   snapshot.releasedGapAt = std::min(total, keptNodes);
-  for (const auto& run : runs) {
-    for (Address address : run) {
+  for (const Run& run : runs) {
+    for (Address address : run.addresses) {
       erase(history, address);
     }
   }
@@ -184,6 +193,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   const auto before = static_cast<std::uint32_t>(history.step);
   const std::size_t countBefore = history.count;
 
+  snapshot.nodes.reserve(2 * keptNodes);
   std::array<Tail, keptNodes> tail;  // a ring: position % keptNodes
   std::vector<Address> releasedStarts;
   std::size_t metAgain = 0;  // nodes of the step before met by this walk
@@ -193,6 +203,11 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     const auto address = reinterpret_cast<Address>(node);
     const void* following = list.next(node);
     const auto next = reinterpret_cast<Address>(following);
+    if (next != 0 && !history.table.empty()) {
+      // The next node's slot is read next: start fetching it now, while
+      // this one is looked up.
+      __builtin_prefetch(&history.table[home(next, history.table.size() - 1)]);
+    }
     Seen* seen = find(history, address);
     if (seen != nullptr && seen->step == step) {
       break;  // met before in this walk: the list runs in a cycle

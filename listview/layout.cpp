@@ -55,14 +55,21 @@ Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
 std::size_t fitCompartments(const Node& node, const Space& space, std::size_t limit,
                             std::vector<Compartment>& out) {
   const bool utf8 = space.geometry.utf8;
-  std::vector<std::string> raws;
+  const std::size_t count =
+      node.fields.size() + (space.geometry.detail == Detail::addresses ? 1 : 0);
+  std::vector<std::string_view> raws;
   std::vector<FieldKind> kinds;
+  raws.reserve(count);
+  kinds.reserve(count);
   for (const Field& field : node.fields) {
-    raws.push_back(field.set ? field.text : std::string(space.glyphs.unset));
+    raws.emplace_back(field.set ? std::string_view(field.text) : space.glyphs.unset);
     kinds.push_back(field.set ? FieldKind::field : FieldKind::unset);
   }
+  std::string next;
   if (space.geometry.detail == Detail::addresses) {
-    raws.push_back("next " + pointerText(node.next));
+    next = "next ";
+    next += pointerText(node.next);
+    raws.emplace_back(next);
     kinds.push_back(FieldKind::next);
   }
   if (raws.empty()) {
@@ -70,8 +77,9 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
     kinds.push_back(FieldKind::field);
   }
   std::vector<std::size_t> natural;
+  natural.reserve(raws.size());
   std::size_t widest = 0;
-  for (const std::string& raw : raws) {
+  for (const std::string_view raw : raws) {
     natural.push_back(safeColumns(raw, utf8, limit));
     widest = std::max(widest, natural.back());
   }
@@ -108,7 +116,12 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
       ++width;
       --spare;
     }
-    Compartment compartment{cut(raws[i], space, width), kinds[i]};
+    // A text that fits whole is made safe in one pass; one that does not is
+    // cut.
+    Compartment compartment{natural[i] <= width
+                                ? Placed{safeText(raws[i], utf8), 0, natural[i], Tone::plain}
+                                : cut(raws[i], space, width),
+                            kinds[i]};
     compartment.text.column = column;
     column += compartment.text.columns + 3;
     out.push_back(std::move(compartment));
@@ -145,7 +158,7 @@ Measured measureNode(const Node& node, const Space& space) {
   addMark(node.marks.rewired, "relinked", Tone::rewired);
   addMark(node.marks.changed, "edited", Tone::changed);
   if (space.geometry.detail == Detail::addresses) {
-    measured.address = cut("at " + pointerText(node.address), space, space.cell);
+    measured.address = cut(std::string("at ") + pointerText(node.address), space, space.cell);
   }
   return measured;
 }
@@ -192,47 +205,63 @@ Reach reachOf(std::size_t most, std::size_t copied, std::size_t gapAt, std::size
 
 // The largest count from `fewest` to `most` whose lines fit `budget`,
 // counting lines with `lines`, which grow with the count; `fewest` when
-// none fits.
+// none fits. The counts tried double until one does not fit, and the
+// answer is then found between the last two: so a short screen never asks
+// for the measures of more boxes than twice what it shows.
 template <typename Lines>
 std::size_t largestFitting(std::size_t fewest, std::size_t most, std::size_t budget,
                            const Lines& lines) {
-  if (most <= fewest || lines(most) <= budget) {
-    return most;
+  if (most <= fewest || lines(fewest) > budget) {
+    return std::min(fewest, most);
   }
-  std::size_t low = fewest;
-  std::size_t high = most - 1;
-  while (low < high) {
-    const std::size_t middle = (low + high + 1) / 2;
-    if (lines(middle) <= budget) {
-      low = middle;
+  std::size_t fits = fewest;  // known to fit
+  std::size_t fails = 0;      // known not to fit, once set
+  for (std::size_t next = std::max<std::size_t>(2 * fewest, fewest + 1);; next *= 2) {
+    next = std::min(next, most);
+    if (lines(next) <= budget) {
+      fits = next;
+      if (next == most) {
+        return most;
+      }
     } else {
-      high = middle - 1;
+      fails = next;
+      break;
     }
   }
-  // A count that lays out less evenly may take more lines than a larger
-  // one: step down until it fits.
-  while (low > fewest && lines(low) > budget) {
-    --low;
+  while (fails - fits > 1) {
+    const std::size_t middle = fits + (fails - fits) / 2;
+    if (lines(middle) <= budget) {
+      fits = middle;
+    } else {
+      fails = middle;
+    }
   }
-  return low;
+  return fits;
 }
 
 // The lines of the list's rows for a choice, and the places of its cells.
 // One pass over the widths serves both the counting and the placing.
 class ListPlan {
  public:
-  // `measured` are the first `gapAt` copied nodes and the last ones; the
-  // nodes between them are left out by any drawing.
-  ListPlan(const Snapshot& snapshot, const std::vector<Measured>& measured, std::size_t gapAt,
+  // `candidates` are the first `gapAt` copied nodes and the last ones; the
+  // nodes between them are left out by any drawing. Each is measured when
+  // a choice first needs it.
+  ListPlan(const Snapshot& snapshot, std::vector<const Node*> candidates, std::size_t gapAt,
            const Space& space)
-      : snapshot_(snapshot), measured_(measured), gapAt_(gapAt), space_(space) {
+      : snapshot_(snapshot),
+        candidates_(std::move(candidates)),
+        measured_(candidates_.size()),
+        gapAt_(gapAt),
+        space_(space) {
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
     }
   }
 
+  std::size_t candidates() const { return candidates_.size(); }
+
   Choice choice(std::size_t shown) const {
-    return choose(shown, measured_.size(), gapAt_, snapshot_.length);
+    return choose(shown, candidates_.size(), gapAt_, snapshot_.length);
   }
 
   // The lines the rows of a choice take.
@@ -285,24 +314,55 @@ class ListPlan {
     return columns;
   }
 
-  std::string gapText(const Choice& choice) const {
-    std::size_t linked = snapshot_.linkedCount;
-    std::size_t rewired = snapshot_.rewiredCount;
-    for (std::size_t i = 0; i < measured_.size(); ++i) {
-      if (i < choice.front || i >= measured_.size() - choice.back) {
-        linked -= std::min<std::size_t>(linked, measured_[i].node->marks.linked ? 1 : 0);
-        rewired -= std::min<std::size_t>(rewired, measured_[i].node->marks.rewired ? 1 : 0);
+  // What the gap stands for: the nodes left out, and how many of them the
+  // step linked and rewired.
+  struct Left {
+    std::size_t hidden = 0;
+    std::size_t linked = 0;
+    std::size_t rewired = 0;
+  };
+
+  Left leftOut(const Choice& choice) const {
+    Left left{choice.hidden, snapshot_.linkedCount, snapshot_.rewiredCount};
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      if (i < choice.front || i >= candidates_.size() - choice.back) {
+        left.linked -= std::min<std::size_t>(left.linked, candidates_[i]->marks.linked ? 1 : 0);
+        left.rewired -= std::min<std::size_t>(left.rewired, candidates_[i]->marks.rewired ? 1 : 0);
       }
     }
-    std::string text = std::string(space_.glyphs.ellipsis) + " " + withCommas(choice.hidden);
+    return left;
+  }
+
+  // "… 9,990 more, 1 new, 1 relinked …"
+  std::string gapText(const Choice& choice) const {
+    const Left left = leftOut(choice);
+    std::string text(space_.glyphs.ellipsis);
+    text += " ";
+    text += withCommas(left.hidden);
     text += " more";
-    if (linked > 0) {
-      text += ", " + withCommas(linked) + " new";
+    if (left.linked > 0) {
+      text += ", ";
+      text += withCommas(left.linked);
+      text += " new";
     }
-    if (rewired > 0) {
-      text += ", " + withCommas(rewired) + " relinked";
+    if (left.rewired > 0) {
+      text += ", ";
+      text += withCommas(left.rewired);
+      text += " relinked";
     }
-    return text + " " + std::string(space_.glyphs.ellipsis);
+    text += " ";
+    text += space_.glyphs.ellipsis;
+    return text;
+  }
+
+  // The columns of gapText, counted without writing it.
+  std::size_t gapColumns(const Choice& choice) const {
+    const Left left = leftOut(choice);
+    const auto digits = [](std::size_t count) { return withCommas(count).size(); };
+    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + digits(left.hidden);
+    columns += left.linked > 0 ? 6 + digits(left.linked) : 0;
+    columns += left.rewired > 0 ? 11 + digits(left.rewired) : 0;
+    return std::min(columns, space_.cell);
   }
 
   std::string endText() const {
@@ -311,18 +371,18 @@ class ListPlan {
 
   std::vector<Shape> shapesOf(const Choice& choice) const {
     std::vector<Shape> shapes;
-    for (std::size_t i = 0; i < measured_.size(); ++i) {
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
       if (i == choice.front && choice.hidden > 0) {
-        shapes.push_back({safeColumns(gapText(choice), true, space_.cell), 0, false, false});
+        shapes.push_back({gapColumns(choice), 0, false, false});
       }
-      if (i < choice.front || i >= measured_.size() - choice.back) {
-        const Measured& node = measured_[i];
+      if (i < choice.front || i >= candidates_.size() - choice.back) {
+        const Measured& node = measured(i);
         shapes.push_back({std::max(node.marksColumns, node.address.columns), node.box, false,
                           !node.marks.empty()});
       }
     }
-    if (measured_.empty() && choice.hidden > 0) {
-      shapes.push_back({safeColumns(gapText(choice), true, space_.cell), 0, false, false});
+    if (candidates_.empty() && choice.hidden > 0) {
+      shapes.push_back({gapColumns(choice), 0, false, false});
     }
     shapes.push_back({safeColumns(endText(), true, space_.cell), 0, false, false});
     std::vector<std::size_t> labelled(shapes.size(), 0);
@@ -389,8 +449,16 @@ class ListPlan {
     return lines + rowLines(row);
   }
 
+  const Measured& measured(std::size_t i) const {
+    if (measured_[i].node == nullptr) {
+      measured_[i] = measureNode(*candidates_[i], space_);
+    }
+    return measured_[i];
+  }
+
   const Snapshot& snapshot_;
-  const std::vector<Measured>& measured_;
+  std::vector<const Node*> candidates_;
+  mutable std::vector<Measured> measured_;  // node null: not measured yet
   std::size_t gapAt_;
   const Space& space_;
   std::vector<std::size_t> nameColumns_;
@@ -410,15 +478,15 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
   wrap(shapes, &starts);
 
   std::vector<Cell> cells;
-  for (std::size_t i = 0; i < measured_.size(); ++i) {
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
     if (i == picked.front && picked.hidden > 0) {
       Cell gap;
       gap.kind = CellKind::gap;
       gap.text = cut(gapText(picked), space_, space_.cell);
       cells.push_back(std::move(gap));
     }
-    if (i < picked.front || i >= measured_.size() - picked.back) {
-      const Measured& node = measured_[i];
+    if (i < picked.front || i >= candidates_.size() - picked.back) {
+      const Measured& node = measured(i);
       Cell cell;
       cell.node = node.node;
       cell.compartments = node.compartments;
@@ -429,7 +497,7 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
       cells.push_back(std::move(cell));
     }
   }
-  if (measured_.empty() && picked.hidden > 0) {
+  if (candidates_.empty() && picked.hidden > 0) {
     Cell gap;
     gap.kind = CellKind::gap;
     gap.text = cut(gapText(picked), space_, space_.cell);
@@ -450,7 +518,7 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
     std::string raw = named.name;
     raw += named.moved ? " (moved)" : "";
     if (cell.kind == CellKind::gap) {
-      raw += " (node " + withCommas(named.position + 1) + ")";
+      raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
     }
     const std::size_t used =
         cell.labels.empty() ? 0
@@ -634,17 +702,17 @@ class ReleasedPlan {
 Placed headerOf(const Snapshot& snapshot, const Space& space) {
   const Glyphs& glyphs = space.glyphs;
   const std::string before = std::string(glyphs.rule) + " step " + std::to_string(snapshot.step);
-  const std::string after = " " + std::string(glyphs.dot) + " " + nodesText(snapshot.length) + " " +
-                            std::string(glyphs.rule);
+  const std::string after = std::string(" ") + std::string(glyphs.dot) + " " +
+                            nodesText(snapshot.length) + " " + std::string(glyphs.rule);
   const std::size_t width = space.geometry.width;
   const std::size_t fixed = safeColumns(before + after, true, width + 1);
   std::string line = before;
   if (!snapshot.caption.empty()) {
     const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
     if (room > glyphs.ellipsisColumns) {
-      line += ": " + cut(snapshot.caption, space, room).text;
+      line += std::string(": ") + cut(snapshot.caption, space, room).text;
     } else {
-      line += ": " + safeText(snapshot.caption, space.geometry.utf8);
+      line += std::string(": ") + safeText(snapshot.caption, space.geometry.utf8);
     }
   }
   line += after;
@@ -680,7 +748,7 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
     if (link.target != 0 && link.position == noPosition) {
       std::string raw = link.name + " points outside the list";
       if (geometry.detail == Detail::addresses) {
-        raw += ", at " + pointerText(link.target);
+        raw += std::string(", at ") + pointerText(link.target);
       }
       layout.notes.push_back(Note{cut(raw, space, width), 0, &link});
     }
@@ -699,25 +767,25 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
              std::max<std::size_t>(1, width > kReleasedIndent ? (width - kReleasedIndent) / 5 : 1));
   const std::vector<Node>& nodes = snapshot.nodes;
   const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
-  std::vector<Measured> measured;
+  std::vector<const Node*> candidates;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (i < reach.front || i >= nodes.size() - reach.back) {
-      measured.push_back(measureNode(nodes[i], space));
+      candidates.push_back(&nodes[i]);
     }
   }
-  const ListPlan list(snapshot, measured, reach.front, space);
+  const ListPlan list(snapshot, std::move(candidates), reach.front, space);
   const ReleasedPlan released(snapshot, space, mostReleased);
 
   // The list first, leaving the released line its fewest lines; then the
   // released line takes what is left.
   const std::size_t fixedLines = 1 + layout.notes.size();
-  const std::size_t fewest = std::min<std::size_t>(2, measured.size());
+  const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
   const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
   const std::size_t releasedLeast = released.lines(fewestReleased);
   const std::size_t listBudget =
       height > fixedLines + releasedLeast ? height - fixedLines - releasedLeast : 0;
   const std::size_t shown =
-      largestFitting(fewest, measured.size(), listBudget,
+      largestFitting(fewest, list.candidates(), listBudget,
                      [&list](std::size_t count) { return list.lines(count); });
   const std::size_t listLines = list.lines(shown);
   const std::size_t releasedBudget =

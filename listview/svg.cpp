@@ -2,6 +2,7 @@
 // a column kColumn units wide and a line kLine units high.
 #include "svg.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "layout.h"
@@ -64,12 +65,25 @@ void appendMarker(Buffer& out, std::size_t id, bool rewired) {
   append(out, ")");
 }
 
-void path(Buffer& out, const char* classes, const std::string& d, std::size_t marker,
-          bool rewired) {
+// A path: `commands` are its letters (M and L take two numbers, H and V
+// one), `values` their numbers in order; `marker`, when not 0, the id of
+// the arrow head at its end.
+void path(Buffer& out, const char* classes, const char* commands,
+          std::initializer_list<std::size_t> values, std::size_t marker, bool rewired) {
   append(out, "<path class=\"");
   append(out, classes);
   append(out, "\" d=\"");
-  append(out, d.c_str());
+  const std::size_t* value = values.begin();
+  for (const char* command = commands; *command != '\0'; ++command) {
+    append(out, command, 1);
+    const int count = *command == 'M' || *command == 'L' ? 2 : 1;
+    for (int i = 0; i < count && value != values.end(); ++i) {
+      if (i > 0) {
+        append(out, " ");
+      }
+      appendSize(out, *value++);
+    }
+  }
   append(out, "\"");
   if (marker != 0) {
     append(out, " marker-end=\"");
@@ -78,8 +92,6 @@ void path(Buffer& out, const char* classes, const std::string& d, std::size_t ma
   }
   append(out, "/>");
 }
-
-std::string number(std::size_t value) { return std::to_string(value); }
 
 // A rectangle around `columns` columns from `column`, from the middle of
 // line `top` to the middle of line `bottom`, with a divider after each
@@ -97,9 +109,7 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
     const std::size_t divider = grid.x(column + text.column + text.columns + 1) + kColumn / 2;
-    path(out, "divider",
-         "M" + number(divider) + " " + number(grid.middle(top)) + "V" + number(grid.middle(bottom)),
-         0, false);
+    path(out, "divider", "MV", {divider, grid.middle(top), grid.middle(bottom)}, 0, false);
   }
 }
 
@@ -150,10 +160,8 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
     const std::size_t start =
         fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
     const bool rewired = cell.arrowTone == Tone::rewired;
-    path(out, rewired ? "arrow rewired" : "arrow",
-         "M" + number(start) + " " + number(grid.middle(row.middleLine)) + "H" +
-             number(grid.x(cell.column) - 3),
-         id, rewired);
+    path(out, rewired ? "arrow rewired" : "arrow", "MH",
+         {start, grid.middle(row.middleLine), grid.x(cell.column) - 3}, id, rewired);
   }
   for (std::size_t i = 0; i < cell.labels.size(); ++i) {
     const Label& label = cell.labels[i];
@@ -165,9 +173,7 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
       const std::size_t end =
           cell.kind == CellKind::node ? grid.middle(row.topLine) - 2 : grid.top(row.middleLine) + 2;
-      path(out, "pointer",
-           "M" + number(x) + " " + number(grid.top(row.pointerLine)) + "V" + number(end), id,
-           false);
+      path(out, "pointer", "MV", {x, grid.top(row.pointerLine), end}, id, false);
     }
     append(out, "</g>");
   }
@@ -225,9 +231,7 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     appendAttribute(out, "height", height);
     append(out, " rx=\"3\"/>");
     fields(out, grid, item.column, item.line, item.compartments);
-    path(out, "strike",
-         "M" + number(left) + " " + number(top + height) + "L" + number(right) + " " + number(top),
-         0, false);
+    path(out, "strike", "ML", {left, top + height, right, top}, 0, false);
     append(out, "</g>");
     nextAddress(out, grid, item.column, item.line, item.compartments);
   }
