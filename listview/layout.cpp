@@ -782,16 +782,13 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
   const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
   const std::size_t releasedLeast = released.lines(fewestReleased);
-  const std::size_t listBudget =
-      height > fixedLines + releasedLeast ? height - fixedLines - releasedLeast : 0;
+  const auto left = [height](std::size_t used) { return height > used ? height - used : 0; };
   const std::size_t shown =
-      largestFitting(fewest, list.candidates(), listBudget,
+      largestFitting(fewest, list.candidates(), left(fixedLines + releasedLeast),
                      [&list](std::size_t count) { return list.lines(count); });
   const std::size_t listLines = list.lines(shown);
-  const std::size_t releasedBudget =
-      height > fixedLines + listLines ? height - fixedLines - listLines : 0;
   const std::size_t releasedShown =
-      largestFitting(fewestReleased, released.copied(), releasedBudget,
+      largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
                      [&released](std::size_t count) { return released.lines(count); });
 
   layout.rows = list.rows(shown, 1);

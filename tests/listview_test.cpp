@@ -505,7 +505,8 @@ TEST(LongLists, ANodeReleasedFromTheMiddleIsDrawn) {
   EXPECT_EQ(after.rewiredCount, 1U);
   const std::string drawing = listview::draw(after, ascii());
   EXPECT_NE(drawing.find("\nreleased: [ n150 | 150 ]\n"), std::string::npos) << drawing;
-  EXPECT_NE(drawing.find(" more, 1 relinked ..."), std::string::npos) << drawing;
+  // The gap is as wide as its text: the arrow after it is the shortest.
+  EXPECT_NE(drawing.find(" more, 1 relinked ... --> "), std::string::npos) << drawing;
 }
 
 TEST(LongLists, AWholeReleaseShowsBothEndsAndMarksTheGap) {
