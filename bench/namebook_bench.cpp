@@ -90,7 +90,9 @@ void BM_insertByLink(benchmark::State& state) {
     dropLast(last);
   }
   std::free(node);
-  deletelist(head);
+  // The analyser cannot tell that zulu sorts after every name, so that the
+  // node always went last and dropLast took it off again.
+  deletelist(head);  // NOLINT(clang-analyzer-unix.Malloc)
 }
 
 // Finds the last name.
