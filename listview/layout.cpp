@@ -1,6 +1,7 @@
-// Laying a snapshot out: every candidate box and released item is measured
-// once; how many of them are shown is then found by counting, from widths
-// alone, the lines a choice would take; the chosen cells are placed last.
+// Laying a snapshot out: each candidate box is measured once, when a count
+// of shown nodes first needs it (each released item once); how many are
+// shown is found by counting, from widths alone, the lines a count would
+// take; the chosen cells are placed last.
 #include "layout.h"
 
 #include <algorithm>
