@@ -3,6 +3,7 @@
 // visit every node.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "name_list.h"
 #include "support.h"
@@ -49,7 +50,7 @@ void BM_add(benchmark::State& state) {
   deletelist(head);
 }
 
-// Inserts a name greater than every other, so both walks go to the end,
+// Inserts a name greater than every other, so the walk goes to the end,
 // and takes it off again.
 void BM_insertnode(benchmark::State& state) {
   makeList(bench::length(state));
@@ -62,6 +63,36 @@ void BM_insertnode(benchmark::State& state) {
   }
   std::free(node);
   deletelist(head);
+}
+
+// The yardstick for insertnode: the single walk a C programmer writes,
+// through a pointer to the link to change, on the same list and the same
+// name. The report gives insertnode's time as a ratio to it.
+void insertByLink(namenode* newnode) {
+  namenode** link = &head;
+  while (*link != nullptr && std::strcmp((*link)->name, newnode->name) < 0) {
+    link = &(*link)->next;
+  }
+  newnode->next = *link;
+  *link = newnode;
+  if (newnode->next == nullptr) {
+    end = newnode;
+  }
+}
+
+void BM_insertByLink(benchmark::State& state) {
+  makeList(bench::length(state));
+  namenode* last = end;
+  namenode* node = makeNode("zulu", 1);
+  for (auto _ : state) {
+    insertByLink(node);
+    benchmark::DoNotOptimize(end);
+    dropLast(last);
+  }
+  std::free(node);
+  // The analyser cannot tell that zulu sorts after every name, so that the
+  // node always went last and dropLast took it off again.
+  deletelist(head);  // NOLINT(clang-analyzer-unix.Malloc)
 }
 
 // Finds the last name.
@@ -113,6 +144,10 @@ void BM_deletelist(benchmark::State& state) {
 BENCHMARK(BM_add)->Name("namebook/add")->Apply(bench::constantLengths)->Complexity(benchmark::o1);
 BENCHMARK(BM_insertnode)
     ->Name("namebook/insertnode")
+    ->Apply(bench::walkLengths)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_insertByLink)
+    ->Name("namebook/insertnode (C baseline)")
     ->Apply(bench::walkLengths)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_searchname)

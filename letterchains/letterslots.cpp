@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
   first->next = nullptr;
   first->slots[0] = 'x';
-  listview::step("first", first, {{"first", first}}, describe);
+  listview::step("first->slots[0] = 'x'", first, {{"first", first}}, describe);
 
   slotNode* second = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (second == nullptr) {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   first->next = second;
   second->next = nullptr;
   second->slots[1] = 'y';
-  listview::step("second", first, {{"first", first}, {"second", second}}, describe);
+  listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
 
   slotNode* third = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
   if (third == nullptr) {
@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
   second->next = third;
   third->next = nullptr;
   third->slots[2] = 'z';
-  listview::step("third", first, {{"first", first}, {"second", second}, {"third", third}},
-                 describe);
+  listview::step("second->next = third", first,
+                 {{"first", first}, {"second", second}, {"third", third}}, describe);
 
   std::printf("%c => ", first->slots[0]);
   std::printf("%c => ", second->slots[1]);

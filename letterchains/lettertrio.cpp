@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   }
   first->next = nullptr;
   first->letter = 'x';
-  listview::step("first", first, {{"first", first}}, describe);
+  listview::step("first->letter = 'x'", first, {{"first", first}}, describe);
 
   letterNode* second = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (second == nullptr) {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   first->next = second;
   second->next = nullptr;
   second->letter = 'y';
-  listview::step("second", first, {{"first", first}, {"second", second}}, describe);
+  listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
 
   letterNode* third = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
   if (third == nullptr) {
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   second->next = third;
   third->next = nullptr;
   third->letter = 'z';
-  listview::step("third", first, {{"first", first}, {"second", second}, {"third", third}},
-                 describe);
+  listview::step("second->next = third", first,
+                 {{"first", first}, {"second", second}, {"third", third}}, describe);
 
   std::printf("%c => ", first->letter);
   std::printf("%c => ", second->letter);

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     releaseChain(first);
     return 0;
   }
-  listview::step("first word", first, {{"first", first}}, describe);
+  listview::step("readWord(first->word)", first, {{"first", first}}, describe);
 
   wordNode* second = newWordNode();
   if (second == nullptr) {
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   std::printf("\n Please enter a value from the keyboard : ");
   const bool gotSecond = console::readWord(second->word, wordCapacity).got;
   if (gotSecond) {
-    listview::step("second word", first, {{"first", first}, {"second", second}}, describe);
+    listview::step("readWord(second->word)", first, {{"first", first}, {"second", second}},
+                   describe);
   }
 
   std::printf("%s => \n", first->word);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text.h"
 #include "utf8.h"
 
 namespace listview {
@@ -40,15 +41,6 @@ bool reserve(Buffer& text, std::size_t more) {
   return true;
 }
 
-// The length of the valid UTF-8 character at `bytes`, 0 when none starts
-// there; `cut` tells whether the bytes end inside one that may be valid.
-std::size_t characterLength(const unsigned char* bytes, std::size_t count, bool& cut) {
-  const console::utf8::Character character =
-      console::utf8::decode({reinterpret_cast<const char*>(bytes), count});
-  cut = character.cut;
-  return character.length;
-}
-
 }  // namespace
 
 void append(Buffer& text, const char* bytes, std::size_t count) {
@@ -75,10 +67,9 @@ void appendNumber(Buffer& text, long long number) {
 }
 
 void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
   while (i < count) {
-    const unsigned char byte = data[i];
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     switch (byte) {
       case '&':
         append(text, "&amp;");
@@ -108,22 +99,21 @@ void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {
       default:
         break;
     }
-    if (byte < 0x20 || byte == 0x7F) {
+    const Character character = readCharacter({bytes + i, count - i}, true);
+    if (character.shown) {
+      append(text, bytes + i, character.length);
+    } else if (character.control) {
       // U+2400 + byte, or U+2421 for DEL: E2 90 80+.
       const char picture[] = {'\xE2', '\x90', static_cast<char>(byte == 0x7F ? 0xA1 : 0x80 + byte)};
       append(text, picture, sizeof picture);
-      ++i;
-      continue;
+    } else {
+      // As a view writes it (text.h); built on the stack, so that nothing
+      // here can throw.
+      for (std::size_t at = i; at < i + character.length; ++at) {
+        append(text, escapeByte(static_cast<unsigned char>(bytes[at])).text);
+      }
     }
-    bool cut = false;
-    const std::size_t length = characterLength(data + i, count - i, cut);
-    if (length == 0) {
-      append(text, "\xEF\xBF\xBD");
-      ++i;
-      continue;
-    }
-    append(text, bytes + i, length);
-    i += length;
+    i += character.length;
   }
 }
 
@@ -136,22 +126,11 @@ std::size_t wholeCharacters(const char* bytes, std::size_t count) {
   // Only the last three bytes can start a character that is cut short.
   const std::size_t from = count > 3 ? count - 3 : 0;
   for (std::size_t i = from; i < count; ++i) {
-    bool cut = false;
-    if (data[i] >= 0xC2 && characterLength(data + i, count - i, cut) == 0 && cut) {
+    if (data[i] >= 0xC2 && console::utf8::decode({bytes + i, count - i}).cut) {
       return i;
     }
   }
   return count;
-}
-
-std::size_t displayWidth(const char* bytes, std::size_t count) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!console::utf8::isContinuation(static_cast<unsigned char>(bytes[i]))) {
-      ++width;
-    }
-  }
-  return width;
 }
 
 void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with) {

@@ -19,10 +19,11 @@ void append(Buffer& text, const char* zeroEnded);
 void append(Buffer& text, const Buffer& more);
 void appendNumber(Buffer& text, long long number);
 
-// Appends `bytes` as HTML text, safe inside an element or a quoted
-// attribute: the markup characters become references, a byte that is not
-// part of valid UTF-8 becomes U+FFFD, and a control character other than
-// newline and tab becomes its visible Unicode picture (U+2400 and on).
+// Appends `bytes` as HTML (and XML) text, safe inside an element or a
+// quoted attribute: the markup characters become references, a control
+// character other than newline and tab becomes its visible Unicode picture
+// (U+2400 and on), and every other character that a view does not show as
+// itself (text.h), and every byte that is not UTF-8, is written as \xNN.
 void appendEscaped(Buffer& text, const char* bytes, std::size_t count);
 void appendEscaped(Buffer& text, const char* zeroEnded);
 
@@ -30,9 +31,6 @@ void appendEscaped(Buffer& text, const char* zeroEnded);
 // character: what appendEscaped can take without splitting one, when more
 // bytes may follow.
 std::size_t wholeCharacters(const char* bytes, std::size_t count);
-
-// The characters `bytes` shows as, for sizing: UTF-8 sequences count once.
-std::size_t displayWidth(const char* bytes, std::size_t count);
 
 // Puts `with` in place of the bytes [start, end) of `text`.
 void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& with);

@@ -25,27 +25,6 @@ kbd.typed::after{content:" \23CE";font-weight:400;opacity:.6}
 kbd.key{border:1px solid var(--typed);border-radius:.25rem;padding:0 .25rem}
 .view{grid-column:2;overflow-x:auto}
 .view svg{display:block;max-width:100%;height:auto}
-svg text{font:14px ui-monospace,monospace;fill:var(--ink)}
-svg .box{fill:#fff;stroke:var(--ink);stroke-width:1.5}
-svg .divider{stroke:var(--ink)}
-svg .next{fill:var(--ink)}
-svg .arrow,svg .pointer{fill:none;stroke:var(--ink);stroke-width:1.5}
-svg .head path{fill:var(--ink)}
-svg .linked .box{stroke:var(--new);stroke-width:3}
-svg .changed .box{stroke:var(--rewired);stroke-dasharray:5 3}
-svg .arrow.rewired{stroke:var(--rewired);stroke-width:3}
-svg .head.rewired path{fill:var(--rewired)}
-svg .mark{font-size:12px;fill:var(--muted)}
-svg .mark .linked{fill:var(--new)}
-svg .mark .rewired,svg .mark.moved{fill:var(--rewired)}
-svg .released .box{stroke:var(--gone);stroke-dasharray:4 3}
-svg .released text{fill:var(--gone);text-decoration:line-through}
-svg .strike{stroke:var(--gone);stroke-width:1.5}
-svg text.mark.released{fill:var(--gone)}
-svg .link text{font-weight:600}
-svg .link.moved text{fill:var(--rewired)}
-svg .unset{fill:var(--muted);font-style:italic}
-svg .address{font-size:12px;fill:var(--muted)}
 .end p{grid-column:1/-1;color:var(--muted);font-style:italic}
 .whole{display:none}
 section:not(:has(> .whole)){display:none !important}
@@ -66,7 +45,6 @@ html.js section.before pre.dialogue{opacity:1}
 section.step{break-after:page;break-inside:avoid;grid-template-columns:minmax(0,1fr)}
 .view{grid-column:1;margin-top:.5rem}
 }
-</style>
 )";
 
 // Moves through the steps: the current one shows its dialogue and its list,
@@ -124,6 +102,8 @@ void appendPageHead(Buffer& out, const char* program) {
   appendEscaped(out, program);
   append(out, ": a recorded session</title>\n");
   append(out, kStyle);
+  append(out, svgStyle());
+  append(out, "</style>\n");
   append(out, kScript);
   append(out, "</head>\n<body>\n<header>\n<h1>");
   appendEscaped(out, program);

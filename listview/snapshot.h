@@ -1,19 +1,19 @@
 // What one step of a program's list looked like: plain records, filled by a
-// walk of the real list and read by whatever draws it (the terminal view, a
-// recording). Nothing here knows a program or a terminal.
+// walk of the real list and read by whatever lays it out and draws it (the
+// terminal view, a recording). Nothing here knows a program or a terminal.
 //
-// A node is identified between two snapshots by its address. A node whose
-// address the previous snapshot did not hold was linked by the step; one
-// whose next changed was rewired; one whose field texts changed was changed
-// in place; an address that is gone was released (or unlinked), and the
-// previous snapshot's copy of it is kept here, so that drawing it never reads
-// memory that was freed.
+// A node is identified between two steps by its address. A node whose
+// address the list did not hold at the step before was linked by the step;
+// one whose next changed was rewired; one whose field texts changed was
+// changed in place; an address that is gone was released (or unlinked), and
+// the copy of its fields taken while it was in the list is kept here, so
+// that drawing it never reads memory that was freed.
 //
-// Long lists: a snapshot copies the field texts of its first and last nodes
-// only (at most keptNodes of each end); of the others it keeps the address
-// and next value alone, which is what the change marks need. A drawing may
-// leave out more of the kept nodes to fit its space; `length` says how many
-// nodes the list holds.
+// Long lists: a snapshot copies the field texts of the first and the last
+// nodes only (at most keptNodes of each end), which is more than any drawing
+// shows; `length` says how many nodes the list holds, and the marks of every
+// node, copied or not, are counted. The nodes a step released are kept the
+// same way.
 #pragma once
 
 #include <cstddef>
@@ -30,20 +30,23 @@ using Address = std::uintptr_t;  // 0: the null link
 enum class Detail { fields, addresses };
 
 // The field texts of at most this many nodes at each end of a list are
-// copied into a snapshot.
+// copied into a snapshot; so are those of the released nodes.
 inline constexpr std::size_t keptNodes = 64;
 
-// A walk stops after this many nodes (a list that long, or a cycle, which
-// none of the programs makes), and the snapshot says it was cut.
+// A walk stops after this many nodes, and at a node it has already met (a
+// cycle, which none of the programs makes); the snapshot then says it was
+// cut.
 inline constexpr std::size_t walkLimit = std::size_t{1} << 22;
 
 // One field of a node, as the program's own display writes it.
 struct Field {
   std::string text;  // the bytes the display would write; may be anything
   bool set = true;   // false: a slot the program never wrote (and so never read)
+
+  friend bool operator==(const Field&, const Field&) = default;
 };
 
-// What a step did to one node, against the previous snapshot.
+// What a step did to one node, against the step before.
 struct NodeMarks {
   bool linked = false;   // not in the list before this step
   bool rewired = false;  // its next holds another value than before
@@ -53,7 +56,7 @@ struct NodeMarks {
 struct Node {
   Address address = 0;
   Address next = 0;
-  std::size_t position = 0;  // in the list, from 0
+  std::size_t position = 0;  // in the list, from 0 (for a released node: where it was)
   std::vector<Field> fields;
   NodeMarks marks;
 };
@@ -65,37 +68,34 @@ struct NamedLink {
   // The node it points at, counted from the first; noPosition when it is null
   // or points at no node of the list.
   std::size_t position = 0;
-  bool moved = false;  // the previous snapshot had it pointing elsewhere
+  bool moved = false;  // at the step before it pointed elsewhere
 };
 
 inline constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
-
-// Every node's address and next, sorted by address: how the next snapshot
-// tells what the step changed, also for nodes whose fields were not copied.
-struct Link {
-  Address address = 0;
-  Address next = 0;
-  std::size_t position = 0;
-};
 
 struct Snapshot {
   std::size_t step = 0;    // 1 for the first snapshot of a run, and so on
   std::string caption;     // what the step did, in the program's words (may be empty)
   std::size_t length = 0;  // the nodes in the list
-  bool cut = false;        // the walk stopped at walkLimit; length counts what it saw
+  bool cut = false;        // the walk stopped early; length counts what it saw
   // The nodes whose fields were copied, in list order: all of them, or the
-  // first keptNodes followed by the last keptNodes; the nodes in between
-  // (length - nodes.size() of them) stand between nodes[gapAt - 1] and
-  // nodes[gapAt]. gapAt is nodes.size() when nothing was left out.
+  // first keptNodes followed by the last keptNodes. When some were left out
+  // (length is more than nodes.size()), they stand between nodes[gapAt - 1]
+  // and nodes[gapAt].
   std::vector<Node> nodes;
   std::size_t gapAt = 0;
+  // How many nodes of the whole list, copied or not, the step linked and
+  // rewired.
+  std::size_t linkedCount = 0;
+  std::size_t rewiredCount = 0;
   std::vector<NamedLink> links;  // in the order the program names them
-  // Nodes of the previous snapshot that this step took out of the list, as
-  // they were then, in their old list order; and how many more were taken
-  // out whose fields the previous snapshot had not copied.
+  // The nodes this step took out of the list, as they were, in their old
+  // list order: all of them, or the first and the last keptNodes, the others
+  // (releasedCount - released.size() of them) standing between
+  // released[releasedGapAt - 1] and released[releasedGapAt].
   std::vector<Node> released;
-  std::size_t releasedUncopied = 0;
-  std::vector<Link> index;  // every node seen, sorted by address
+  std::size_t releasedGapAt = 0;
+  std::size_t releasedCount = 0;
 };
 
 }  // namespace listview

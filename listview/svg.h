@@ -1,18 +1,27 @@
-// Drawing a snapshot as SVG for a recorded page: a pure function, tested
-// in-process, that draws what the terminal view draws.
+// The SVG of a snapshot, for a recorded page or any other web page: the
+// layout (layout.h) that the terminal drawing renders, drawn in shapes on
+// the same grid of columns and lines, so that it shows the same boxes,
+// fields, arrows, named links and marks. A pure function, tested in-process.
 //
 // The markup is stable, for readers and tests alike:
-// - each node of the list is a <g class="node"> whose <text> elements are
-//   its fields in order (an unset slot is "(unset)", with class "unset");
+// - each node of the list that is drawn is a <g class="node"> whose <text>
+//   elements are its fields in order (a slot never set is drawn as the
+//   terminal draws it, with the class "unset");
 // - each named link is a <g class="link" data-name="NAME"> above the node it
-//   points at, or above the null that ends the list when it is null;
+//   points at, or above null when it is null, or above the gap when it
+//   points at a node left out; one pointing outside the list is a line of
+//   its own;
 // - what the step changed carries a class saying so: a node just linked has
-//   "linked", the arrow of a node whose next changed "rewired", a named link
-//   that moved "moved", a node whose fields changed "changed", and each node
-//   the step released is drawn struck out beside the list as a
-//   <g class="released">; every mark is also written as a word.
+//   "linked", the arrow from a node whose next changed "rewired", a named
+//   link that moved "moved", a node whose fields changed "changed"; each
+//   released node drawn is a <g class="released"> whose <text> elements are
+//   its fields, struck out, after the text "released:". Every mark is also
+//   written as a word.
 // Long lists show their first and last nodes and a <g class="gap"> counting
-// the ones left out between.
+// the ones left out between (and what the step did to them).
+// Addresses (with Detail::addresses) are <text class="address"> elements
+// outside the node groups. The step's own line (its number, caption and
+// length) is left to the page.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +31,17 @@
 
 namespace listview {
 
+// The columns and lines a drawing of the page is laid out in.
+inline constexpr std::size_t svgColumns = 64;
+inline constexpr std::size_t svgLines = 24;
+
 // Appends the <svg> element for `snapshot`. `id` makes the ids inside it
 // unique in the page (the step's number will do).
 void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t id);
 
-// The nodes of each end of a long list that the drawing keeps.
-inline constexpr std::size_t svgEndNodes = 8;
+// The CSS rules that style what drawSvg draws, for the page's <style>.
+// Its colours come from the page's custom properties --ink, --muted, --new,
+// --rewired and --gone where it sets them.
+const char* svgStyle();
 
 }  // namespace listview

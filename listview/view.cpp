@@ -14,8 +14,7 @@ namespace {
 // A fixed array: switching a consumer on needs no memory.
 Consumer consumers[mostConsumers];
 std::size_t consumerCount = 0;
-Snapshot previous;
-bool hasPrevious = false;
+History history;  // what the steps so far saw of the list
 
 WatchedLink watched{};
 const void* lastSeen = nullptr;  // the node the watched link held at the last look
@@ -45,8 +44,7 @@ void switchOff(std::size_t which) {
     consumer.outOfMemory();
   }
   if (consumerCount == 0) {
-    previous = Snapshot{};
-    hasPrevious = false;
+    forget(history);
   }
 }
 
@@ -67,10 +65,9 @@ extern "C" void finishConsumers() {
       switchOff(i);
     }
   }
-  // No step comes after the end: the last snapshot goes now, as the end may
-  // not run the destructors of statics (a status set on the way out).
-  previous = Snapshot{};
-  hasPrevious = false;
+  // No step comes after the end: what the steps saw goes now, as the end
+  // may not run the destructors of statics (a status set on the way out).
+  forget(history);
 }
 
 }  // namespace
@@ -91,10 +88,11 @@ bool active() { return consumerCount > 0; }
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
   Snapshot snapshot;
   try {
-    snapshot = capture(list, links, hasPrevious ? &previous : nullptr);
+    snapshot = capture(list, links, history);
     snapshot.caption = caption == nullptr ? "" : caption;
   } catch (const std::bad_alloc&) {
     switchAllOff();
+    forget(history);  // left half-made
     return;
   }
   for (std::size_t i = 0; i < consumerCount;) {
@@ -104,10 +102,6 @@ void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAd
     } catch (const std::bad_alloc&) {
       switchOff(i);
     }
-  }
-  if (consumerCount > 0) {
-    previous = std::move(snapshot);
-    hasPrevious = true;
   }
 }
 

@@ -9,7 +9,7 @@
 //     fields.push_back({std::to_string(node.id)});
 //   }
 //   ...
-//   listview::step("add", head, {{"head", head}, {"end", end}}, describe);
+//   listview::step("add()", head, {{"head", head}, {"end", end}}, describe);
 //
 // The walk reads the list as the program's own display does, through next,
 // once per step, and never writes to a node.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "consumer.h"
+#include "history.h"
 #include "snapshot.h"
 
 namespace listview {
@@ -46,27 +47,8 @@ struct Named {
 template <typename N>
 using Describe = void (*)(const N& node, std::size_t position, std::vector<Field>& fields);
 
-// A list as the walk sees it, whatever its node type.
-struct ListWalk {
-  const void* first;
-  const void* (*next)(const void* node);
-  void (*fields)(const void* describe, const void* node, std::size_t position,
-                 std::vector<Field>& out);
-  const void* describe;  // the program's Describe, handed back to fields
-};
-
-struct NamedAddress {
-  const char* name;  // the program's own text, which outlives the step
-  Address target;
-};
-
 // The most named links a step passes on (the programs name at most three).
 inline constexpr std::size_t mostNamedLinks = 8;
-
-// Walks the list once and returns its snapshot, marked against `previous`
-// (null: nothing before, so every node counts as linked).
-Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links,
-                 const Snapshot* previous);
 
 // Takes the snapshot of one step and hands it to every consumer.
 //

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   std::puts("Enter data into the list");
   // create pushes each number it reads; the view takes a step for each push
   // when create reads again (the answer that follows every push).
-  listview::watch("push", &list, "list", describe_record);
+  listview::watch("create()", &list, "list", describe_record);
   const int count = create(&list);
   listview::unwatch();
   if (count > 0) {  // no verdict when not a single number was stored
@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
     } else {
       std::puts("The linked list is not a palindrome.");
     }
-    show_list("palin_check", list);
+    show_list("palin_check()", list);
   }
   release(&list);
-  show_list("release", list);
+  show_list("release()", list);
   return 0;
 }

@@ -89,7 +89,7 @@ void runmenu() {
             insertnode(ptr);
           }
         }
-        showlist(choice == 1 ? "add" : "insertnode");
+        showlist(choice == 1 ? "add()" : "insertnode()");
         break;
       case 2:
       case 4: {
@@ -107,12 +107,12 @@ void runmenu() {
         } else {
           printnode(ptr);
         }
-        showlist(choice == 2 ? "deletenode" : "searchname");
+        showlist(choice == 2 ? "deletenode()" : "searchname()");
         break;
       }
       case 3:
         printlist(head);
-        showlist("printlist");
+        showlist("printlist()");
         break;
       default:
         break;
@@ -129,6 +129,6 @@ int main(int argc, char** argv) {
   }
   runmenu();
   deletelist(head);
-  showlist("deletelist");
+  showlist("deletelist()");
   return 0;
 }

@@ -42,30 +42,21 @@ void add(namenode* newnode) {
 }
 
 void insertnode(namenode* newnode) {
-  if (head == nullptr) {
-    head = newnode;
-    end = newnode;
-    newnode->next = nullptr;
-    return;
-  }
-  // The first node, counting from head, whose name is not smaller; null
-  // when every name is smaller.
+  // One walk, keeping the node before the one it stops at: the first node,
+  // counting from head, whose name is not smaller (null when every name is).
+  namenode* prev = nullptr;
   namenode* stop = head;
   while (stop != nullptr && std::strcmp(stop->name, newnode->name) < 0) {
+    prev = stop;
     stop = stop->next;
   }
-  if (stop == head) {
-    newnode->next = head;
-    head = newnode;
-    return;
-  }
-  namenode* prev = head;
-  while (prev->next != stop) {
-    prev = prev->next;
-  }
-  prev->next = newnode;
   newnode->next = stop;
-  if (prev == end) {
+  if (prev == nullptr) {
+    head = newnode;
+  } else {
+    prev->next = newnode;
+  }
+  if (stop == nullptr) {
     end = newnode;
   }
 }

@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
   }
   node* list = nullptr;
   generate(&list);
-  show("generate", list);
+  show("generate()", list);
   const int count = length(list);
   std::printf("The number of nodes are: %d\n", count);
-  show("length", list);
+  show("length()", list);
   release(&list);
-  show("release", list);
+  show("release()", list);
   return 0;
 }

@@ -74,7 +74,7 @@ bool insertCard(EmpNode*& head) {
     return false;
   }
   head = insert(head, empNo, nameLine, designationLine);
-  showList("insert", head);
+  showList("insert()", head);
   return true;
 }
 
@@ -95,7 +95,7 @@ void run(EmpNode*& head) {
           return;
         }
         head = deleteNode(head, empNo);
-        showList("deleteNode", head);
+        showList("deleteNode()", head);
         break;
       case '3':
         if (head == nullptr) {
@@ -103,7 +103,7 @@ void run(EmpNode*& head) {
         } else {
           display(head);
         }
-        showList("display", head);
+        showList("display()", head);
         break;
       case '4':
         std::printf("\n\n Enter the employee number to be searched: ");
@@ -111,7 +111,7 @@ void run(EmpNode*& head) {
           return;
         }
         search(head, empNo);
-        showList("search", head);
+        showList("search()", head);
         break;
       case '5':
       case console::noKey:

@@ -144,7 +144,7 @@ bool insertEmployee(EmployeeList* list, Employee& employee) {
   }
   std::printf("\n");
   displayIdList(list);
-  showList(mode == 0 ? "insertFront" : (mode == 1 ? "insertRear" : "insertNext"), list);
+  showList(mode == 0 ? "insertFront()" : (mode == 1 ? "insertRear()" : "insertNext()"), list);
   return true;
 }
 
@@ -168,7 +168,7 @@ void runMenu(EmployeeList* list) {
         }
         deleteNode(list, id);
         displayIdList(list);
-        showList("deleteNode", list);
+        showList("deleteNode()", list);
         break;
       case 2:
         if (!insertEmployee(list, employee)) {
@@ -181,11 +181,11 @@ void runMenu(EmployeeList* list) {
           return;
         }
         display(list, id);
-        showList("display", list);
+        showList("display()", list);
         break;
       case 4:
         displayIdList(list);
-        showList("displayIdList", list);
+        showList("displayIdList()", list);
         break;
       default:
         return;
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   initList(list);
   runMenu(list);
   clearList(list);
-  showList("clearList", list);
+  showList("clearList()", list);
   std::free(list);
   const int key = console::getch();
   return key == console::noKey ? 0 : key;

@@ -51,11 +51,11 @@ bool Insertion(StudNode*& Start) {
   switch (InsAt) {
     case 1:
       Start = InsFront(Start, Sid, Name, Sem);
-      ShowList("InsFront", Start);
+      ShowList("InsFront()", Start);
       break;
     case 2:
       Start = InsBack(Start, Sid, Name, Sem);
-      ShowList("InsBack", Start);
+      ShowList("InsBack()", Start);
       break;
     case 3: {
       int Pos = 0;
@@ -64,7 +64,7 @@ bool Insertion(StudNode*& Start) {
         return false;
       }
       Start = InsPos(Start, Sid, Name, Sem, Pos);
-      ShowList("InsPos", Start);
+      ShowList("InsPos()", Start);
       break;
     }
     default:
@@ -85,7 +85,7 @@ bool RunOption(int Option, StudNode*& Start) {
         return false;
       }
       Start = DelNode(Start, Sid);
-      ShowList("DelNode", Start);
+      ShowList("DelNode()", Start);
       return true;
     case 3: {
       std::printf(" Read the Student Id of the Node to be Searched ? ");
@@ -94,13 +94,13 @@ bool RunOption(int Option, StudNode*& Start) {
       }
       bool Ended = false;
       Start = SrchUpdate(Start, Sid, &Ended);
-      ShowList("SrchUpdate", Start);
+      ShowList("SrchUpdate()", Start);
       return !Ended;
     }
     case 4:
       std::puts(" Linked List is ");
       Display(Start);
-      ShowList("Display", Start);
+      ShowList("Display()", Start);
       return true;
     case ExitOption:
       return true;

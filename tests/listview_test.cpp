@@ -1,6 +1,7 @@
-// The list view in-process: the snapshot of a small list and its change
-// marks, its drawing as text (UTF-8 and ASCII, wrapped, elided, coloured),
-// and the command line every program shares.
+// The list view in-process: the snapshot of a list and its change marks
+// over steps, its layout and its drawing as text (UTF-8 and ASCII, wrapped,
+// elided, cut, coloured), how texts are measured and made safe, and the
+// steps handed to the consumers.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "text.h"
 #include "view.h"
 
 namespace {
@@ -32,15 +34,49 @@ const listview::Describe<Item> describe = describeItem;
 
 listview::Address at(const Item* item) { return listview::addressOf(item); }
 
-Snapshot shot(const Item* first, const std::vector<NamedAddress>& links,
-              const Snapshot* previous = nullptr) {
-  return listview::capture(listview::walkOf(first, describe), links, previous);
-}
+// Takes the snapshots of a list step after step, as the view does.
+struct Steps {
+  listview::History history;
+  Snapshot shot(const Item* first, const std::vector<NamedAddress>& links) {
+    return listview::capture(listview::walkOf(first, describe), links, history);
+  }
+};
 
-Style ascii() {
+Style ascii(std::size_t width = 80, std::size_t height = 24) {
   Style style;
   style.utf8 = false;
+  style.width = width;
+  style.height = height;
   return style;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Columns a line of the drawing takes on the screen, counted apart from the
+// code under test: colour codes take none, every other character of these
+// tests one, but the two wide ones named.
+std::size_t columns(const std::string& line) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\x1b') {
+      i = line.find('m', i);
+      continue;
+    }
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
+      const bool wide = line.compare(i, 3, "\xE6\xBC\xA2") == 0 ||  // 漢
+                        line.compare(i, 3, "\xE5\xAD\x97") == 0;    // 字
+      count += wide ? 2 : 1;
+    }
+  }
+  return count;
 }
 
 // ada -> bob -> cy, linked as each test needs.
@@ -48,12 +84,13 @@ struct Fixture : ::testing::Test {
   Item cy{"cy", 3, nullptr};
   Item bob{"bob", 9, nullptr};
   Item ada{"ada", 7, nullptr};
+  Steps steps;
 };
 
 using Drawing = Fixture;
 
 TEST_F(Drawing, AnEmptyListIsItsNamedLinksOverNull) {
-  const Snapshot empty = shot(nullptr, {{"head", 0}, {"end", 0}});
+  const Snapshot empty = steps.shot(nullptr, {{"head", 0}, {"end", 0}});
   EXPECT_EQ(listview::draw(empty, ascii()),
             "-- step 1 - 0 nodes --\n"
             "head, end\n"
@@ -67,7 +104,7 @@ TEST_F(Drawing, AnEmptyListIsItsNamedLinksOverNull) {
 }
 
 TEST_F(Drawing, OneNodeAndANullNamedLink) {
-  const Snapshot one = shot(&ada, {{"head", at(&ada)}, {"ptr", 0}});
+  const Snapshot one = steps.shot(&ada, {{"head", at(&ada)}, {"ptr", 0}});
   EXPECT_EQ(listview::draw(one, ascii()),
             "-- step 1 - 1 node --\n"
             "head            ptr\n"
@@ -78,36 +115,54 @@ TEST_F(Drawing, OneNodeAndANullNamedLink) {
             "new\n");
 }
 
+// A box is as wide as its fields: a wider name above it or mark below it
+// runs over the arrow, which grows to reach the next cell.
 TEST_F(Drawing, ALinkedNodeAndTheLinkItRewired) {
   ada.next = &bob;
-  const Snapshot before = shot(&ada, {{"head", at(&ada)}, {"end", at(&bob)}});
+  steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&bob)}});
   bob.next = &cy;
-  const Snapshot after = shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}}, &before);
+  const Snapshot after = steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}});
   EXPECT_EQ(listview::draw(after, ascii()),
             "-- step 2 - 3 nodes --\n"
             "head                            end (moved)\n"
             " v                               v\n"
-            "+-----+---+     +-----+---+     +----+----+\n"
-            "| ada | 7 | --> | bob | 9 | --> | cy | 3  | --> null\n"
-            "+-----+---+     +-----+---+     +----+----+\n"
+            "+-----+---+     +-----+---+     +----+---+\n"
+            "| ada | 7 | --> | bob | 9 | --> | cy | 3 | ---> null\n"
+            "+-----+---+     +-----+---+     +----+---+\n"
             "                relinked        new\n");
   EXPECT_EQ(listview::draw(after, Style{}),
             "── step 2 · 3 nodes ──\n"
             "head                            end (moved)\n"
             " ↓                               ↓\n"
-            "┌─────┬───┐     ┌─────┬───┐     ┌────┬────┐\n"
-            "│ ada │ 7 │ ──▶ │ bob │ 9 │ ──▶ │ cy │ 3  │ ──▶ null\n"
-            "└─────┴───┘     └─────┴───┘     └────┴────┘\n"
+            "┌─────┬───┐     ┌─────┬───┐     ┌────┬───┐\n"
+            "│ ada │ 7 │ ──▶ │ bob │ 9 │ ──▶ │ cy │ 3 │ ───▶ null\n"
+            "└─────┴───┘     └─────┴───┘     └────┴───┘\n"
             "                relinked        new\n");
 }
 
-TEST_F(Drawing, AReleasedNodeIsShownFromThePreviousCopy) {
+TEST_F(Drawing, BoxesAreNotWidenedByTheLinksAboveOrTheMarksBelow) {
+  ada.next = &bob;
+  steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&bob)}});
+  ada.next = nullptr;
+  const Snapshot after = steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&ada)}});
+  EXPECT_EQ(listview::draw(after, ascii()),
+            "-- step 2 - 1 node --\n"
+            "head, end (moved)\n"
+            " v\n"
+            "+-----+---+\n"
+            "| ada | 7 | --------> null\n"
+            "+-----+---+\n"
+            "relinked\n"
+            "released: [ bob | 9 ]\n");
+}
+
+TEST_F(Drawing, AReleasedNodeIsDrawnFromItsCopyNeverFromItsMemory) {
   ada.next = &bob;
   bob.next = &cy;
-  const Snapshot before = shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}});
+  steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}});
   ada.next = &cy;
   bob = Item{"gone", -1, nullptr};  // as if released: the drawing must not read it
-  const Snapshot after = shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}}, &before);
+  const Snapshot after = steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}});
   EXPECT_EQ(listview::draw(after, ascii()),
             "-- step 2 - 2 nodes --\n"
             "head            end\n"
@@ -129,10 +184,10 @@ TEST_F(Drawing, AReleasedNodeIsShownFromThePreviousCopy) {
 }
 
 TEST_F(Drawing, AnEditedNodeAndAnUnchangedStep) {
-  const Snapshot before = shot(&ada, {{"head", at(&ada)}});
-  const Snapshot same = shot(&ada, {{"head", at(&ada)}}, &before);
+  steps.shot(&ada, {{"head", at(&ada)}});
+  const Snapshot same = steps.shot(&ada, {{"head", at(&ada)}});
   ada.id = 8;
-  const Snapshot edited = shot(&ada, {{"head", at(&ada)}}, &same);
+  const Snapshot edited = steps.shot(&ada, {{"head", at(&ada)}});
   EXPECT_EQ(listview::draw(same, ascii()),
             "-- step 2 - 1 node --\n"
             "head\n"
@@ -152,12 +207,10 @@ TEST_F(Drawing, AnEditedNodeAndAnUnchangedStep) {
 
 TEST_F(Drawing, RowsWrapAtFortyColumns) {
   ada.next = &bob;
-  const Snapshot before = shot(&ada, {{"head", at(&ada)}, {"end", at(&bob)}});
+  steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&bob)}});
   bob.next = &cy;
-  const Snapshot after = shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}}, &before);
-  Style style = ascii();
-  style.width = 40;
-  EXPECT_EQ(listview::draw(after, style),
+  const Snapshot after = steps.shot(&ada, {{"head", at(&ada)}, {"end", at(&cy)}});
+  EXPECT_EQ(listview::draw(after, ascii(40)),
             "-- step 2 - 3 nodes --\n"
             "head\n"
             " v\n"
@@ -167,39 +220,52 @@ TEST_F(Drawing, RowsWrapAtFortyColumns) {
             "                relinked\n"
             "     end (moved)\n"
             "      v\n"
-            "     +----+----+\n"
-            " --> | cy | 3  | --> null\n"
-            "     +----+----+\n"
+            "     +----+---+\n"
+            " --> | cy | 3 | ---> null\n"
+            "     +----+---+\n"
             "     new\n");
 }
 
-// Columns a line takes on the screen: one per character.
-std::size_t columns(const std::string& line) {
-  std::size_t count = 0;
-  for (const char c : line) {
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+// Every line fits the width, whatever the width: the step's line and the
+// named links too, which are cut with the ellipsis.
+TEST_F(Drawing, EveryLineFitsTheWidth) {
+  ada.next = &bob;
+  bob.next = &cy;
+  steps.shot(&ada, {});
+  bob.next = nullptr;
+  const Snapshot snapshot = steps.shot(
+      &ada, {{"list->front", at(&ada)}, {"list->rear", at(&bob)}, {"conductor", at(&bob)}});
+  Snapshot captioned = snapshot;
+  captioned.caption = "conductor = conductor->next";
+  for (const Snapshot* shot : std::vector<const Snapshot*>{&snapshot, &captioned}) {
+    for (std::size_t width = 1; width <= 60; ++width) {
+      for (const bool utf8 : {false, true}) {
+        for (const bool colour : {false, true}) {
+          Style style = ascii(width);
+          style.utf8 = utf8;
+          style.colour = colour;
+          for (const std::string& line : linesOf(listview::draw(*shot, style))) {
+            EXPECT_LE(columns(line), width) << "width " << width << ": " << line;
+          }
+        }
+      }
+    }
   }
-  return count;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+  EXPECT_EQ(linesOf(listview::draw(captioned, ascii(40)))[0],
+            "-- step 2: conductor = c... - 2 nodes --");
+  EXPECT_NE(listview::draw(snapshot, ascii(24)).find("\n     list->rear, cond...\n"),
+            std::string::npos)
+      << listview::draw(snapshot, ascii(24));
 }
 
 TEST_F(Drawing, AFieldWiderThanTheScreenIsCutToFit) {
   const std::string word(60, 'w');
   Item wide{word.c_str(), 1, nullptr};
   for (const bool utf8 : {false, true}) {
-    Style style;
+    Steps fresh;
+    Style style = ascii(40);
     style.utf8 = utf8;
-    style.width = 40;
-    const std::string drawing = listview::draw(shot(&wide, {}), style);
+    const std::string drawing = listview::draw(fresh.shot(&wide, {}), style);
     for (const std::string& line : linesOf(drawing)) {
       EXPECT_LE(columns(line), 40U) << line;
     }
@@ -207,26 +273,40 @@ TEST_F(Drawing, AFieldWiderThanTheScreenIsCutToFit) {
   }
 }
 
-TEST_F(Drawing, AddressesAddTheNextCompartmentAndTheAddress) {
+TEST_F(Drawing, WideCharactersTakeTwoColumnsAndTheBoxLinesUp) {
+  Item wide{"漢字", 5, nullptr};
+  const std::string drawing = listview::draw(steps.shot(&wide, {}), Style{});
+  EXPECT_EQ(drawing,
+            "── step 1 · 1 node ──\n"
+            "┌──────┬───┐\n"
+            "│ 漢字 │ 5 │ ──▶ null\n"
+            "└──────┴───┘\n"
+            "new\n");
+  Style narrow;
+  narrow.width = 14;  // a box of 9 columns leaves the name one column, too few for 漢
+  for (const std::string& line : linesOf(listview::draw(steps.shot(&wide, {}), narrow))) {
+    EXPECT_LE(columns(line), 14U) << line;
+  }
+}
+
+TEST(DrawingAddresses, AddressesAddTheNextCompartmentAndTheAddress) {
   Snapshot snapshot;
   snapshot.step = 4;
-  snapshot.caption = "add";
+  snapshot.caption = "add()";
   snapshot.length = 2;
   snapshot.nodes = {{0x1000, 0x2000, 0, {{"ada"}, {"7"}}, {}},
                     {0x2000, 0, 1, {{"bob"}, {"9"}}, {}}};
-  snapshot.gapAt = 2;
   const std::string next = "next " + listview::pointerText(0x2000);
   const std::string null = "next " + listview::pointerText(0);
-  Style style = ascii();
+  Style style = ascii(200);
   style.detail = Detail::addresses;
-  style.width = 200;
   const std::string bar1(next.size() + 2, '-');
   const std::string bar2(null.size() + 2, '-');
   const std::string at1 = "at " + listview::pointerText(0x1000);
   const std::string at2 = "at " + listview::pointerText(0x2000);
-  const std::size_t width1 = 14 + next.size();  // the first cell, arrow excluded
+  const std::size_t width1 = 14 + next.size();  // the first box
   EXPECT_EQ(listview::draw(snapshot, style),
-            "-- step 4: add - 2 nodes --\n"
+            "-- step 4: add() - 2 nodes --\n"
             "+-----+---+" +
                 bar1 + "+     +-----+---+" + bar2 + "+\n" + "| ada | 7 | " + next +
                 " | --> | bob | 9 | " + null + " | --> null\n" + "+-----+---+" + bar1 +
@@ -234,16 +314,49 @@ TEST_F(Drawing, AddressesAddTheNextCompartmentAndTheAddress) {
                 std::string(width1 - at1.size() + 5, ' ') + at2 + "\n");
 }
 
-TEST(DrawingColour, MarksAreColouredAndStillWritten) {
-  Item ada{"ada", 7, nullptr};
+// What the step changed is coloured where there is colour, the words
+// staying: a new box green, a rewired link's arrow and an edited box
+// yellow, a released node red and struck out. Colour takes no column.
+TEST_F(Drawing, MarksAreColouredAndStillWritten) {
   Style style = ascii();
   style.colour = true;
-  EXPECT_EQ(listview::draw(shot(&ada, {}), style),
+  ada.next = &bob;
+  bob.next = &cy;
+  EXPECT_EQ(listview::draw(steps.shot(&cy, {}), style),
             "-- step 1 - 1 node --\n"
-            "\x1b[32m+-----+---+\x1b[0m\n"
-            "\x1b[32m| ada | 7 |\x1b[0m --> null\n"
-            "\x1b[32m+-----+---+\x1b[0m\n"
+            "\x1b[32m+----+---+\x1b[0m\n"
+            "\x1b[32m| cy | 3 |\x1b[0m --> null\n"
+            "\x1b[32m+----+---+\x1b[0m\n"
             "\x1b[32mnew\x1b[0m\n");
+  steps.shot(&ada, {});
+  ada.next = &cy;
+  ada.id = 8;
+  EXPECT_EQ(listview::draw(steps.shot(&ada, {}), style),
+            "-- step 3 - 2 nodes --\n"
+            "\x1b[33m+-----+---+\x1b[0m          +----+---+\n"
+            "\x1b[33m| ada | 8 |\x1b[0m\x1b[33m -------> \x1b[0m| cy | 3 | --> null\n"
+            "\x1b[33m+-----+---+\x1b[0m          +----+---+\n"
+            "\x1b[33mrelinked\x1b[0m, \x1b[33medited\x1b[0m\n"
+            "released: \x1b[31;9m[ bob | 9 ]\x1b[0m\n");
+}
+
+// nodecount's ten nodes, all released at once, fit one line of 120 columns
+// with colour as without.
+TEST(DrawingColour, ColourTakesNoColumnOfTheReleasedLine) {
+  std::vector<Item> items(10);
+  const std::vector<std::string> digits = {"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = Item{digits[i].c_str(), 0, i + 1 < items.size() ? &items[i + 1] : nullptr};
+  }
+  Steps steps;
+  steps.shot(items.data(), {});
+  const Snapshot released = steps.shot(nullptr, {});
+  Style style = ascii(120);
+  style.colour = true;
+  const std::vector<std::string> lines = linesOf(listview::draw(released, style));
+  ASSERT_EQ(lines.size(), 3U) << listview::draw(released, style);
+  EXPECT_EQ(columns(lines[2]), 9 + 10 * 10);
+  EXPECT_EQ(lines[2].find("released: \x1b[31;9m[ 9 | 0 ]\x1b[0m \x1b[31;9m[ 8 | 0 ]"), 0U);
 }
 
 TEST(DrawingFields, UnsetSlotsAndUnsafeBytes) {
@@ -251,7 +364,6 @@ TEST(DrawingFields, UnsetSlotsAndUnsafeBytes) {
   snapshot.step = 1;
   snapshot.length = 1;
   snapshot.nodes = {{0x1000, 0, 0, {{"x"}, {"", false}, {"\x1b[2J"}}, {}}};
-  snapshot.gapAt = 1;
   EXPECT_EQ(listview::draw(snapshot, ascii()),
             "-- step 1 - 1 node --\n"
             "+---+---+---------+\n"
@@ -260,25 +372,62 @@ TEST(DrawingFields, UnsetSlotsAndUnsafeBytes) {
   EXPECT_NE(listview::draw(snapshot, Style{}).find("│ x │ ░ │ \\x1B[2J │"), std::string::npos);
 }
 
-TEST(DisplayText, EscapesWhatATerminalWouldActOn) {
+// What a terminal would act on, or what hides or reorders text, is written
+// as \xNN; so is every byte that is not UTF-8 (or not ASCII, without it).
+TEST(SafeText, EscapesWhatATerminalWouldActOnAndMeasuresColumns) {
   struct Case {
     std::string bytes;
     bool utf8;
     std::string shown;
+    std::size_t columns;
   };
   const Case cases[] = {
-      {"plain text", false, "plain text"},
-      {"tab\there", true, "tab\\x09here"},
-      {"del\x7f", true, "del\\x7F"},
-      {"caf\xc3\xa9", true, "caf\xc3\xa9"},
-      {"caf\xc3\xa9", false, "caf\\xC3\\xA9"},
-      {"\xff", true, "\\xFF"},
-      {"\xc0\xaf", true, "\\xC0\\xAF"},           // an overlong form
-      {"\xed\xa0\x80", true, "\\xED\\xA0\\x80"},  // a surrogate
-      {"\xe2\x82", true, "\\xE2\\x82"},           // cut short
+      {"plain text", false, "plain text", 10},
+      {"tab\there", true, "tab\\x09here", 11},
+      {"del\x7f", true, "del\\x7F", 7},
+      {"caf\xc3\xa9", true, "caf\xc3\xa9", 4},
+      {"caf\xc3\xa9", false, "caf\\xC3\\xA9", 11},
+      {"\xff", true, "\\xFF", 4},
+      {"\xc0\xaf", true, "\\xC0\\xAF", 8},            // an overlong form
+      {"\xed\xa0\x80", true, "\\xED\\xA0\\x80", 12},  // a surrogate
+      {"\xe2\x82", true, "\\xE2\\x82", 8},            // cut short
+      {"a\xc2\x85z", true, "a\\xC2\\x85z", 10},       // C1: U+0085
+      {"\xc2\x9b"
+       "2J",
+       true, "\\xC2\\x9B2J", 10},  // C1: the one-byte CSI
+      {"ab\xe2\x80\xae"
+       "cd",
+       true, "ab\\xE2\\x80\\xAEcd", 16},  // U+202E: right-to-left override
+      {"\xe2\x81\xa6x\xe2\x81\xa9", true, "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9", 25},  // an isolate
+      {"\xef\xbf\xbe\xef\xbf\xbf", true, "\\xEF\\xBF\\xBE\\xEF\\xBF\\xBF", 24},    // U+FFFE, U+FFFF
+      {"\xe2\x80\x8b", true, "\\xE2\\x80\\x8B", 12},                      // a zero-width space
+      {"\xe6\xbc\xa2\xe5\xad\x97", true, "\xe6\xbc\xa2\xe5\xad\x97", 4},  // 漢字
+      {"\xf0\x9f\x98\x80!", true, "\xf0\x9f\x98\x80!", 3},                // an emoji
+      {"e\xcc\x81", true, "e\xcc\x81", 1},  // e and a combining acute accent
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(listview::displayText(c.bytes, c.utf8), c.shown) << c.bytes;
+    EXPECT_EQ(listview::safeText(c.bytes, c.utf8), c.shown) << c.bytes;
+    EXPECT_EQ(listview::safeColumns(c.bytes, c.utf8, 100), c.columns) << c.bytes;
+  }
+}
+
+TEST(SafeText, CutsOnACharacterOrAnEscapeAndMarksTheCut) {
+  const struct {
+    std::string bytes;
+    std::size_t columns;
+    std::string cut;
+  } cases[] = {
+      {"abcdef", 6, "abcdef"},
+      {"abcdef", 5, "abcd~"},
+      {"\xe6\xbc\xa2\xe5\xad\x97", 3, "\xe6\xbc\xa2~"},  // a wide character does not split
+      {"\xe6\xbc\xa2\xe5\xad\x97", 2, "~"},
+      {"a\x01"
+       "bc",
+       5, "a~"},        // nor does an escape
+      {"abc", 1, "a"},  // no room for the mark beside the text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(listview::safeText(c.bytes, true, c.columns, "~", 1).text, c.cut) << c.bytes;
   }
 }
 
@@ -286,52 +435,114 @@ TEST(DisplayText, EscapesWhatATerminalWouldActOn) {
 struct LongList {
   std::vector<Item> items;
   std::vector<std::string> names;
-  explicit LongList(std::size_t count) : items(count), names(count) {
+  // Named n0, n1... or, with `digits`, n000, n001...
+  explicit LongList(std::size_t count, std::size_t digits = 0) : items(count), names(count) {
     for (std::size_t i = 0; i < count; ++i) {
-      names[i] = "n" + std::to_string(i);
+      const std::string number = std::to_string(i);
+      names[i] =
+          "n" + std::string(digits > number.size() ? digits - number.size() : 0, '0') + number;
       items[i] =
           Item{names[i].c_str(), static_cast<int>(i), i + 1 < count ? &items[i + 1] : nullptr};
     }
   }
 };
 
+std::size_t boxesIn(const std::string& drawing, const std::string& start) {
+  std::size_t boxes = 0;
+  for (std::size_t found = drawing.find(start); found != std::string::npos;
+       found = drawing.find(start, found + 1)) {
+    ++boxes;
+  }
+  return boxes;
+}
+
 TEST(LongLists, AScreenfulShowsTheFirstAndLastNodesAndCountsTheRest) {
   const LongList list(10000);
+  Steps steps;
   const Snapshot snapshot =
-      shot(&list.items[0], {{"head", at(&list.items[0])}, {"mid", at(&list.items[5000])}});
+      steps.shot(&list.items[0], {{"head", at(&list.items[0])}, {"mid", at(&list.items[5000])}});
   EXPECT_EQ(snapshot.length, 10000U);
   EXPECT_EQ(snapshot.nodes.size(), 2 * listview::keptNodes);
-  EXPECT_EQ(snapshot.index.size(), 10000U);
-  Style style = ascii();
-  style.height = 24;
-  const std::string drawing = listview::draw(snapshot, style);
+  EXPECT_EQ(snapshot.linkedCount, 10000U);
+  const std::string drawing = listview::draw(snapshot, ascii());
   const std::vector<std::string> lines = linesOf(drawing);
   EXPECT_LE(lines.size(), 24U);
   EXPECT_EQ(lines[0], "-- step 1 - 10,000 nodes --");
-  std::size_t boxes = 0;
-  for (const std::string& line : lines) {
-    for (std::size_t at = line.find("| n"); at != std::string::npos;
-         at = line.find("| n", at + 1)) {
-      ++boxes;
-    }
-  }
+  const std::size_t boxes = boxesIn(drawing, "| n");
   EXPECT_NE(drawing.find("| n0 | 0 |"), std::string::npos);
   EXPECT_NE(drawing.find("| n9999 | 9999 | --> null"), std::string::npos);
-  const std::string more = "... " + std::to_string(10000 - boxes).insert(1, ",") + " more ...";
-  EXPECT_NE(drawing.find(more), std::string::npos) << drawing;
+  const std::string hidden = std::to_string(10000 - boxes).insert(1, ",");
+  EXPECT_NE(drawing.find("... " + hidden + " more, " + hidden + " new ..."), std::string::npos)
+      << drawing;
   EXPECT_NE(drawing.find("mid (node 5,001)"), std::string::npos) << drawing;
+}
+
+// The drawing takes every line of its height when the list needs them, and
+// shows the whole list when it fits exactly.
+TEST(LongLists, TheHeightIsFilledToItsLastLine) {
+  const LongList list(8);
+  Steps steps;
+  steps.shot(&list.items[0], {});
+  const Snapshot snapshot = steps.shot(&list.items[0], {});  // no marks: 4 lines a row
+  // Five boxes of 10 columns in a row of 70, three and null in the next:
+  // the step and two rows of three lines.
+  EXPECT_EQ(linesOf(listview::draw(snapshot, ascii(70, 7))).size(), 7U);
+  EXPECT_EQ(boxesIn(listview::draw(snapshot, ascii(70, 7)), "| n"), 8U);
+  const std::string shorter = listview::draw(snapshot, ascii(70, 6));
+  EXPECT_LE(linesOf(shorter).size(), 6U);
+  EXPECT_LT(boxesIn(shorter, "| n"), 8U);
+  EXPECT_NE(shorter.find("| n7 | 7 | --> null"), std::string::npos) << shorter;
+}
+
+TEST(LongLists, ANodeReleasedFromTheMiddleIsDrawn) {
+  LongList list(300, 3);
+  Steps steps;
+  steps.shot(&list.items[0], {});
+  list.items[149].next = &list.items[151];
+  const Snapshot after = steps.shot(&list.items[0], {});
+  EXPECT_EQ(after.length, 299U);
+  EXPECT_EQ(after.releasedCount, 1U);
+  EXPECT_EQ(after.rewiredCount, 1U);
+  const std::string drawing = listview::draw(after, ascii());
+  EXPECT_NE(drawing.find("\nreleased: [ n150 | 150 ]\n"), std::string::npos) << drawing;
+  // The gap is as wide as its text: the arrow after it is the shortest.
+  EXPECT_NE(drawing.find(" more, 1 relinked ... --> "), std::string::npos) << drawing;
+}
+
+TEST(LongLists, AWholeReleaseShowsBothEndsAndMarksTheGap) {
+  const LongList list(300, 3);
+  Steps steps;
+  steps.shot(&list.items[0], {});
+  const Snapshot released = steps.shot(nullptr, {});
+  EXPECT_EQ(released.releasedCount, 300U);
+  EXPECT_EQ(released.released.size(), 2 * listview::keptNodes);
+  for (const std::size_t height : {8U, 24U}) {
+    const std::string drawing = listview::draw(released, ascii(80, height));
+    const std::vector<std::string> lines = linesOf(drawing);
+    EXPECT_EQ(lines.size(), height) << drawing;
+    EXPECT_EQ(lines[1], "null");
+    EXPECT_EQ(lines[2].find("released: [ n000 | 0 ] [ n001 | 1 ]"), 0U) << drawing;
+    EXPECT_NE(lines.back().find("[ n299 | 299 ]"), std::string::npos) << drawing;
+    const std::size_t shown = boxesIn(drawing, "[ n");
+    EXPECT_NE(drawing.find(" ... " + std::to_string(300 - shown) + " more ..."), std::string::npos)
+        << drawing;
+  }
 }
 
 TEST(LongLists, ChangesAmongTheLeftOutNodesAreStillFound) {
   LongList list(1000);
-  const Snapshot before = shot(&list.items[0], {});
+  Steps steps;
+  steps.shot(&list.items[0], {});
   list.items[499].next = &list.items[501];  // unlinks a node whose fields were not copied
   list.items[997].next = &list.items[999];  // and one whose fields were
-  const Snapshot after = shot(&list.items[0], {}, &before);
+  const Snapshot after = steps.shot(&list.items[0], {});
   EXPECT_EQ(after.length, 998U);
-  EXPECT_EQ(after.releasedUncopied, 1U);
-  ASSERT_EQ(after.released.size(), 1U);
-  EXPECT_EQ(after.released[0].fields[0].text, "n998");
+  EXPECT_EQ(after.releasedCount, 2U);
+  ASSERT_EQ(after.released.size(), 2U);
+  EXPECT_EQ(after.released[0].fields[0].text, "n500");
+  EXPECT_EQ(after.released[1].fields[0].text, "n998");
+  EXPECT_EQ(after.linkedCount, 0U);
+  EXPECT_EQ(after.rewiredCount, 2U);
   for (const listview::Node& node : after.nodes) {
     EXPECT_FALSE(node.marks.linked || node.marks.changed) << node.position;
     EXPECT_EQ(node.marks.rewired, node.address == at(&list.items[997])) << node.position;
@@ -339,6 +550,18 @@ TEST(LongLists, ChangesAmongTheLeftOutNodesAreStillFound) {
   // This node now stands among the copied last ones; its address was seen
   // before, so it is not new.
   EXPECT_EQ(after.nodes[listview::keptNodes].address, at(&list.items[935]));
+}
+
+TEST(LongLists, AListInACycleIsFollowedOnceAndSaidToBeCut) {
+  Item second{"b", 2, nullptr};
+  Item first{"a", 1, &second};
+  second.next = &first;
+  Steps steps;
+  const Snapshot snapshot = steps.shot(&first, {});
+  EXPECT_TRUE(snapshot.cut);
+  EXPECT_EQ(snapshot.length, 2U);
+  EXPECT_NE(listview::draw(snapshot, ascii()).find("| b | 2 | --> ... not followed further\n"),
+            std::string::npos);
 }
 
 // Every step goes to every consumer switched on, numbered and marked

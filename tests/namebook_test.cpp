@@ -1,6 +1,7 @@
 // namebook: the name list in-process, and the name menu as a user meets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -187,6 +188,54 @@ TEST_F(NameListTest, EqualNameGoesInFrontAndIsFoundFirst) {
   EXPECT_EQ(found->id, 3);
   EXPECT_EQ(found, head->next);
   EXPECT_EQ(end->id, 2);
+}
+
+// Every list of up to five steps, each an add or an insertnode of one of
+// four names (two equal but for case), is built by the list and by a plain
+// model of the rule: an insertion goes before the first node, from head,
+// whose name is not smaller, and an add goes last. The same nodes come out
+// in the same order, and end is the last.
+TEST_F(NameListTest, InsertnodeBuildsTheListTheRuleSays) {
+  const std::vector<std::string> steps = {"+b", "+B", "<a", "<b", "<B", "<c"};
+  std::vector<std::size_t> choice(5, 0);
+  for (std::size_t length = 1; length <= choice.size(); ++length) {
+    std::fill(choice.begin(), choice.end(), 0);
+    for (;;) {
+      std::vector<const namenode*> model;
+      std::string sequence;
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::string& step = steps[choice[i]];
+        sequence += step + " ";
+        namenode* ptr = initnode(step.c_str() + 1, static_cast<int>(i));
+        ASSERT_NE(ptr, nullptr);
+        if (step[0] == '+') {
+          add(ptr);
+          model.push_back(ptr);
+        } else {
+          insertnode(ptr);
+          auto place = model.begin();
+          while (place != model.end() && std::strcmp((*place)->name, ptr->name) < 0) {
+            ++place;
+          }
+          model.insert(place, ptr);
+        }
+      }
+      std::vector<const namenode*> built;
+      for (const namenode* ptr = head; ptr != nullptr; ptr = ptr->next) {
+        built.push_back(ptr);
+      }
+      ASSERT_EQ(built, model) << sequence;
+      ASSERT_EQ(end, model.back()) << sequence;
+      deletelist(head);
+      std::size_t digit = 0;
+      while (digit < length && ++choice[digit] == steps.size()) {
+        choice[digit++] = 0;
+      }
+      if (digit == length) {
+        break;
+      }
+    }
+  }
 }
 
 struct SearchCase {

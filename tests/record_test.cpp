@@ -34,6 +34,7 @@
 #include "page.h"
 #include "recorded_page.h"
 #include "svg.h"
+#include "utf8.h"
 #include "view.h"
 
 namespace {
@@ -265,7 +266,7 @@ TEST(RecordSvg, ReleasedNodeIsDrawnStruckBesideTheList) {
   ASSERT_EQ(released.size(), 1U);
   EXPECT_EQ(texts(*released[0]), (std::vector<std::string>{"Bea", "2"}));
   EXPECT_EQ(all(*released[0], "path", "strike").size(), 1U);
-  EXPECT_EQ(all(svg, "text", "released").at(0)->text, "released");
+  EXPECT_EQ(all(svg, "text", "released").at(0)->text, "released:");
 }
 
 TEST(RecordSvg, AddressesAreWrittenAsPercentPWritesThem) {
@@ -292,14 +293,44 @@ TEST(RecordSvg, LongListShowsBothEndsAndCountsTheRest) {
   s.links = {{"curr", 0x9000 + 9999, 9999, false}, {"mid", 0x1000 + 100, 100, false}};
   const Element svg = parseSvg(svgOf(s));
   const auto nodes = all(svg, "g", "node");
-  ASSERT_EQ(nodes.size(), 2 * listview::svgEndNodes);
+  ASSERT_GE(nodes.size(), 2U);
+  ASSERT_LT(nodes.size(), 128U);
   EXPECT_EQ(texts(*nodes.front())[0], "0");
-  EXPECT_EQ(texts(*nodes[listview::svgEndNodes - 1])[0], "7");
-  EXPECT_EQ(texts(*nodes[listview::svgEndNodes])[0], "9992");
   EXPECT_EQ(texts(*nodes.back())[0], "9999");
   ASSERT_EQ(all(svg, "g", "gap").size(), 1U);
-  EXPECT_EQ(all(svg, "g", "gap")[0]->text, "\u2026 9,984 more \u2026");
-  EXPECT_EQ(all(svg, "g", "link").size(), 2U);
+  std::string hidden = std::to_string(10000 - nodes.size());
+  hidden.insert(1, ",");
+  EXPECT_EQ(all(svg, "g", "gap")[0]->text, "\u2026 " + hidden + " more \u2026");
+  const auto links = all(svg, "g", "link");
+  ASSERT_EQ(links.size(), 2U);
+  EXPECT_EQ(links[0]->attributes.at("data-name"), "mid");  // above the gap, which comes first
+  EXPECT_EQ(links[0]->text, "mid (node 101)");
+  EXPECT_EQ(links[1]->text, "curr");
+}
+
+// The page draws the layout the terminal draws: the same compartments (no
+// more, no fewer), named links side by side above the node they share, and
+// lines of the same columns.
+TEST(RecordSvg, ThePageShowsTheTerminalsBoxes) {
+  Snapshot s;
+  s.length = 1;
+  s.nodes = {node(0x1000, 0, 0, {"Al", "1"})};
+  s.links = {{"head", 0x1000, 0, false}, {"end", 0x1000, 0, true}};
+  const Element svg = parseSvg(svgOf(s));
+  const auto nodes = all(svg, "g", "node");
+  ASSERT_EQ(nodes.size(), 1U);
+  EXPECT_EQ(texts(*nodes[0]), (std::vector<std::string>{"Al", "1"}));
+  EXPECT_EQ(all(*nodes[0], "path", "divider").size(), 1U);  // two compartments
+  EXPECT_TRUE(all(svg, "circle").empty());
+  const auto links = all(svg, "g", "link");
+  ASSERT_EQ(links.size(), 2U);
+  const auto head = all(*links[0], "text");
+  const auto end = all(*links[1], "text");
+  ASSERT_EQ(head.size(), 1U);
+  ASSERT_EQ(end.size(), 1U);
+  EXPECT_EQ(head[0]->attributes.at("y"), end[0]->attributes.at("y"));  // one line, as "head, end"
+  // "head, " takes six columns of ten units.
+  EXPECT_EQ(std::stoi(end[0]->attributes.at("x")) - std::stoi(head[0]->attributes.at("x")), 60);
 }
 
 TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
@@ -312,10 +343,32 @@ TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
   const auto fields = all(*all(svg, "g", "node")[0], "text");
   ASSERT_EQ(fields.size(), 2U);
   EXPECT_TRUE(fields[1]->hasClass("unset"));
-  EXPECT_EQ(fields[1]->text, "(unset)");
+  EXPECT_EQ(fields[1]->text, "\u2591");  // as the terminal draws it
 }
 
-// Hostile texts come out as the same text, never as markup.
+// Whether every character of `xml` may stand in an XML 1.0 document, and
+// none is one that a view shows escaped (C1 controls, bidirectional
+// controls, noncharacters).
+bool onlyShownCharacters(const std::string& xml) {
+  for (std::size_t i = 0; i < xml.size();) {
+    const console::utf8::Character c = console::utf8::decode(std::string_view(xml).substr(i));
+    if (c.length == 0) {
+      return false;
+    }
+    const char32_t u = c.codePoint;
+    const bool allowed =
+        u == 0x9 || u == 0xA || (u >= 0x20 && u < 0x7F) || (u > 0x9F && u < 0xFFFE);
+    const bool bidi = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    if (!allowed || bidi) {
+      return false;
+    }
+    i += c.length;
+  }
+  return true;
+}
+
+// Hostile texts come out as the same text, never as markup; what a view
+// does not show as itself is written as \xNN, as on the terminal.
 TEST(RecordEscaping, HostileTextsStayText) {
   struct Case {
     std::string raw;
@@ -325,27 +378,57 @@ TEST(RecordEscaping, HostileTextsStayText) {
       {"a&b\"c'd>", "a&b\"c'd>"},
       {"</text></g><g class=\"node\">", "</text></g><g class=\"node\">"},
       {"caf\xC3\xA9 \xE2\x86\x92", "caf\xC3\xA9 \xE2\x86\x92"},  // UTF-8 kept
-      {"bad\xFF\xC3(", "bad\xEF\xBF\xBD\xEF\xBF\xBD("},          // invalid bytes: U+FFFD
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // no surrogates
+      {"bad\xFF\xC3(", "bad\\xFF\\xC3("},                        // bytes that are not UTF-8
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                       // no surrogates
       {"bell\x07"
        "esc\x1b[31m",
-       "bell\xE2\x90\x87"
-       "esc\xE2\x90\x9B[31m"},  // control pictures
+       "bell\\x07esc\\x1B[31m"},                  // controls
+      {"del\x7F\xC2\x85", "del\\x7F\\xC2\\x85"},  // DEL and a C1 control
+      {"ab\xE2\x80\xAE"
+       "cd\xE2\x81\xA6",
+       "ab\\xE2\\x80\\xAEcd\\xE2\\x81\\xA6"},                          // bidi
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", "\\xEF\\xBF\\xBE\\xEF\\xBF\\xBF"},  // not allowed in XML
   };
   for (const Case& c : cases) {
     Snapshot s;
     s.length = 1;
     s.nodes = {node(0x1000, 0, 0, {c.raw})};
-    s.gapAt = 1;
     s.links = {{c.raw, 0x1000, 0, false}};
     const std::string xml = svgOf(s);
     EXPECT_EQ(xml.find("<script"), std::string::npos) << xml;
+    EXPECT_TRUE(onlyShownCharacters(xml)) << xml;
     const Element svg = parseSvg(xml);
     const auto nodes = all(svg, "g", "node");
     ASSERT_EQ(nodes.size(), 1U) << xml;
     EXPECT_EQ(texts(*nodes[0]), std::vector<std::string>{c.shown});
     ASSERT_EQ(all(svg, "g", "link").size(), 1U);
     EXPECT_EQ(all(svg, "g", "link")[0]->attributes.at("data-name"), c.shown);
+  }
+}
+
+// The dialogue on the page: what was typed and written stays text; a
+// control shows as its picture, and what a view does not show as itself
+// as \xNN.
+TEST(RecordEscaping, TheDialogueShowsControlsAsPicturesAndTheRestEscaped) {
+  const struct {
+    std::string raw;
+    std::string html;
+  } cases[] = {
+      {"a<b>&\"'", "a&lt;b&gt;&amp;&quot;&#39;"},
+      {"tab\tand\nline", "tab\tand\nline"},
+      {"bell\x07\x1b[2J\r", "bell\xE2\x90\x87\xE2\x90\x9B[2J\xE2\x90\x8D"},
+      {"del\x7F", "del\xE2\x90\xA1"},
+      {"c1\xC2\x9B", "c1\\xC2\\x9B"},
+      {"rlo\xE2\x80\xAEiso\xE2\x81\xA8", "rlo\\xE2\\x80\\xAEiso\\xE2\\x81\\xA8"},
+      {"\xEF\xBF\xBF\xFF", "\\xEF\\xBF\\xBF\\xFF"},
+      {"caf\xC3\xA9 \xE6\xBC\xA2", "caf\xC3\xA9 \xE6\xBC\xA2"},
+  };
+  for (const auto& c : cases) {
+    Buffer out;
+    listview::appendEscaped(out, c.raw.data(), c.raw.size());
+    EXPECT_EQ(toString(out), c.html) << c.raw;
+    EXPECT_TRUE(onlyShownCharacters(toString(out))) << c.raw;
+    listview::release(out);
   }
 }
 
@@ -603,6 +686,18 @@ TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
     EXPECT_GT(drawn, 1U);
     EXPECT_EQ(recorded.steps, drawn);
     EXPECT_EQ(recorded.svgs, drawn);
+    // Each step has the same name on the page as on the terminal.
+    const std::regex terminalName(" step [0-9]+: (.*) (?:-|\xC2\xB7) [0-9,]+ nodes? ");
+    std::vector<std::string> names;
+    for (auto match =
+             std::sregex_iterator(recordedRun.tty.begin(), recordedRun.tty.end(), terminalName);
+         match != std::sregex_iterator(); ++match) {
+      names.push_back("Step " + std::to_string(names.size() + 1) + ": " + (*match)[1].str());
+    }
+    ASSERT_EQ(names.size(), recorded.captions.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(recorded.captions[i].rfind(names[i] + " (", 0), 0U) << recorded.captions[i];
+    }
   }
 }
 

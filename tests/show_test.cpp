@@ -64,12 +64,14 @@ struct Case {
   std::string step;  // one step's drawing, as the terminal must show it
 };
 
+// Each step is named by the code that made it: the list operation called,
+// with its parentheses, or in a walkthrough the statement.
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {{.program = "staffroll",
         .input = "2\n7 Ada B Cole 30 99.99\n1\n2\n3 Bo C Dee 20 10\n0\n1\n7\n0\n",
         .keys = "a"},
-       "-- step 2: insertFront - 2 nodes --\n"
+       "-- step 2: insertFront() - 2 nodes --\n"
        "list->front (moved)      list->rear\n"
        " v                        v\n"
        "+---+----+---+-----+     +---+-----+---+------+\n"
@@ -77,16 +79,16 @@ const std::vector<Case>& cases() {
        "+---+----+---+-----+     +---+-----+---+------+\n"
        "new\n"
        "\n"
-       "-- step 3: deleteNode - 1 node --\n"
+       "-- step 3: deleteNode() - 1 node --\n"
        "list->front, list->rear (moved)\n"
        " v\n"
-       "+---+----+---+----------------+\n"
-       "| 3 | Bo | C | Dee            | --> null\n"
-       "+---+----+---+----------------+\n"
+       "+---+----+---+-----+\n"
+       "| 3 | Bo | C | Dee | -------------> null\n"
+       "+---+----+---+-----+\n"
        "relinked\n"
        "released: [ 7 | Ada | B | Cole ]\n"},
       {{.program = "studentbook", .input = "1\n2\n7 abc 2\n1\n1\n8 xy 3\n5\n", .keys = "abc"},
-       "-- step 2: InsFront - 2 nodes --\n"
+       "-- step 2: InsFront() - 2 nodes --\n"
        "Start (moved)\n"
        " v\n"
        "+---+----+---+     +---+-----+---+\n"
@@ -94,16 +96,16 @@ const std::vector<Case>& cases() {
        "+---+----+---+     +---+-----+---+\n"
        "new\n"},
       {{.program = "namebook", .input = "1\nbob\n7\n5\nAl\n9\n2\nbob\n0\n"},
-       "-- step 3: deletenode - 1 node --\n"
+       "-- step 3: deletenode() - 1 node --\n"
        "head, end (moved)\n"
        " v\n"
-       "+----+----------+\n"
-       "| Al | 9        | --> null\n"
-       "+----+----------+\n"
+       "+----+---+\n"
+       "| Al | 9 | ---------> null\n"
+       "+----+---+\n"
        "relinked\n"
        "released: [ bob | 7 ]\n"},
       {{.program = "staffcards", .input = "7\nAda Cole\nCook\n", .keys = "15"},
-       "-- step 1: insert - 1 node --\n"
+       "-- step 1: insert() - 1 node --\n"
        "head\n"
        " v\n"
        "+---+----------+------+\n"
@@ -111,45 +113,45 @@ const std::vector<Case>& cases() {
        "+---+----------+------+\n"
        "new\n"},
       {{.program = "tracechain", .releasesEverything = false},
-       "-- step 15: delete_from_list - 6 nodes --\n"
+       "-- step 15: delete_from_list() - 6 nodes --\n"
        "head                                              curr (moved)\n"
        " v                                                 v\n"
-       "+---+     +---+     +---+     +---+     +---+     +----------+\n"
-       "| 2 | --> | 3 | --> | 4 | --> | 6 | --> | 7 | --> | 8        | --> null\n"
-       "+---+     +---+     +---+     +---+     +---+     +----------+\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+\n"
+       "| 2 | --> | 3 | --> | 4 | --> | 6 | --> | 7 | --> | 8 | ---------> null\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+\n"
        "                                                  relinked\n"
        "released: [ 9 ]\n"},
       {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
-       "-- step 2: push - 2 nodes --\n"
+       "-- step 2: create() - 2 nodes --\n"
        "list (moved)\n"
        " v\n"
-       "+----------+     +---+\n"
-       "| 2        | --> | 1 | --> null\n"
-       "+----------+     +---+\n"
+       "+---+            +---+\n"
+       "| 2 | ---------> | 1 | --> null\n"
+       "+---+            +---+\n"
        "new\n"
        "\n"
-       "-- step 3: push - 3 nodes --\n"
+       "-- step 3: create() - 3 nodes --\n"
        "list (moved)\n"
        " v\n"
-       "+----------+     +---+     +---+\n"
-       "| 1        | --> | 2 | --> | 1 | --> null\n"
-       "+----------+     +---+     +---+\n"
+       "+---+            +---+     +---+\n"
+       "| 1 | ---------> | 2 | --> | 1 | --> null\n"
+       "+---+            +---+     +---+\n"
        "new\n"
        "\n"
-       "-- step 4: palin_check - 3 nodes --\n"
+       "-- step 4: palin_check() - 3 nodes --\n"
        "list\n"
        " v\n"
        "+---+     +---+     +---+\n"
        "| 1 | --> | 2 | --> | 1 | --> null\n"
        "+---+     +---+     +---+\n"
        "\n"
-       "-- step 5: release - 0 nodes --\n"
+       "-- step 5: release() - 0 nodes --\n"
        "list (moved)\n"
        " v\n"
        "null\n"
        "released: [ 1 ] [ 2 ] [ 1 ]\n"},
       {{.program = "nodecount"},
-       "-- step 1: generate - 10 nodes --\n"
+       "-- step 1: generate() - 10 nodes --\n"
        "list\n"
        " v\n"
        "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
@@ -164,20 +166,20 @@ const std::vector<Case>& cases() {
        "-- step 2: conductor = conductor->next - 2 nodes --\n"
        "root         conductor\n"
        " v            v\n"
-       "+------+     +-------+\n"
-       "| 12   | --> | 0     | --> null\n"
-       "+------+     +-------+\n"
+       "+----+       +---+\n"
+       "| 12 | ----> | 0 | ------> null\n"
+       "+----+       +---+\n"
        "relinked     new\n"},
       {{.program = "lettertrio"},
-       "-- step 3: third - 3 nodes --\n"
+       "-- step 3: second->next = third - 3 nodes --\n"
        "first     second       third\n"
        " v         v            v\n"
-       "+---+     +------+     +---+\n"
-       "| x | --> | y    | --> | z | --> null\n"
-       "+---+     +------+     +---+\n"
+       "+---+     +---+        +---+\n"
+       "| x | --> | y | -----> | z | --> null\n"
+       "+---+     +---+        +---+\n"
        "          relinked     new\n"},
       {{.program = "letterslots"},
-       "-- step 3: third - 3 nodes --\n"
+       "-- step 3: second->next = third - 3 nodes --\n"
        "first             second            third\n"
        " v                 v                 v\n"
        "+---+---+---+     +---+---+---+     +---+---+---+\n"
@@ -185,7 +187,7 @@ const std::vector<Case>& cases() {
        "+---+---+---+     +---+---+---+     +---+---+---+\n"
        "                  relinked          new\n"},
       {{.program = "wordpair", .input = "hello\nworld\n"},
-       "-- step 3: second word - 2 nodes --\n"
+       "-- step 3: readWord(second->word) - 2 nodes --\n"
        "first         second\n"
        " v             v\n"
        "+-------+     +-------+\n"

@@ -36,12 +36,12 @@ int main(int argc, char** argv) {
   print_list();
   for (val = 5; val < 10; ++val) {
     add_to_list(val, true);
-    show_list("add_to_list");
+    show_list("add_to_list()");
   }
   print_list();
   for (val = 4; val > 0; --val) {
     add_to_list(val, false);
-    show_list("add_to_list");
+    show_list("add_to_list()");
   }
   print_list();
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("\n Search passed [val = %d]\n", ptr->val);
     }
-    show_list("search_in_list");
+    show_list("search_in_list()");
     print_list();
 
     ret = delete_from_list(val);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("\n delete [val = %d]  passed \n", val);
     }
-    show_list("delete_from_list");
+    show_list("delete_from_list()");
     print_list();
   }
   // The six nodes left stay in the list until the process ends.

@@ -1,0 +1,822 @@
+// Laying a snapshot out: each candidate box is measured once, when a count
+// of shown nodes first needs it (each released item once); how many are
+// shown is found by counting, from widths alone, the lines a count would
+// take; the chosen cells are placed last.
+#include "layout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "text.h"
+
+namespace listview {
+namespace {
+
+constexpr Glyphs kUnicode{"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▶", "↓", "…", "░", "──", "·", 1};
+constexpr Glyphs kAscii{"-", "|", "+", "+", "+", "+", "+", "+", ">", "v", "...", "?", "--", "-", 3};
+
+// The space a drawing has, and what follows from it.
+struct Space {
+  const Geometry& geometry;
+  const Glyphs& glyphs;
+  std::size_t cell;  // the widest a cell may be: room for the arrow before it
+  std::size_t item;  // the widest a released item may be: room for "released: "
+};
+
+constexpr std::size_t kReleasedIndent = 9;  // "released:"
+
+std::string withCommas(std::size_t count) {
+  const std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string nodesText(std::size_t count) {
+  return withCommas(count) + (count == 1 ? " node" : " nodes");
+}
+
+// `bytes` in its safe form, cut to `columns` with the ellipsis.
+Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
+           Tone tone = Tone::plain) {
+  SafeText safe = safeText(bytes, space.geometry.utf8, columns, space.glyphs.ellipsis,
+                           space.glyphs.ellipsisColumns);
+  return Placed{std::move(safe.text), 0, safe.columns, tone};
+}
+
+// A box's compartments (or a released item's): the fields, and next with
+// addresses, each cut so that the whole fits `limit` columns; the widest
+// give way first. Returns the box's width.
+std::size_t fitCompartments(const Node& node, const Space& space, std::size_t limit,
+                            std::vector<Compartment>& out) {
+  const bool utf8 = space.geometry.utf8;
+  const std::size_t count =
+      node.fields.size() + (space.geometry.detail == Detail::addresses ? 1 : 0);
+  std::vector<std::string_view> raws;
+  std::vector<FieldKind> kinds;
+  raws.reserve(count);
+  kinds.reserve(count);
+  for (const Field& field : node.fields) {
+    raws.emplace_back(field.set ? std::string_view(field.text) : space.glyphs.unset);
+    kinds.push_back(field.set ? FieldKind::field : FieldKind::unset);
+  }
+  std::string next;
+  if (space.geometry.detail == Detail::addresses) {
+    next = "next ";
+    next += pointerText(node.next);
+    raws.emplace_back(next);
+    kinds.push_back(FieldKind::next);
+  }
+  if (raws.empty()) {
+    raws.emplace_back();
+    kinds.push_back(FieldKind::field);
+  }
+  std::vector<std::size_t> natural;
+  natural.reserve(raws.size());
+  std::size_t widest = 0;
+  for (const std::string_view raw : raws) {
+    natural.push_back(safeColumns(raw, utf8, limit));
+    widest = std::max(widest, natural.back());
+  }
+  // Each compartment takes its text and three columns (a blank either side
+  // and the line after it); the box one more for its left line.
+  const std::size_t frame = 1 + 3 * raws.size();
+  const std::size_t budget = limit > frame ? limit - frame : 0;
+  auto total = [&natural](std::size_t cap) {
+    std::size_t sum = 0;
+    for (std::size_t width : natural) {
+      sum += std::min(width, cap);
+    }
+    return sum;
+  };
+  std::size_t cap = widest;
+  if (total(cap) > budget) {
+    std::size_t low = 1;  // a compartment keeps a column when it can
+    std::size_t high = widest;
+    while (low < high) {
+      const std::size_t middle = (low + high + 1) / 2;
+      if (total(middle) <= budget) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    cap = low;
+  }
+  std::size_t spare = budget > total(cap) ? budget - total(cap) : 0;
+  std::size_t column = 2;
+  for (std::size_t i = 0; i < raws.size(); ++i) {
+    std::size_t width = std::min(natural[i], cap);
+    if (natural[i] > cap && spare > 0) {
+      ++width;
+      --spare;
+    }
+    // A text that fits whole is made safe in one pass; one that does not is
+    // cut.
+    Compartment compartment{natural[i] <= width
+                                ? Placed{safeText(raws[i], utf8), 0, natural[i], Tone::plain}
+                                : cut(raws[i], space, width),
+                            kinds[i]};
+    compartment.text.column = column;
+    column += compartment.text.columns + 3;
+    out.push_back(std::move(compartment));
+  }
+  return column - 1;  // the left line, and each compartment's text and three columns
+}
+
+// A candidate node, measured once.
+struct Measured {
+  const Node* node = nullptr;
+  std::vector<Compartment> compartments;
+  std::size_t box = 0;
+  std::vector<Placed> marks;
+  std::size_t marksColumns = 0;
+  Placed address;
+};
+
+Measured measureNode(const Node& node, const Space& space) {
+  Measured measured;
+  measured.node = &node;
+  measured.box = fitCompartments(node, space, space.cell, measured.compartments);
+  const auto addMark = [&](bool on, std::string_view word, Tone tone) {
+    if (!on) {
+      return;
+    }
+    const std::size_t separator = measured.marks.empty() ? 0 : 2;
+    const std::size_t used = measured.marksColumns + separator;
+    Placed mark = cut(word, space, space.cell > used ? space.cell - used : 0, tone);
+    mark.column = used;
+    measured.marksColumns = used + mark.columns;
+    measured.marks.push_back(std::move(mark));
+  };
+  addMark(node.marks.linked, "new", Tone::linked);
+  addMark(node.marks.rewired, "relinked", Tone::rewired);
+  addMark(node.marks.changed, "edited", Tone::changed);
+  if (space.geometry.detail == Detail::addresses) {
+    measured.address = cut(std::string("at ") + pointerText(node.address), space, space.cell);
+  }
+  return measured;
+}
+
+// Which nodes of a run (the list, or the released ones) a choice shows:
+// the first `front` and the last `back` of the copied ones.
+struct Choice {
+  std::size_t front = 0;
+  std::size_t back = 0;
+  std::size_t hidden = 0;  // the nodes between them, left out
+};
+
+// Shows `shown` of the `copied` nodes of a run of `length`, whose copies
+// have a gap at `gapAt` when some were not copied: as many of each end,
+// the front taking the odd one.
+Choice choose(std::size_t shown, std::size_t copied, std::size_t gapAt, std::size_t length) {
+  const bool gap = length > copied;
+  const std::size_t frontRoom = gap ? std::min(gapAt, copied) : copied;
+  const std::size_t backRoom = gap ? copied - frontRoom : copied;
+  Choice choice;
+  choice.front = std::min((shown + 1) / 2, frontRoom);
+  choice.back = std::min(shown - choice.front, backRoom);
+  choice.front = std::min(shown - choice.back, frontRoom);
+  choice.hidden = length - choice.front - choice.back;
+  return choice;
+}
+
+// The copies worth measuring when no drawing can show more than `most` of
+// a run: the first `front` and the last `back`, all of them when they are
+// few enough.
+struct Reach {
+  std::size_t front = 0;
+  std::size_t back = 0;
+};
+
+Reach reachOf(std::size_t most, std::size_t copied, std::size_t gapAt, std::size_t length) {
+  if (copied <= most) {
+    const std::size_t front = length > copied ? std::min(gapAt, copied) : copied;
+    return {front, copied - front};
+  }
+  const Choice widest = choose(most, copied, gapAt, length);
+  return {widest.front, widest.back};
+}
+
+// The largest count from `fewest` to `most` whose lines fit `budget`,
+// counting lines with `lines`, which grow with the count; `fewest` when
+// none fits. The counts tried double until one does not fit, and the
+// answer is then found between the last two: so a short screen never asks
+// for the measures of more boxes than twice what it shows.
+template <typename Lines>
+std::size_t largestFitting(std::size_t fewest, std::size_t most, std::size_t budget,
+                           const Lines& lines) {
+  if (most <= fewest || lines(fewest) > budget) {
+    return std::min(fewest, most);
+  }
+  std::size_t fits = fewest;  // known to fit
+  std::size_t fails = 0;      // known not to fit, once set
+  for (std::size_t next = std::max<std::size_t>(2 * fewest, fewest + 1);; next *= 2) {
+    next = std::min(next, most);
+    if (lines(next) <= budget) {
+      fits = next;
+      if (next == most) {
+        return most;
+      }
+    } else {
+      fails = next;
+      break;
+    }
+  }
+  while (fails - fits > 1) {
+    const std::size_t middle = fits + (fails - fits) / 2;
+    if (lines(middle) <= budget) {
+      fits = middle;
+    } else {
+      fails = middle;
+    }
+  }
+  return fits;
+}
+
+// The lines of the list's rows for a choice, and the places of its cells.
+// One pass over the widths serves both the counting and the placing.
+class ListPlan {
+ public:
+  // `candidates` are the first `gapAt` copied nodes and the last ones; the
+  // nodes between them are left out by any drawing. Each is measured when
+  // a choice first needs it.
+  ListPlan(const Snapshot& snapshot, std::vector<const Node*> candidates, std::size_t gapAt,
+           const Space& space)
+      : snapshot_(snapshot),
+        candidates_(std::move(candidates)),
+        measured_(candidates_.size()),
+        gapAt_(gapAt),
+        space_(space) {
+    for (const NamedLink& link : snapshot.links) {
+      nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
+    }
+  }
+
+  std::size_t candidates() const { return candidates_.size(); }
+
+  Choice choice(std::size_t shown) const {
+    return choose(shown, candidates_.size(), gapAt_, snapshot_.length);
+  }
+
+  // The lines the rows of a choice take.
+  std::size_t lines(std::size_t shown) const {
+    const Choice picked = choice(shown);
+    std::vector<Shape> shapes = shapesOf(picked);
+    return wrap(shapes, nullptr);
+  }
+
+  // The rows of a choice, their cells made and placed from line `first`.
+  std::vector<Row> rows(std::size_t shown, std::size_t first) const;
+
+ private:
+  // What the wrapping needs of a cell.
+  struct Shape {
+    std::size_t columns = 0;
+    std::size_t box = 0;  // a node's box; 0 for the gap and the end
+    bool labels = false;
+    bool marks = false;
+  };
+
+  // Where the links go for a choice: the cell each stands above, or none.
+  enum : std::size_t { kOutside = static_cast<std::size_t>(-1) };
+
+  std::size_t cellOfLink(const NamedLink& link, const Choice& choice) const {
+    const std::size_t gapCell = choice.hidden > 0 ? choice.front : kOutside;
+    const std::size_t endCell = choice.front + choice.back + (choice.hidden > 0 ? 1 : 0);
+    if (link.target == 0) {
+      return endCell;
+    }
+    if (link.position == noPosition) {
+      return kOutside;
+    }
+    if (link.position < choice.front) {
+      return link.position;
+    }
+    if (link.position + choice.back >= snapshot_.length) {
+      return endCell - (snapshot_.length - link.position);
+    }
+    return gapCell;
+  }
+
+  // A label's text before it is cut: the name, then what it says more.
+  std::size_t labelColumns(std::size_t link, bool inGap) const {
+    const NamedLink& named = snapshot_.links[link];
+    std::size_t columns = nameColumns_[link] + (named.moved ? 8 : 0);
+    if (inGap) {
+      columns += 8 + withCommas(named.position + 1).size();  // " (node N)"
+    }
+    return columns;
+  }
+
+  // What the gap stands for: the nodes left out, and how many of them the
+  // step linked and rewired.
+  struct Left {
+    std::size_t hidden = 0;
+    std::size_t linked = 0;
+    std::size_t rewired = 0;
+  };
+
+  Left leftOut(const Choice& choice) const {
+    Left left{choice.hidden, snapshot_.linkedCount, snapshot_.rewiredCount};
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      if (i < choice.front || i >= candidates_.size() - choice.back) {
+        left.linked -= std::min<std::size_t>(left.linked, candidates_[i]->marks.linked ? 1 : 0);
+        left.rewired -= std::min<std::size_t>(left.rewired, candidates_[i]->marks.rewired ? 1 : 0);
+      }
+    }
+    return left;
+  }
+
+  // "… 9,990 more, 1 new, 1 relinked …"
+  std::string gapText(const Choice& choice) const {
+    const Left left = leftOut(choice);
+    std::string text(space_.glyphs.ellipsis);
+    text += " ";
+    text += withCommas(left.hidden);
+    text += " more";
+    if (left.linked > 0) {
+      text += ", ";
+      text += withCommas(left.linked);
+      text += " new";
+    }
+    if (left.rewired > 0) {
+      text += ", ";
+      text += withCommas(left.rewired);
+      text += " relinked";
+    }
+    text += " ";
+    text += space_.glyphs.ellipsis;
+    return text;
+  }
+
+  // The columns of gapText, counted without writing it.
+  std::size_t gapColumns(const Choice& choice) const {
+    const Left left = leftOut(choice);
+    const auto digits = [](std::size_t count) { return withCommas(count).size(); };
+    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + digits(left.hidden);
+    columns += left.linked > 0 ? 6 + digits(left.linked) : 0;
+    columns += left.rewired > 0 ? 11 + digits(left.rewired) : 0;
+    return std::min(columns, space_.cell);
+  }
+
+  std::string endText() const {
+    return snapshot_.cut ? std::string(space_.glyphs.ellipsis) + " not followed further" : "null";
+  }
+
+  std::vector<Shape> shapesOf(const Choice& choice) const {
+    std::vector<Shape> shapes;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+      if (i == choice.front && choice.hidden > 0) {
+        shapes.push_back({gapColumns(choice), 0, false, false});
+      }
+      if (i < choice.front || i >= candidates_.size() - choice.back) {
+        const Measured& node = measured(i);
+        shapes.push_back({std::max(node.marksColumns, node.address.columns), node.box, false,
+                          !node.marks.empty()});
+      }
+    }
+    if (candidates_.empty() && choice.hidden > 0) {
+      shapes.push_back({gapColumns(choice), 0, false, false});
+    }
+    shapes.push_back({safeColumns(endText(), true, space_.cell), 0, false, false});
+    std::vector<std::size_t> labelled(shapes.size(), 0);
+    for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
+      const std::size_t cell = cellOfLink(snapshot_.links[link], choice);
+      if (cell == kOutside) {
+        continue;
+      }
+      const bool inGap = choice.hidden > 0 && cell == choice.front;
+      labelled[cell] += (labelled[cell] > 0 ? 2 : 0) + labelColumns(link, inGap);
+      shapes[cell].labels = true;
+    }
+    // A cell is as wide as the widest of its lines, each cut to the room a
+    // cell has; only a box that cannot be cut further (one column for each
+    // field) may be wider.
+    for (std::size_t cell = 0; cell < shapes.size(); ++cell) {
+      Shape& shape = shapes[cell];
+      if (shape.labels) {
+        shape.columns = std::max({shape.columns, labelled[cell], std::size_t{2}});
+      }
+      shape.columns = std::min(shape.columns, space_.cell);
+      shape.columns = std::max(shape.columns, shape.box);
+    }
+    return shapes;
+  }
+
+  std::size_t rowLines(const Shape& row) const {
+    std::size_t lines = row.box > 0 ? 3 : 1;
+    lines += row.labels ? 2 : 0;
+    lines += row.marks ? 1 : 0;
+    lines += row.box > 0 && space_.geometry.detail == Detail::addresses ? 1 : 0;
+    return lines;
+  }
+
+  // Wraps the cells into rows: a row takes cells while they fit the width,
+  // each after an arrow; a row after the first starts with one. Returns the
+  // lines; fills `starts` (when given) with each cell's column and whether it
+  // begins a row.
+  std::size_t wrap(const std::vector<Shape>& shapes,
+                   std::vector<std::pair<std::size_t, bool>>* starts) const {
+    std::size_t lines = 0;
+    std::size_t column = 0;
+    bool rowEmpty = true;
+    bool firstRow = true;
+    Shape row;  // what the row holds: any box, labels, marks
+    for (const Shape& shape : shapes) {
+      std::size_t start = rowEmpty ? (firstRow ? 0 : arrowColumns) : column + arrowColumns;
+      if (!rowEmpty && start + shape.columns > space_.geometry.width) {
+        lines += rowLines(row);
+        row = Shape{};
+        firstRow = false;
+        start = arrowColumns;
+        rowEmpty = true;
+      }
+      if (starts != nullptr) {
+        starts->emplace_back(start, rowEmpty);
+      }
+      column = start + shape.columns;
+      rowEmpty = false;
+      row.box = std::max(row.box, shape.box);
+      row.labels = row.labels || shape.labels;
+      row.marks = row.marks || shape.marks;
+    }
+    return lines + rowLines(row);
+  }
+
+  const Measured& measured(std::size_t i) const {
+    if (measured_[i].node == nullptr) {
+      measured_[i] = measureNode(*candidates_[i], space_);
+    }
+    return measured_[i];
+  }
+
+  const Snapshot& snapshot_;
+  std::vector<const Node*> candidates_;
+  mutable std::vector<Measured> measured_;  // node null: not measured yet
+  std::size_t gapAt_;
+  const Space& space_;
+  std::vector<std::size_t> nameColumns_;
+};
+
+Tone boxTone(const Node& node) {
+  if (node.marks.linked) {
+    return Tone::linked;
+  }
+  return node.marks.changed ? Tone::changed : Tone::plain;
+}
+
+std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
+  const Choice picked = choice(shown);
+  const std::vector<Shape> shapes = shapesOf(picked);
+  std::vector<std::pair<std::size_t, bool>> starts;
+  wrap(shapes, &starts);
+
+  std::vector<Cell> cells;
+  for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    if (i == picked.front && picked.hidden > 0) {
+      Cell gap;
+      gap.kind = CellKind::gap;
+      gap.text = cut(gapText(picked), space_, space_.cell);
+      cells.push_back(std::move(gap));
+    }
+    if (i < picked.front || i >= candidates_.size() - picked.back) {
+      const Measured& node = measured(i);
+      Cell cell;
+      cell.node = node.node;
+      cell.compartments = node.compartments;
+      cell.boxColumns = node.box;
+      cell.marks = node.marks;
+      cell.address = node.address;
+      cell.tone = boxTone(*node.node);
+      cells.push_back(std::move(cell));
+    }
+  }
+  if (candidates_.empty() && picked.hidden > 0) {
+    Cell gap;
+    gap.kind = CellKind::gap;
+    gap.text = cut(gapText(picked), space_, space_.cell);
+    cells.push_back(std::move(gap));
+  }
+  Cell end;
+  end.kind = CellKind::end;
+  end.text = cut(endText(), space_, space_.cell);
+  cells.push_back(std::move(end));
+
+  for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
+    const NamedLink& named = snapshot_.links[link];
+    const std::size_t at = cellOfLink(named, picked);
+    if (at == kOutside) {
+      continue;
+    }
+    Cell& cell = cells[at];
+    std::string raw = named.name;
+    raw += named.moved ? " (moved)" : "";
+    if (cell.kind == CellKind::gap) {
+      raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
+    }
+    const std::size_t used =
+        cell.labels.empty() ? 0
+                            : cell.labels.back().text.column + cell.labels.back().text.columns + 2;
+    const std::size_t width = shapes[at].columns;
+    Label label{cut(raw, space_, width > used ? width - used : 0,
+                    named.moved ? Tone::rewired : Tone::plain),
+                &named};
+    label.text.column = std::min(used, width);
+    cell.labels.push_back(std::move(label));
+  }
+
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    Cell& cell = cells[i];
+    if (cell.kind != CellKind::node) {
+      cell.boxColumns = cell.text.columns;
+    }
+    cell.columns = shapes[i].columns;
+    cell.column = starts[i].first;
+    if (starts[i].second) {
+      rows.emplace_back();
+    }
+    if (i > 0) {
+      const Cell& before = cells[i - 1];
+      cell.arrowIn = true;
+      cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
+      cell.arrowTone =
+          before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;
+    }
+    rows.back().cells.push_back(std::move(cell));
+  }
+
+  std::size_t line = first;
+  for (Row& row : rows) {
+    bool box = false;
+    bool labels = false;
+    bool marks = false;
+    for (const Cell& cell : row.cells) {
+      box = box || cell.kind == CellKind::node;
+      labels = labels || !cell.labels.empty();
+      marks = marks || !cell.marks.empty();
+    }
+    if (labels) {
+      row.labelLine = line++;
+      row.pointerLine = line++;
+    }
+    if (box) {
+      row.topLine = line++;
+    }
+    row.middleLine = line++;
+    if (box) {
+      row.bottomLine = line++;
+    }
+    if (box && space_.geometry.detail == Detail::addresses) {
+      row.addressLine = line++;
+    }
+    if (marks) {
+      row.markLine = line++;
+    }
+  }
+  return rows;
+}
+
+// The released line: "released:" and its items, wrapped with an indent.
+class ReleasedPlan {
+ public:
+  // Measures the released nodes that a drawing of `most` items could show.
+  ReleasedPlan(const Snapshot& snapshot, const Space& space, std::size_t most)
+      : snapshot_(snapshot), space_(space) {
+    const std::vector<Node>& nodes = snapshot.released;
+    const Reach reach = reachOf(most, nodes.size(), snapshot.releasedGapAt,
+                                std::max(snapshot.releasedCount, nodes.size()));
+    gapAt_ = reach.front;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (i < reach.front || i >= nodes.size() - reach.back) {
+        ReleasedItem item;
+        item.node = &nodes[i];
+        item.columns = fitCompartments(nodes[i], space, space.item, item.compartments);
+        items_.push_back(std::move(item));
+      }
+    }
+  }
+
+  bool any() const { return snapshot_.releasedCount > 0 || !items_.empty(); }
+  std::size_t copied() const { return items_.size(); }
+  std::size_t count() const { return std::max(snapshot_.releasedCount, items_.size()); }
+
+  Choice choice(std::size_t shown) const { return choose(shown, items_.size(), gapAt_, count()); }
+
+  std::size_t lines(std::size_t shown) const {
+    if (!any()) {
+      return 0;
+    }
+    std::vector<std::size_t> widths = widthsOf(choice(shown));
+    return wrap(widths, nullptr);
+  }
+
+  // The items of a choice, placed from line `first`.
+  std::vector<ReleasedItem> items(std::size_t shown, std::size_t first) const {
+    const Choice picked = choice(shown);
+    std::vector<std::size_t> widths = widthsOf(picked);
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    wrap(widths, &places);
+    std::vector<ReleasedItem> out;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (i == picked.front && picked.hidden > 0) {
+        out.push_back(gapItem(picked));
+      }
+      if (i < picked.front || i >= items_.size() - picked.back) {
+        out.push_back(items_[i]);
+      }
+    }
+    if (items_.empty() && picked.hidden > 0) {
+      out.push_back(gapItem(picked));
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i].line = first + places[i].first;
+      out[i].column = places[i].second;
+    }
+    return out;
+  }
+
+ private:
+  ReleasedItem gapItem(const Choice& choice) const {
+    ReleasedItem gap;
+    gap.text = cut(gapText(choice), space_, space_.item);
+    gap.columns = gap.text.columns;
+    return gap;
+  }
+
+  std::string gapText(const Choice& choice) const {
+    return std::string(space_.glyphs.ellipsis) + " " + withCommas(choice.hidden) + " more " +
+           std::string(space_.glyphs.ellipsis);
+  }
+
+  std::vector<std::size_t> widthsOf(const Choice& choice) const {
+    std::vector<std::size_t> widths;
+    const std::size_t gap = safeColumns(gapText(choice), true, space_.item);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (i == choice.front && choice.hidden > 0) {
+        widths.push_back(gap);
+      }
+      if (i < choice.front || i >= items_.size() - choice.back) {
+        widths.push_back(items_[i].columns);
+      }
+    }
+    if (items_.empty() && choice.hidden > 0) {
+      widths.push_back(gap);
+    }
+    return widths;
+  }
+
+  // Each item after a blank; a line that has an item and cannot take the
+  // next ends, and the next starts under the first item.
+  std::size_t wrap(const std::vector<std::size_t>& widths,
+                   std::vector<std::pair<std::size_t, std::size_t>>* places) const {
+    std::size_t line = 0;
+    std::size_t column = kReleasedIndent;
+    for (std::size_t width : widths) {
+      if (column > kReleasedIndent && column + 1 + width > space_.geometry.width) {
+        ++line;
+        column = kReleasedIndent;
+      }
+      if (places != nullptr) {
+        places->emplace_back(line, column + 1);
+      }
+      column += 1 + width;
+    }
+    return line + 1;
+  }
+
+  const Snapshot& snapshot_;
+  const Space& space_;
+  std::vector<ReleasedItem> items_;
+  std::size_t gapAt_ = 0;
+};
+
+// The first line: the step, its caption, the list's length. The caption
+// gives way first when the width is short.
+Placed headerOf(const Snapshot& snapshot, const Space& space) {
+  const Glyphs& glyphs = space.glyphs;
+  const std::string before = std::string(glyphs.rule) + " step " + std::to_string(snapshot.step);
+  const std::string after = std::string(" ") + std::string(glyphs.dot) + " " +
+                            nodesText(snapshot.length) + " " + std::string(glyphs.rule);
+  const std::size_t width = space.geometry.width;
+  const std::size_t fixed = safeColumns(before + after, true, width + 1);
+  std::string line = before;
+  if (!snapshot.caption.empty()) {
+    const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
+    if (room > glyphs.ellipsisColumns) {
+      line += std::string(": ") + cut(snapshot.caption, space, room).text;
+    } else {
+      line += std::string(": ") + safeText(snapshot.caption, space.geometry.utf8);
+    }
+  }
+  line += after;
+  // The line is safe already: cutting it again changes nothing but its
+  // length.
+  return cut(line, space, width);
+}
+
+}  // namespace
+
+const Glyphs& glyphsFor(bool utf8) { return utf8 ? kUnicode : kAscii; }
+
+std::string pointerText(Address address) {
+  char buffer[64];
+  // Written as the programs write a link, with %p; the address is only shown.
+  std::snprintf(buffer, sizeof buffer, "%p",
+                reinterpret_cast<void*>(address));  // NOLINT(performance-no-int-to-ptr)
+  return buffer;
+}
+
+Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
+  const std::size_t width = std::max<std::size_t>(geometry.width, 1);
+  Geometry fitted = geometry;
+  fitted.width = width;
+  const Space space{fitted, glyphsFor(geometry.utf8),
+                    width > arrowColumns + 4 ? width - arrowColumns : width,
+                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
+
+  Layout layout;
+  layout.header = headerOf(snapshot, space);
+
+  for (const NamedLink& link : snapshot.links) {
+    if (link.target != 0 && link.position == noPosition) {
+      std::string raw = link.name + " points outside the list";
+      if (geometry.detail == Detail::addresses) {
+        raw += std::string(", at ") + pointerText(link.target);
+      }
+      layout.notes.push_back(Note{cut(raw, space, width), 0, &link});
+    }
+  }
+
+  // No drawing shows more boxes than rows of three lines, each of boxes of
+  // four columns and their arrows, hold; nor more released items than
+  // lines of five columns each. Only those are measured.
+  const std::size_t height = geometry.height;
+  const std::size_t lineRoom = height > 1 ? height - 1 : 1;
+  const std::size_t mostBoxes = std::max<std::size_t>(
+      2, std::max<std::size_t>(1, lineRoom / 3) *
+             std::max<std::size_t>(1, (width + arrowColumns) / (4 + arrowColumns)));
+  const std::size_t mostReleased = std::max<std::size_t>(
+      2, lineRoom *
+             std::max<std::size_t>(1, width > kReleasedIndent ? (width - kReleasedIndent) / 5 : 1));
+  const std::vector<Node>& nodes = snapshot.nodes;
+  const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
+  std::vector<const Node*> candidates;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i < reach.front || i >= nodes.size() - reach.back) {
+      candidates.push_back(&nodes[i]);
+    }
+  }
+  const ListPlan list(snapshot, std::move(candidates), reach.front, space);
+  const ReleasedPlan released(snapshot, space, mostReleased);
+
+  // The list first, leaving the released line its fewest lines; then the
+  // released line takes what is left.
+  const std::size_t fixedLines = 1 + layout.notes.size();
+  const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
+  const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
+  const std::size_t releasedLeast = released.lines(fewestReleased);
+  const auto left = [height](std::size_t used) { return height > used ? height - used : 0; };
+  const std::size_t shown =
+      largestFitting(fewest, list.candidates(), left(fixedLines + releasedLeast),
+                     [&list](std::size_t count) { return list.lines(count); });
+  const std::size_t listLines = list.lines(shown);
+  const std::size_t releasedShown =
+      largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
+                     [&released](std::size_t count) { return released.lines(count); });
+
+  layout.rows = list.rows(shown, 1);
+  std::size_t line = 1 + listLines;
+  if (released.any()) {
+    layout.releasedLine = line;
+    layout.releasedLabel = cut("released:", space, width);
+    layout.released = released.items(releasedShown, line);
+    line += released.lines(releasedShown);
+  }
+  for (Note& note : layout.notes) {
+    note.line = line++;
+  }
+  layout.lines = line;
+  layout.columns = layout.header.columns;
+  for (const Row& row : layout.rows) {
+    for (const Cell& cell : row.cells) {
+      layout.columns = std::max(layout.columns, cell.column + cell.columns);
+    }
+  }
+  for (const ReleasedItem& item : layout.released) {
+    layout.columns = std::max(layout.columns, item.column + item.columns);
+  }
+  for (const Note& note : layout.notes) {
+    layout.columns = std::max(layout.columns, note.text.columns);
+  }
+  return layout;
+}
+
+}  // namespace listview
