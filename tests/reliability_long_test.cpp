@@ -22,9 +22,12 @@ constexpr long kHeld = 100;  // records held at the end of both runs
 // left behind for each of its operations would need.
 constexpr long kSlackKilobytes = 2048;
 
+// Keys typed together, taken by the key waits that follow. A chunk ends with
+// the key of an insertion, whose card is read after the program drops what
+// was typed ahead (keys included): the next chunk is typed only once the
+// program asks for its next key.
 struct KeyChunk {
   std::string keys;
-  std::string marker;  // written once the program has taken every key of the chunk
 };
 
 struct LongCase {
@@ -41,9 +44,10 @@ struct LongCase {
   int status;
   bool terminal = false;  // whether the program has a terminal for its key waits
   // For a program that reads its menu choice as a key: the keys of the
-  // script, in chunks, each typed once the output shows the chunk's marker
-  // of the chunk before.
+  // script, in chunks, each typed once the program has written keyPrompt
+  // for every key of the chunk before.
   std::function<std::vector<KeyChunk>(long operations)> keyChunks;
+  std::string keyPrompt;
 };
 
 void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
@@ -176,8 +180,8 @@ std::string cardTail(long operations) {
   return cards + texts::staffcards::choice;
 }
 
-// The menu keys of cardScript: 1 to insert, 2 to delete, 4 to search,
-// cut into chunks after each search, then 3 to list the cards held.
+// The menu keys of cardScript: 1 to insert, 2 to delete, 4 to search, cut
+// into chunks after each insertion, then 3 to list the cards held.
 std::vector<KeyChunk> cardKeys(long operations) {
   std::vector<KeyChunk> chunks;
   KeyChunk chunk;
@@ -185,21 +189,19 @@ std::vector<KeyChunk> cardKeys(long operations) {
       operations,
       [&](long) {
         chunk.keys += '1';
+        chunks.push_back(chunk);
+        chunk = KeyChunk{};
         return "";
       },
       [&](long) {
         chunk.keys += '2';
         return "";
       },
-      [&](long id) {
+      [&](long) {
         chunk.keys += '4';
-        chunk.marker = texts::staffcards::notFound(-(id + 1));
-        chunks.push_back(chunk);
-        chunk = KeyChunk{};
         return "";
       });
   chunk.keys += '3';
-  chunk.marker = cardTail(operations);
   chunks.push_back(chunk);
   return chunks;
 }
@@ -212,7 +214,8 @@ std::vector<LongCase> longCases() {
       {"Studentbook", "studentbook", studentScript, studentTail, "5\n", texts::studentbook::end, "",
        5},
       {"Namebook", "namebook", nameScript, nameTail, "0\n", "", "", 0},
-      {"Staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys},
+      {"Staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys,
+       texts::staffcards::choice},
   };
 }
 
@@ -227,12 +230,13 @@ dialogue::Outcome runHeld(const LongCase& c, long operations) {
                              .outputTail = 1 << 16});
   session.send(c.script(operations));
   if (c.keyChunks) {
-    // Typed ahead a chunk at a time: the terminal holds no more than a few
-    // thousand keys that the program has not yet taken.
+    // Counted from the first prompt on, which comes before any key is taken.
+    EXPECT_TRUE(session.waitForOutput(c.keyPrompt));
     for (const KeyChunk& chunk : c.keyChunks(operations)) {
+      const std::size_t from = session.outputGiven();
       session.type(chunk.keys);
-      if (!session.waitForOutput(chunk.marker)) {
-        ADD_FAILURE() << "the program never took the keys up to " << chunk.marker;
+      if (!session.waitForOutputCount(from, c.keyPrompt, chunk.keys.size())) {
+        ADD_FAILURE() << "the program never took the keys " << chunk.keys;
         break;
       }
     }

@@ -157,6 +157,12 @@ class Session {
   int unreadOnTerminal() const;
   // What standard output holds so far.
   const std::string& output() const { return outcome_.out; }
+  // How many bytes standard output has given so far, counted from its start
+  // (also when Run::outputTail keeps only the last of them).
+  std::size_t outputGiven() const { return outputDropped_ + outcome_.out.size(); }
+  // Waits until standard output holds `count` copies of `text` among what it
+  // gave after its first `from` bytes (a value of outputGiven).
+  bool waitForOutputCount(std::size_t from, std::string_view text, std::size_t count);
 
   // Waits for the end (killing the program at the run's hang guard), and
   // returns what it wrote and how it ended.
@@ -186,11 +192,12 @@ class Session {
   pid_t program_ = -1;
   int in_ = -1, out_ = -1, err_ = -1, reports_ = -1;
   int master_ = -1, slave_ = -1;
-  std::string countFile_;    // where the preloaded allocator writes its count
-  std::string memcheckLog_;  // where valgrind writes, when the run is checked
-  std::string pending_;      // input not yet written
-  std::string sent_;         // the last bytes written to standard input
-  std::string typed_;        // the last bytes typed on the terminal
+  std::string countFile_;          // where the preloaded allocator writes its count
+  std::string memcheckLog_;        // where valgrind writes, when the run is checked
+  std::string pending_;            // input not yet written
+  std::string sent_;               // the last bytes written to standard input
+  std::string typed_;              // the last bytes typed on the terminal
+  std::size_t outputDropped_ = 0;  // bytes of standard output no longer kept
   bool inputClosing_ = false;
   bool ended_ = false;
   bool stopped_ = false;

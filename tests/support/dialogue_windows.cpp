@@ -50,6 +50,7 @@ void Session::kill(int) {}
 bool Session::waitForKeyWait() { return false; }
 bool Session::pressKey(char) { return false; }
 bool Session::waitForOutput(std::string_view) { return false; }
+bool Session::waitForOutputCount(std::size_t, std::string_view, std::size_t) { return false; }
 bool Session::waitForInputRead() { return false; }
 bool Session::waitForStop() { return false; }
 void Session::resume() {}

@@ -271,7 +271,9 @@ void Session::pump(milliseconds wait) {
   poll(fds, static_cast<nfds_t>(count), static_cast<int>(wait.count()));
   if (out_ >= 0) {
     drain(out_, outcome_.out);
+    const std::size_t before = outcome_.out.size();
     keepTail(outcome_.out, run_.outputTail);
+    outputDropped_ += before - outcome_.out.size();
   }
   if (err_ >= 0) {
     drain(err_, outcome_.err);
@@ -448,6 +450,21 @@ bool Session::waitForOutput(std::string_view text) {
   return waitUntil(
       [this, text] { return outcome_.out.find(text) != std::string::npos; },
       "waited for \"" + escape(text.substr(0, kReportedBytes)) + "\" on standard output");
+}
+
+bool Session::waitForOutputCount(std::size_t from, std::string_view text, std::size_t count) {
+  return waitUntil(
+      [this, from, text, count] {
+        std::size_t at = from > outputDropped_ ? from - outputDropped_ : 0;
+        std::size_t seen = 0;
+        while (seen < count && (at = outcome_.out.find(text, at)) != std::string::npos) {
+          ++seen;
+          at += text.size();
+        }
+        return seen == count;
+      },
+      "waited for " + std::to_string(count) + " of \"" + escape(text.substr(0, kReportedBytes)) +
+          "\" on standard output");
 }
 
 bool Session::waitForInputRead() {
