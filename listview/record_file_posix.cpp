@@ -182,9 +182,9 @@ PageError createPage(const char* path, const char* head, std::size_t size) {
     // (only the superuser gives a file away; a group the user is in may
     // stay), then its mode.
     if (fchown(fd, target.st_uid, target.st_gid) != 0) {
-      (void)fchown(fd, static_cast<uid_t>(-1), target.st_gid);
+      (void)!fchown(fd, static_cast<uid_t>(-1), target.st_gid);
     }
-    (void)fchmod(fd, target.st_mode & 07777);
+    (void)!fchmod(fd, target.st_mode & 07777);
   }
   int error = writeAt(fd, head, size, 0);
   if (error == 0 && std::rename(temporary, place) != 0) {
@@ -212,7 +212,7 @@ PageError appendPage(const char* bytes, std::size_t size) {
   const SignalsHeld held;
   const int error = writeAt(page, bytes, size, pageSize);
   if (error != 0) {
-    (void)ftruncate(page, pageSize);  // no part cut short stays behind
+    (void)!ftruncate(page, pageSize);  // no part cut short stays behind
     return {error};
   }
   pageSize += static_cast<off_t>(size);
