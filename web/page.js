@@ -264,7 +264,8 @@
     this.ending = words;
     this.waiting = null;
     this.wake = null;
-    this.show('\n' + words + '\n', 'ended');
+    var shown = output.textContent;
+    this.show((shown === '' || shown.endsWith('\n') ? '' : '\n') + words + '\n', 'ended');
     var typing = document.activeElement === line;
     this.refresh();
     if (typing && this.live) {
