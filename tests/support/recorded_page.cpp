@@ -84,7 +84,8 @@ RecordedPage readRecordedPage(const std::string& path) {
        at = html.find("<h2>", at + 1)) {
     page.captions.push_back(unescape(html.substr(at + 4, html.find("</h2>", at) - at - 4)));
   }
-  const std::string open = "<pre class=\"dialogue\">";
+  // As a browser reads it: the line break right after <pre> is not content.
+  const std::string open = "<pre class=\"dialogue\">\n";
   for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
     const std::size_t start = at + open.size();
     page.dialogue += readable(html.substr(start, html.find("</pre>", start) - start));
