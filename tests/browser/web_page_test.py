@@ -38,6 +38,7 @@ class Sample:
         self.status = status  # None: not stated
         self.events = []      # ("line", text with its newline) or ("key", key), in order
         self.out = ""         # standard output: the block less what was typed and pressed
+        self.shown = ""       # the block as the person sees it
 
 
 def parse(info, view):
@@ -51,6 +52,7 @@ def parse(info, view):
             status = int(word[len("status="):])
     sample = Sample(words[0], status)
     shown = view[:-1] if view else view
+    sample.shown = shown
     i = 0
     while i < len(shown):
         if shown[i] == "{":
@@ -207,7 +209,10 @@ def check_samples(checks, page, samples, downloads):
                 continue
             checks.expect(len(drawn) > 0, name + ": the list is drawn")
             folder = os.path.join(downloads, "%s-%d" % (sample.program, len(saved)))
-            saved.append((name, page.save(folder), drawn))
+            # A typed line ends with its Enter, for which the block's closing
+            # line break stands when the sample ends with it.
+            dialogue = sample.shown + ("\n" if sample.shown.endswith("}") else "")
+            saved.append((name, page.save(folder), drawn, dialogue))
     return saved
 
 
@@ -216,14 +221,32 @@ def comparable(steps):
             for step in steps]
 
 
+# The dialogue of a recorded page as a README block writes it: a typed line
+# in braces, a key in angle quotes.
+READ_DIALOGUE = """
+return Array.from(document.querySelectorAll('pre.dialogue')).map(function (pre) {
+  return Array.from(pre.childNodes).map(function (node) {
+    if (node.nodeType !== Node.ELEMENT_NODE) { return node.textContent; }
+    if (node.classList.contains('typed')) { return '{' + node.textContent + '}'; }
+    if (node.classList.contains('key')) { return '\u2039' + node.textContent + '\u203a'; }
+    return node.textContent;
+  }).join('');
+}).join('');
+"""
+
+
 def check_saved_pages(checks, page, saved):
-    """Each saved session opens and shows the steps the page drew."""
-    for name, path, drawn in saved:
+    """Each saved session opens and shows the sample's dialogue and the
+    steps the page drew."""
+    for name, path, drawn, dialogue in saved:
         page.driver.get(pathlib.Path(path).as_uri())
         steps = page.js(READ_STEPS)
         checks.expect(comparable(steps) == comparable(drawn),
                       name + ": the saved page shows the steps drawn beside the dialogue",
                       "\nsaved %r\ndrawn %r" % (comparable(steps), comparable(drawn)))
+        recorded = page.js(READ_DIALOGUE)
+        checks.expect(recorded == dialogue, name + ": the saved page holds the dialogue",
+                      "\nexpected %r\n     got %r" % (dialogue, recorded))
     page.open()
 
 
