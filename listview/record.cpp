@@ -246,4 +246,15 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
 
 Consumer recordingConsumer() { return Consumer{recordStep, finishRecording, recordOutOfMemory}; }
 
+void writeRecordNow() {
+  if (!recording.on) {
+    return;
+  }
+  console::flushOutput();
+  renderLine(false);
+  if (!outOfMemory()) {
+    rewrite(false);
+  }
+}
+
 }  // namespace listview

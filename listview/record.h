@@ -33,4 +33,9 @@ enum class RecordStart {
 // last step when the program ends.
 Consumer recordingConsumer();
 
+// Writes the page now, with the dialogue so far after its last step, as a
+// session that may still go on: for a page that offers the session so far
+// while the program waits.
+void writeRecordNow();
+
 }  // namespace listview

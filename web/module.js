@@ -15,7 +15,8 @@
 //   step(svg, caption, nodes)  the list drawn after a step (--show)
 //   exited(status)        the program has ended, with that status
 //   aborted(reason)       the program was stopped by a fault
-// and Module.start(args) runs the program with those arguments.
+// and Module.start(args) runs the program with those arguments;
+// Module.saveSession() brings the session's page up to date while it waits.
 
 // Standard input and output are /dev/tty's, standard error /dev/tty1's: both
 // devices become the page's. A read of standard input with nothing typed yet
@@ -73,4 +74,8 @@ Module['start'] = function (args) {
       throw e;
     }
   }
+};
+
+Module['saveSession'] = function () {
+  _web_saveSession();
 };

@@ -87,6 +87,8 @@
     this.status = null;      // the exit status, once ended
     this.ending = '';        // how it ended, in words
     this.page = null;        // the session's record, as last written
+    this.module = null;      // the program's module, once made
+    this.moduleEnded = false; // the module exited or aborted: it runs nothing more
     this.steps = 0;
     this.decoders = {};
   }
@@ -182,10 +184,12 @@
   };
 
   Run.prototype.exited = function (status) {
+    this.moduleEnded = true;
     this.end(status, this.name + ' ended with exit status ' + status + '.');
   };
 
   Run.prototype.aborted = function (reason) {
+    this.moduleEnded = true;
     this.end(STATUS_FAULT, this.name + ' stopped on a fault (' + reason + ').');
   };
 
@@ -358,6 +362,7 @@
     var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record', SESSION];
     return factory({terminal: run, thisProgram: name}).then(function (module) {
       if (run.live) {
+        run.module = module;
         run.refresh();
         line.focus();
         module.start(record.concat(args));
@@ -398,6 +403,9 @@
   saveButton.addEventListener('click', function () {
     if (!current || current.page === null) {
       return;
+    }
+    if (!current.moduleEnded && current.module) {
+      current.module.saveSession();  // the dialogue since the last step too
     }
     var url = URL.createObjectURL(new Blob([current.page], {type: 'text/html'}));
     var link = document.createElement('a');

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "buffer.h"
+#include "record.h"
 #include "svg.h"
 #include "view.h"
 
@@ -27,6 +28,10 @@ void drawOnPage(const listview::Snapshot& snapshot, listview::Detail detail) {
 }
 
 }  // namespace
+
+// Brings the session's page up to date for "Save session", while the
+// program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_saveSession() { listview::writeRecordNow(); }
 
 extern "C" void web_showOnPage(int argc, char** argv) {
   if (listview::parseCommandLine(argc, argv).settings.show) {

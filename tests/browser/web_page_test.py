@@ -291,6 +291,18 @@ def check_drawing(checks, page, samples, downloads):
     checks.expect(counter == "Step 1 of 5", "the saved page moves through its steps", repr(counter))
     page.open()
 
+    # Saved while the program waits: the dialogue since the last step too.
+    studentbook = [s for s in samples if s.program == "studentbook"][0]
+    page.start("studentbook")
+    page.until_waiting("line")
+    saved = page.save(os.path.join(downloads, "studentbook"))
+    page.driver.get(pathlib.Path(saved).as_uri())
+    checks.expect(page.js(READ_DIALOGUE) == studentbook.shown.split("{")[0]
+                  and page.js(READ_STEPS) == [],
+                  "a session saved before its first step holds the dialogue so far",
+                  repr(page.js(READ_DIALOGUE)))
+    page.open()
+
     page.start("namebook", ["--show=addresses"])
     page.feed("line", "1\n")
     page.feed("line", "Ada 7\n")
