@@ -35,9 +35,10 @@ Module['preRun'] = [function () {
       buffer.set(typed, offset);
       return typed.length;
     },
-    // `buffer` is the module's memory, and `offset` where the bytes are in it.
+    // `buffer` is the module's memory (HEAP8), and `offset` where the bytes
+    // are in it.
     write: function (stream, buffer, offset, length) {
-      Module['terminal'].write(stream.fd, buffer.slice(offset, offset + length));
+      Module['terminal'].write(stream.fd, HEAPU8.slice(offset, offset + length));
       if (stream.fd === 1) {
         Module['_console_outputWritten'](offset, length);
       }
