@@ -190,15 +190,20 @@ void recordStep(const Snapshot& snapshot, Detail /*shown*/) {
   rewrite(false);
 }
 
+// Writes the page with the dialogue so far after the last step.
+void writeDialogueSoFar(bool finished) {
+  console::flushOutput();
+  renderLine(false);
+  if (!outOfMemory()) {
+    rewrite(finished);
+  }
+}
+
 void finishRecording() {
   if (!recording.on) {
     return;
   }
-  console::flushOutput();
-  renderLine(false);
-  if (!outOfMemory()) {
-    rewrite(true);
-  }
+  writeDialogueSoFar(true);
   stop();
 }
 
@@ -247,13 +252,8 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
 Consumer recordingConsumer() { return Consumer{recordStep, finishRecording, recordOutOfMemory}; }
 
 void writeRecordNow() {
-  if (!recording.on) {
-    return;
-  }
-  console::flushOutput();
-  renderLine(false);
-  if (!outOfMemory()) {
-    rewrite(false);
+  if (recording.on) {
+    writeDialogueSoFar(false);
   }
 }
 
