@@ -1,22 +1,24 @@
-// The console library's platform calls in the browser, where the page is
-// the terminal: standard input is what is typed on it, and a read that would
-// wait yields to the browser until the page has something to give. The page
+// The standard streams in the browser, where the page is the terminal:
+// standard input is what is typed on it, and a read that would wait yields
+// to the browser until the page has something to give (Asyncify). The page
 // keeps the typed bytes (Module.terminal, see web/module.js); standard input
-// is their device, which answers "nothing yet" while there are none.
+// is their device, which answers "nothing yet" (EAGAIN) while there are none.
 #include <emscripten.h>
 
-#include "platform.h"
+#include "backend.h"
 
-namespace console::platform {
+namespace console::backend {
 namespace {
 
 constexpr int kInput = 0;
 
 EM_JS(int, pageHasTyped, (), { return Module['terminal'].pending() ? 1 : 0; });
 
-// Resolves once a line was typed, or the input was ended (Ctrl-D).
+// Resolves once something is typed, or the input is ended (Ctrl-D).
 EM_ASYNC_JS(void, pageWaitTyped, (), { await Module['terminal'].waitTyped(); });
 
+// Forgets everything typed and not yet read: lines and keys alike, as a
+// terminal's flush does.
 EM_JS(void, pageDropTyped, (), { Module['terminal'].dropTyped(); });
 
 }  // namespace
@@ -45,4 +47,4 @@ bool openNullIfClosed(int /*fd*/) { return false; }
 
 void useBinaryStreams() {}
 
-}  // namespace console::platform
+}  // namespace console::backend
