@@ -6,17 +6,19 @@
 //   read(count)           up to `count` of them as a Uint8Array: empty when
 //                         nothing was typed yet, null once the input has ended
 //   waitTyped()           a Promise settled once something is typed or the input ends
-//   dropTyped()           forgets what was typed and not yet read
-//   waitKey()             a Promise of the next key press, as a terminal's bytes
-//   echo(bytes)           shows a key's echo (not on standard output)
+//   dropTyped()           forgets what was typed and not yet read, keys included
+//   takeKeys(count)       up to `count` bytes of the keys pressed and not yet read
+//   waitKey()             a Promise settled once a key is pressed
 //   write(fd, bytes)      what the program wrote on standard output (1) or error (2)
-//   tell(text)            a line told on the terminal, apart from the dialogue
-//   replaceFile(path, bytes)   a file written whole (the session's record)
+//   writeTerminal(bytes)  what was written on the terminal (a key's echo, a note)
+//   recordStarts(bytes)   the session's page begins, with these bytes
+//   recordAdds(bytes)     the session's page goes on with these bytes
+//   drawingStyle(css)     the style of the drawings step() hands over (--show)
 //   step(svg, caption, nodes)  the list drawn after a step (--show)
 //   exited(status)        the program has ended, with that status
 //   aborted(reason)       the program was stopped by a fault
 // and Module.start(args) runs the program with those arguments;
-// Module.saveSession() brings the session's page up to date while it waits.
+// Module.sessionSoFar() gives what the session's page lacks to be whole now.
 
 // Standard input and output are /dev/tty's, standard error /dev/tty1's: both
 // devices become the page's. A read of standard input with nothing typed yet
@@ -40,7 +42,7 @@ Module['preRun'] = [function () {
     write: function (stream, buffer, offset, length) {
       Module['terminal'].write(stream.fd, HEAPU8.slice(offset, offset + length));
       if (stream.fd === 1) {
-        Module['_console_outputWritten'](offset, length);
+        Module['_listview_outputWritten'](offset, length);
       }
       return length;
     }
@@ -77,6 +79,8 @@ Module['start'] = function (args) {
   }
 };
 
-Module['saveSession'] = function () {
-  _web_saveSession();
+Module['sessionSoFar'] = function () {
+  Module['soFar'] = new Uint8Array(0);
+  _web_sessionSoFar();
+  return Module['soFar'];
 };

@@ -25,9 +25,10 @@
   var steps = byId('steps');
   var noSteps = byId('no-steps');
 
-  // The recording the page asks every run for, so that "Save session" has
-  // the session's page; it lives in the run, never on disk.
-  var SESSION = 'session.html';
+  // Every run is recorded (--record PROGRAM-session.html), so that "Save
+  // session" has the session's page; the page keeps it, never on disk, and
+  // saves it under that name.
+  var SESSION = '-session.html';
   var STATUS_INTERRUPTED = 130;  // as a shell reports a program ended by Ctrl-C
   var STATUS_FAULT = 134;        // as a shell reports a program that aborted
 
@@ -62,6 +63,24 @@
     return encoder.encode(alt ? ESC + text : text);
   }
 
+  // Takes up to `count` bytes from the front of `chunks` (Uint8Arrays).
+  function take(chunks, count) {
+    var taken = [];
+    var size = 0;
+    while (chunks.length > 0 && size < count) {
+      var first = chunks[0];
+      var part = first.subarray(0, count - size);
+      if (part.length === first.length) {
+        chunks.shift();
+      } else {
+        chunks[0] = first.subarray(part.length);
+      }
+      taken.push(part);
+      size += part.length;
+    }
+    return taken.length === 1 ? taken[0] : concat(taken);
+  }
+
   function concat(chunks) {
     var size = chunks.reduce(function (sum, chunk) { return sum + chunk.length; }, 0);
     var all = new Uint8Array(size);
@@ -80,13 +99,13 @@
     this.live = true;        // false once another run took its place
     this.typed = [];         // standard input typed and not yet read
     this.inputEnded = false; // Ctrl-D on an empty line
-    this.keys = [];          // key presses waiting for a key wait
+    this.keys = [];          // the bytes of keys pressed and not yet read
     this.waiting = null;     // "line", "key" or null
     this.wake = null;        // resolves the wait the program is in
     this.out = [];           // standard output so far
     this.status = null;      // the exit status, once ended
     this.ending = '';        // how it ended, in words
-    this.page = null;        // the session's record, as last written
+    this.record = [];        // the session's page, as written so far
     this.module = null;      // the program's module, once made
     this.moduleEnded = false; // the module exited or aborted: it runs nothing more
     this.steps = 0;
@@ -103,13 +122,7 @@
     if (this.typed.length === 0) {
       return this.inputEnded ? null : new Uint8Array(0);
     }
-    var first = this.typed[0];
-    if (first.length <= count) {
-      this.typed.shift();
-      return first;
-    }
-    this.typed[0] = first.subarray(count);
-    return first.subarray(0, count);
+    return take(this.typed, count);
   };
 
   Run.prototype.waitTyped = function () {
@@ -125,21 +138,26 @@
 
   Run.prototype.dropTyped = function () {
     this.typed = [];
+    this.keys = [];
+  };
+
+  Run.prototype.takeKeys = function (count) {
+    return take(this.keys, count);
   };
 
   Run.prototype.waitKey = function () {
     var run = this;
     return new Promise(function (resolve) {
       if (run.keys.length > 0) {
-        resolve(run.keys.shift());
+        resolve();
         return;
       }
       run.waitFor('key', resolve);
     });
   };
 
-  Run.prototype.echo = function (bytes) {
-    this.show(this.text(0, bytes), 'echo');
+  Run.prototype.writeTerminal = function (bytes) {
+    this.show(this.text('terminal', bytes), 'terminal');
   };
 
   Run.prototype.write = function (fd, bytes) {
@@ -149,13 +167,23 @@
     this.show(this.text(fd, bytes), fd === 2 ? 'error' : null);
   };
 
-  Run.prototype.tell = function (text) {
-    this.show(text, 'note');
+  Run.prototype.recordStarts = function (bytes) {
+    this.record = [bytes];
+    this.refresh();
   };
 
-  Run.prototype.replaceFile = function (path, bytes) {
-    this.page = bytes;
-    this.refresh();
+  Run.prototype.recordAdds = function (bytes) {
+    this.record.push(bytes);
+  };
+
+  Run.prototype.drawingStyle = function (css) {
+    var style = byId('drawing-style');
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'drawing-style';
+      style.textContent = css;
+      document.head.appendChild(style);
+    }
   };
 
   Run.prototype.step = function (svg, caption, nodes) {
@@ -213,19 +241,13 @@
     }
   };
 
+  // A key pressed: its bytes, as a terminal sends them, for the key waits.
   Run.prototype.press = function (bytes) {
     if (this.status !== null) {
       return;
     }
-    if (this.waiting === 'key') {
-      var resolve = this.wake;
-      this.wake = null;
-      this.waiting = null;
-      this.refresh();
-      resolve(bytes);
-    } else {
-      this.keys.push(bytes);
-    }
+    this.keys.push(bytes);
+    this.wakeUp('key');
   };
 
   // Stops the program where it is, as Ctrl-C does on a terminal: its wait
@@ -310,7 +332,7 @@
     var running = this.status === null;
     line.disabled = !running;
     terminal.classList.toggle('key', this.waiting === 'key');
-    saveButton.disabled = this.page === null;
+    saveButton.disabled = this.record.length === 0;
     restartButton.disabled = false;
     if (!running) {
       statusLine.textContent = this.ending;
@@ -359,7 +381,8 @@
     main.classList.toggle('showing', shows);
     command.textContent = '$ ' + [name].concat(args).join(' ');
     statusLine.textContent = 'Starting ' + name + '\u2026';
-    var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record', SESSION];
+    var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record',
+                  name + SESSION];
     return factory({terminal: run, thisProgram: name}).then(function (module) {
       if (run.live) {
         run.module = module;
@@ -401,16 +424,19 @@
   });
 
   saveButton.addEventListener('click', function () {
-    if (!current || current.page === null) {
+    if (!current || current.record.length === 0) {
       return;
     }
+    var parts = current.record.slice();
     if (!current.moduleEnded && current.module) {
-      current.module.saveSession();  // the dialogue since the last step too
+      // The program goes on (or was stopped where it waited): the steps not
+      // yet written, the dialogue since the last one and the page's end.
+      parts.push(current.module.sessionSoFar());
     }
-    var url = URL.createObjectURL(new Blob([current.page], {type: 'text/html'}));
+    var url = URL.createObjectURL(new Blob(parts, {type: 'text/html'}));
     var link = document.createElement('a');
     link.href = url;
-    link.download = current.name + '-session.html';
+    link.download = current.name + SESSION;
     document.body.appendChild(link);
     link.click();
     link.remove();
