@@ -276,6 +276,11 @@ def check_drawing(checks, page, samples, downloads):
                       "the last step shows the nodes released", repr(steps[4]["released"]))
     checks.expect(page.js("return document.querySelectorAll('#steps .current').length") == 1,
                   "the newest step is the current one")
+    styled = page.js("var box = document.querySelector('#steps g.node.linked .box');"
+                     " var style = box && getComputedStyle(box);"
+                     " return style && [style.fill, style.stroke];")
+    checks.expect(styled == ["rgb(255, 255, 255)", "rgb(26, 127, 55)"],
+                  "the drawing is styled as the recorded page's", repr(styled))
     status = page.js("return document.getElementById('status').textContent;")
     checks.expect(status == "namebook ended with exit status 0.", "the exit status is shown",
                   repr(status))
@@ -349,6 +354,13 @@ def check_keyboard(checks, page):
     state = page.until_waiting("key")
     checks.expect(state["output"] == output + refused and page.pane() == pane + refused,
                   "an arrow key is one key, echoed nothing", repr(page.pane()[-80:]))
+    output = state["output"]
+    page.js("suite.key('8'); suite.key('9');")
+    state = page.until_waiting("key")
+    checks.expect(state["output"] == output + refused + refused
+                  and page.pane().endswith("choice: 8" + refused + "9" + refused),
+                  "keys pressed together are taken one a wait, in order",
+                  repr(page.pane()[-120:]))
 
     page.start("staffroll")
     page.feed("line", "0\n")
