@@ -4,17 +4,13 @@
 // change marks and styled by the same rules.
 #include <emscripten.h>
 
-#include <cstdio>
-
 #include "buffer.h"
-#include "console.h"
 #include "svg.h"
 #include "terminal_view.h"
 
 namespace listview {
 namespace {
 
-const char* programName = "";
 Detail shownDetail = Detail::fields;
 std::size_t steps = 0;
 bool stopped = false;
@@ -29,23 +25,20 @@ EM_JS(void, pageStep,
         Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes);
       });
 
-// Says once, below the dialogue, that no more steps will be drawn. Builds
-// its line on the stack: there is no memory to build it with.
+EM_JS(void, pageDrawingStops, (), { Module['terminal'].drawingStops(); });
+
+// Memory ran out drawing a step: the page says, once, that no more steps
+// will be drawn.
 void viewOutOfMemory() {
-  if (stopped) {
-    return;
+  if (!stopped) {
+    stopped = true;
+    pageDrawingStops();
   }
-  stopped = true;
-  char text[256];
-  std::snprintf(text, sizeof text, "\n%s: --show stops: no memory is left to draw the list.\n",
-                programName);
-  console::writeTerminal(text);
 }
 
 }  // namespace
 
-bool openTerminalView(const char* program, Detail detail) {
-  programName = program;
+bool openTerminalView(const char* /*program*/, Detail detail) {
   shownDetail = detail;
   pageDrawingStyle(svgStyle());
   return true;

@@ -211,6 +211,16 @@
     steps.scrollTop = steps.scrollHeight;
   };
 
+  // Memory ran out drawing a step: no more steps come.
+  Run.prototype.drawingStops = function () {
+    if (this.live) {
+      var note = document.createElement('p');
+      note.className = 'stopped';
+      note.textContent = '--show stops: no memory is left to draw the list.';
+      steps.appendChild(note);
+    }
+  };
+
   Run.prototype.exited = function (status) {
     this.moduleEnded = true;
     this.end(status, this.name + ' ended with exit status ' + status + '.');
