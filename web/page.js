@@ -157,7 +157,7 @@
   };
 
   Run.prototype.writeTerminal = function (bytes) {
-    this.show(this.text('terminal', bytes), 'terminal');
+    this.show(this.text('terminal', bytes), 'written');  // on the terminal, not standard output
   };
 
   Run.prototype.write = function (fd, bytes) {

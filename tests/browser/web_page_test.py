@@ -361,6 +361,16 @@ def check_keyboard(checks, page):
                   and page.pane().endswith("choice: 8" + refused + "9" + refused),
                   "keys pressed together are taken one a wait, in order",
                   repr(page.pane()[-120:]))
+    # Beside a line typed in the pane: an echo is text of the pane's, not a box.
+    page.js("suite.key('1');")
+    page.feed("line", "7\n")
+    sizes = page.js("var spans = Array.from(document.querySelectorAll('#output span'));"
+                    " var echo = spans.filter(function (s) { return s.textContent === '9'; }).pop();"
+                    " var typed = document.querySelector('#output .typed');"
+                    " return echo && typed && [echo.getClientRects()[0].height,"
+                    " typed.getClientRects()[0].height];")
+    checks.expect(sizes is not None and sizes[0] == sizes[1], "the echo shows as the pane's text",
+                  repr(sizes))
 
     page.start("staffroll")
     page.feed("line", "0\n")
