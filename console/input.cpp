@@ -272,7 +272,15 @@ TextRead readLine(char* buffer, std::size_t capacity) {
 void dropPending() {
   keys::dropKept();
   if (backend::discardTypedAhead(input.fd)) {
-    input.start = input.end;
+    // What the buffer holds was typed, and goes unread: the observer sees it
+    // go, so that a typed line it follows ends where the person ended it.
+    while (input.start < input.end) {
+      if (input.data[input.start] != 0) {
+        advance();
+      } else {
+        ++input.start;
+      }
+    }
     return;
   }
   dropRestOfLine();

@@ -128,7 +128,9 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   append(out, " (");
   appendNumber(out, static_cast<long long>(snapshot.length));
   append(out, snapshot.length == 1 ? " node)" : " nodes)");
-  append(out, "</h2>\n<pre class=\"dialogue\">");
+  // A line break right after <pre> is dropped by HTML parsers: this one
+  // stands for it, so a dialogue that begins with a line break keeps it.
+  append(out, "</h2>\n<pre class=\"dialogue\">\n");
   const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
@@ -142,7 +144,7 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
 void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished) {
   append(out, "<section class=\"end\">\n");
   if (dialogue.size > 0) {
-    append(out, "<pre class=\"dialogue\">");
+    append(out, "<pre class=\"dialogue\">\n");
     append(out, dialogue);
     append(out, "</pre>\n");
   }

@@ -641,6 +641,31 @@ TEST(RecordSession, APathThatCannotBeWrittenStopsBeforeTheDialogue) {
   EXPECT_EQ(folder.files(), (std::vector<std::string>{"file", "folder"}));
 }
 
+// staffcards drops what was typed ahead when it asks for the name, the line
+// end of the number included: the typed number still ends there on the page.
+TEST(RecordSession, TypedAheadThatIsDroppedEndsTheTypedLine) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/cards.html";
+  dialogue::Run run{.program = "staffcards", .inputOnTerminal = true};
+  run.args = {"--record", page};
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.pressKey('1'));
+  ASSERT_TRUE(session.waitForOutput("Number      : "));
+  session.send("7\n");
+  ASSERT_TRUE(session.waitForOutput("name        : "));
+  session.send("Ann Lee\n");
+  ASSERT_TRUE(session.waitForOutput("Designation : "));
+  session.send("Clerk\n");
+  ASSERT_TRUE(session.pressKey('5'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_NE(
+      recorded.dialogue.find("Number      : {7}\nEnter the Employee name        : {Ann Lee}\n"),
+      std::string::npos)
+      << recorded.dialogue;
+}
+
 TEST(RecordSession, HostileTypedTextShowsAsTextOnThePage) {
   ScratchFolder folder;
   const std::string page = folder.path + "/names.html";

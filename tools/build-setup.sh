@@ -81,3 +81,12 @@ suite_configure() {
 suite_cached() {
   sed -n "s/^$2:[A-Z]*=//p" "$suite_root/build/$1/CMakeCache.txt" 2>/dev/null
 }
+
+# suite_skip_reasons BUILD_DIR: says why each test that skipped itself in
+# the last run of that build's tests did (a line "SKIPPED: <reason>" of its
+# output), which CTest itself does not show.
+suite_skip_reasons() {
+  local log="$suite_root/$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  grep -h '^SKIPPED: ' "$log" | sort -u | sed 's/^SKIPPED: /Skipped: /' || true
+}

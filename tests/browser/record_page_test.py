@@ -7,7 +7,8 @@ cut short at several places (as a killed session leaves it) to see that
 exactly the whole steps show, with scripts and without.
 
 Usage: record_page_test.py NAMEBOOK OUTPUT_DIR
-Fails, saying why, when the browser cannot start."""
+Skipped, saying why, without Selenium, Chromium or chromedriver (see
+browser.py); fails, saying why, when the browser cannot start."""
 
 import os
 import pathlib
@@ -16,7 +17,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import webdriver  # noqa: E402
+import browser  # noqa: E402
+from browser import READ_STEPS  # noqa: E402
 
 # Add Al, insert Bo, add a name that is markup, delete Al, list, quit.
 SESSION = "1\nAl 1\n5\nBo 2\n1\n<b>x</b> 3\n2\nAl\n3\n0\n"
@@ -31,46 +33,7 @@ EXPECTED = [
     [],
 ]
 
-READ_STEPS = """
-return Array.from(document.querySelectorAll('section.step')).map(function (step) {
-  var svg = step.querySelector('svg');
-  return {
-    nodes: Array.from(step.querySelectorAll('svg g.node')).map(function (node) {
-      return Array.from(node.querySelectorAll('text')).map(function (t) { return t.textContent; });
-    }),
-    linked: Array.from(step.querySelectorAll('svg g.node')).map(function (node) {
-      return node.classList.contains('linked');
-    }),
-    links: Array.from(step.querySelectorAll('svg g.link')).map(function (l) {
-      return l.getAttribute('data-name');
-    }),
-    released: Array.from(step.querySelectorAll('svg g.released')).map(function (node) {
-      return Array.from(node.querySelectorAll('text')).map(function (t) { return t.textContent; });
-    }),
-    listShown: svg !== null && getComputedStyle(svg).display !== 'none'
-               && getComputedStyle(step).display !== 'none'
-               && svg.getBoundingClientRect().height > 0,
-    dialogueShown: getComputedStyle(step).display !== 'none'
-                   && step.querySelector('pre.dialogue').getBoundingClientRect().height > 0,
-    breakAfter: getComputedStyle(step).breakAfter
-  };
-});
-"""
-
 COUNTER = "var c = document.getElementById('counter'); return c ? c.textContent : null;"
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def expect(self, condition, what, detail=""):
-        if condition:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAILED: %s %s" % (what, detail), flush=True)
 
 
 def record(program, folder):
@@ -88,9 +51,21 @@ def shown_steps(steps):
 
 
 def check_replay(checks, url, screenshot):
-    with webdriver.Browser(width=1000, height=900) as browser:
-        browser.open(url)
-        steps = browser.run(READ_STEPS)
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+
+    with browser.chromium(width=1000, height=900) as driver:
+        driver.get(url)
+        run = driver.execute_script
+
+        def press(key):
+            ActionChains(driver).send_keys(key).perform()
+
+        def click(css):
+            driver.find_element(By.CSS_SELECTOR, css).click()
+
+        steps = run(READ_STEPS)
         checks.expect(len(steps) == len(EXPECTED), "one section per step",
                       "got %d" % len(steps))
         for number, (step, nodes) in enumerate(zip(steps, EXPECTED), start=1):
@@ -102,40 +77,40 @@ def check_replay(checks, url, screenshot):
             checks.expect(steps[0]["linked"] == [True], "step 1 marks its node as linked")
             checks.expect(steps[3]["released"] == [["Al", "1"]],
                           "step 4 shows the node it released", "got %r" % steps[3]["released"])
-        checks.expect(browser.run("return document.querySelectorAll('main b').length;") == 0,
+        checks.expect(run("return document.querySelectorAll('main b').length;") == 0,
                       "a typed name that is markup stays text")
-        typed = browser.run("return Array.from(document.querySelectorAll('kbd.typed'))"
+        typed = run("return Array.from(document.querySelectorAll('kbd.typed'))"
                             ".map(function (k) { return k.textContent; });")
         checks.expect(HOSTILE + " 3" in typed, "the typed lines are on the page", repr(typed))
 
-        checks.expect(browser.run(COUNTER) == "Step 1 of 6", "the counter starts at step 1",
-                      repr(browser.run(COUNTER)))
-        checks.expect(shown_steps(browser.run(READ_STEPS)) == [0], "only step 1's list shows")
-        browser.press(webdriver.ARROW_RIGHT)
-        now = browser.run(READ_STEPS)
-        checks.expect(browser.run(COUNTER) == "Step 2 of 6", "the right arrow moves a step",
-                      repr(browser.run(COUNTER)))
+        checks.expect(run(COUNTER) == "Step 1 of 6", "the counter starts at step 1",
+                      repr(run(COUNTER)))
+        checks.expect(shown_steps(run(READ_STEPS)) == [0], "only step 1's list shows")
+        press(Keys.ARROW_RIGHT)
+        now = run(READ_STEPS)
+        checks.expect(run(COUNTER) == "Step 2 of 6", "the right arrow moves a step",
+                      repr(run(COUNTER)))
         checks.expect(shown_steps(now) == [1], "only step 2's list shows",
                       repr(shown_steps(now)))
         checks.expect(now[0]["dialogueShown"] and not now[2]["dialogueShown"],
                       "the dialogue so far shows, and nothing after it")
-        browser.press(webdriver.ARROW_LEFT)
-        checks.expect(browser.run(COUNTER) == "Step 1 of 6", "the left arrow goes back")
-        browser.click("#next")
-        browser.click("#next")
-        browser.screenshot(screenshot)
-        checks.expect(browser.run(COUNTER) == "Step 3 of 6", "Next moves a step",
-                      repr(browser.run(COUNTER)))
-        browser.click("#previous")
-        checks.expect(browser.run(COUNTER) == "Step 2 of 6", "Previous moves back")
+        press(Keys.ARROW_LEFT)
+        checks.expect(run(COUNTER) == "Step 1 of 6", "the left arrow goes back")
+        click("#next")
+        click("#next")
+        driver.save_screenshot(screenshot)
+        checks.expect(run(COUNTER) == "Step 3 of 6", "Next moves a step",
+                      repr(run(COUNTER)))
+        click("#previous")
+        checks.expect(run(COUNTER) == "Step 2 of 6", "Previous moves back")
 
-        browser.resize(390, 844)
-        overflow = browser.run("return document.documentElement.scrollWidth - window.innerWidth;")
+        driver.set_window_size(390, 844)
+        overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                       "overflow %r px" % overflow)
 
-        browser.emulate_media("print")
-        printed = browser.run(READ_STEPS)
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        printed = run(READ_STEPS)
         checks.expect(all(step["listShown"] for step in printed), "printed, every step shows")
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
                       "printed, each step takes a page",
@@ -143,12 +118,13 @@ def check_replay(checks, url, screenshot):
 
 
 def check_without_scripts(checks, url):
-    with webdriver.Browser(scripts=False) as browser:
-        browser.open(url)
-        steps = browser.run(READ_STEPS)
+    with browser.chromium(scripts=False) as driver:
+        driver.get(url)
+        run = driver.execute_script
+        steps = run(READ_STEPS)
         checks.expect(bool(steps) and steps[-1]["listShown"],
                       "without scripts the last step's list shows")
-        nav = browser.run("return getComputedStyle(document.querySelector('nav')).display;")
+        nav = run("return getComputedStyle(document.querySelector('nav')).display;")
         checks.expect(nav == "none", "without scripts the buttons, which need them, are hidden")
 
 
@@ -186,27 +162,31 @@ def cut_pages(page, folder):
 
 
 def check_cut_pages(checks, pages):
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+
     note = '"The record stops here'
     for scripts in (True, False):
-        with webdriver.Browser(scripts=scripts) as browser:
+        with browser.chromium(scripts=scripts) as driver:
+            run = driver.execute_script
             for url, steps, ended in pages:
                 what = "%s cut to %d whole steps%s" % (
                     url.rsplit("/", 1)[1], steps, " with scripts" if scripts else "")
-                browser.open(url)
-                said = browser.run(NOTE)
+                driver.get(url)
+                said = run(NOTE)
                 checks.expect(said.startswith(note) != ended,
                               "%s: the note that the record stops there" % what, repr(said))
                 if scripts:
-                    counter = browser.run(COUNTER)
+                    counter = run(COUNTER)
                     checks.expect(counter == "Step 1 of %d" % steps, "%s: the counter" % what,
                                   repr(counter))
                     for _ in range(steps + 1):
-                        browser.press(webdriver.ARROW_RIGHT)
-                    shown = shown_steps(browser.run(READ_STEPS))
+                        ActionChains(driver).send_keys(Keys.ARROW_RIGHT).perform()
+                    shown = shown_steps(run(READ_STEPS))
                     checks.expect(shown == [steps - 1], "%s: the last step is the last whole one"
                                   % what, repr(shown))
                 else:
-                    shown = browser.run(SHOWN)
+                    shown = run(SHOWN)
                     checks.expect(shown == ["step-%d" % n for n in range(1, steps + 1)],
                                   "%s: exactly the whole steps show" % what, repr(shown))
 
@@ -215,9 +195,10 @@ def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     program, output = sys.argv[1], sys.argv[2]
+    browser.require()
     os.makedirs(output, exist_ok=True)
     screenshot = os.path.join(output, "record_page.png")
-    checks = Checks()
+    checks = browser.Checks()
     with tempfile.TemporaryDirectory() as folder:
         page = record(program, folder)
         url = pathlib.Path(page).as_uri()
@@ -225,14 +206,13 @@ def main():
             check_replay(checks, url, screenshot)
             check_without_scripts(checks, url)
             check_cut_pages(checks, cut_pages(page, folder))
-        except webdriver.BrowserError as error:
+        except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
     with open(screenshot, "rb") as png:
         checks.expect(png.read(8) == b"\x89PNG\r\n\x1a\n", "the screenshot is a PNG")
     print("screenshot: %s" % screenshot)
-    print("%d passed, %d failed" % (checks.passed, checks.failed))
-    return 0 if checks.failed == 0 else 1
+    return checks.summary()
 
 
 if __name__ == "__main__":

@@ -109,7 +109,8 @@ RecordedPage readRecordedPage(const std::string& path) {
       page.captions.push_back(
           unescape(part.substr(heading + 4, part.find("</h2>", heading) - heading - 4)));
     }
-    const std::string open = "<pre class=\"dialogue\">";
+    // As a browser reads it: the line break right after <pre> is not content.
+    const std::string open = "<pre class=\"dialogue\">\n";
     const std::size_t pre = part.find(open);
     if (pre != std::string::npos) {
       const std::size_t start = pre + open.size();

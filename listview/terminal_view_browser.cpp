@@ -1,0 +1,63 @@
+// --show in the browser. The page's terminal has no text screen to draw the
+// list on: it shows each step beside the dialogue, drawn from the step's
+// layout by the SVG renderer of the recorded page (svg.h), with the same
+// change marks and styled by the same rules.
+#include <emscripten.h>
+
+#include "buffer.h"
+#include "svg.h"
+#include "terminal_view.h"
+
+namespace listview {
+namespace {
+
+Detail shownDetail = Detail::fields;
+std::size_t steps = 0;
+bool stopped = false;
+
+EM_JS(void, pageDrawingStyle, (const char* css),
+      { Module['terminal'].drawingStyle(UTF8ToString(css)); });
+
+EM_JS(void, pageStep,
+      (const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
+       std::size_t nodes),
+      {
+        Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes);
+      });
+
+EM_JS(void, pageDrawingStops, (), { Module['terminal'].drawingStops(); });
+
+// Memory ran out drawing a step: the page says, once, that no more steps
+// will be drawn.
+void viewOutOfMemory() {
+  if (!stopped) {
+    stopped = true;
+    pageDrawingStops();
+  }
+}
+
+}  // namespace
+
+bool openTerminalView(const char* /*program*/, Detail detail) {
+  shownDetail = detail;
+  pageDrawingStyle(svgStyle());
+  return true;
+}
+
+void drawOnTerminal(const Snapshot& snapshot) {
+  if (stopped) {
+    return;
+  }
+  Buffer svg;
+  drawSvg(svg, snapshot, shownDetail, ++steps);
+  if (svg.failed) {
+    viewOutOfMemory();
+  } else {
+    pageStep(svg.data, svg.size, snapshot.caption.data(), snapshot.caption.size(), snapshot.length);
+  }
+  release(svg);
+}
+
+Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }
+
+}  // namespace listview

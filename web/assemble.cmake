@@ -1,0 +1,46 @@
+# Makes the page: the template with its style, the table of programs, each
+# program's module and the page's script put inline, so that the page is one
+# file that needs nothing else.
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPT=page.js
+#         -DPROGRAM_TABLE=programs.js -DMODULES=<a.js;b.js;...> -DOUTPUT=page.html
+#         -P assemble.cmake
+foreach(input TEMPLATE STYLE SCRIPT PROGRAM_TABLE MODULES OUTPUT)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "assemble.cmake: ${input} is not given")
+  endif()
+endforeach()
+
+# Inline script ends at the first "</script" and treats "<!--" specially:
+# neither may stand in what goes inline.
+function(read_inline file variable)
+  file(READ ${file} text)
+  string(TOLOWER "${text}" lower)
+  foreach(marker "</script" "<!--")
+    string(FIND "${lower}" "${marker}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "assemble.cmake: ${file} holds '${marker}', which cannot go inline")
+    endif()
+  endforeach()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${TEMPLATE} page)
+file(READ ${STYLE} style)
+read_inline(${SCRIPT} script)
+read_inline(${PROGRAM_TABLE} programs)
+set(modules "")
+foreach(module IN LISTS MODULES)
+  read_inline(${module} code)
+  string(APPEND modules "<script>\n${code}\n</script>\n")
+endforeach()
+
+# The modules go in last, so that no marker is looked for inside them.
+foreach(part style script programs modules)
+  string(FIND "${page}" "/*@${part}@*/" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "assemble.cmake: ${TEMPLATE} has no place for the ${part}")
+  endif()
+  string(REPLACE "/*@${part}@*/" "${${part}}" page "${page}")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "${page}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
