@@ -282,6 +282,9 @@ extern "C" void sayWhereThePageIs() {
     std::snprintf(text, sizeof text, "%s: %s was not recorded: %s\n", r.program, r.path,
                   std::strerror(r.stopError));
   } else if (r.stopError == 0) {
+    if (!pageIsAFile()) {
+      return;
+    }
     std::snprintf(text, sizeof text, "%s%s: %zu step%s recorded in %s\n",
                   r.lastOutput == '\n' ? "" : "\n", r.program, steps, plural, r.path);
   } else {

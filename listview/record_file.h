@@ -1,6 +1,7 @@
 // The file a recording keeps its page in, written as the session goes: made
 // whole with its head, then added to, one part at a time. One backend per
-// platform: record_file_posix.cpp and record_file_windows.cpp.
+// platform: record_file_posix.cpp, record_file_windows.cpp and
+// record_file_browser.cpp.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +30,10 @@ struct PageError {
 
 // Closes the page; nothing more is added.
 void closePage();
+
+// Whether the page is a file the person finds by the name they gave, so
+// that the end of the session says where it is. In the browser the page is
+// kept inside the web page, for its "Save session", and needs no word.
+[[nodiscard]] bool pageIsAFile();
 
 }  // namespace listview

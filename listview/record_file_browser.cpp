@@ -29,4 +29,6 @@ PageError appendPage(const char* bytes, std::size_t size) {
 
 void closePage() {}
 
+bool pageIsAFile() { return false; }
+
 }  // namespace listview

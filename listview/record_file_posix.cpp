@@ -226,4 +226,6 @@ void closePage() {
   }
 }
 
+bool pageIsAFile() { return true; }
+
 }  // namespace listview

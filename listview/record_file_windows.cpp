@@ -174,4 +174,6 @@ void closePage() {
   }
 }
 
+bool pageIsAFile() { return true; }
+
 }  // namespace listview
