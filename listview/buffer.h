@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace listview {
 
@@ -14,8 +15,27 @@ struct Buffer {
   bool failed = false;  // an append found no memory; the text is incomplete
 };
 
-void append(Buffer& text, const char* bytes, std::size_t count);
-void append(Buffer& text, const char* zeroEnded);
+// Makes room for `more` bytes; false (and the buffer failed) when there is
+// no memory for them. What append does when the room is not there already.
+bool makeRoom(Buffer& text, std::size_t more);
+
+// Appends are written inline: a page is made of many short pieces, most of
+// them literals whose length the compiler knows.
+inline void append(Buffer& text, const char* bytes, std::size_t count) {
+  if (count == 0) {
+    return;
+  }
+  if ((text.failed || text.capacity - text.size < count) && !makeRoom(text, count)) {
+    return;
+  }
+  std::memcpy(text.data + text.size, bytes, count);
+  text.size += count;
+}
+
+inline void append(Buffer& text, const char* zeroEnded) {
+  append(text, zeroEnded, std::strlen(zeroEnded));
+}
+
 void append(Buffer& text, const Buffer& more);
 void appendNumber(Buffer& text, long long number);
 
