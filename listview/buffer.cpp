@@ -1,6 +1,5 @@
 #include "buffer.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,12 +53,6 @@ bool plain(unsigned char byte) {
 void append(Buffer& text, const Buffer& more) {
   append(text, more.data, more.size);
   text.failed = text.failed || more.failed;
-}
-
-void appendNumber(Buffer& text, long long number) {
-  char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-  append(text, digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {

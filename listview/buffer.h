@@ -3,6 +3,7 @@
 // while the program goes on.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 
@@ -37,7 +38,12 @@ inline void append(Buffer& text, const char* zeroEnded) {
 }
 
 void append(Buffer& text, const Buffer& more);
-void appendNumber(Buffer& text, long long number);
+
+inline void appendNumber(Buffer& text, long long number) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+  append(text, digits, static_cast<std::size_t>(end.ptr - digits));
+}
 
 // Appends `bytes` as HTML (and XML) text, safe inside an element or a
 // quoted attribute: the markup characters become references, a control

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "layout.h"
 #include "text.h"
@@ -28,12 +29,11 @@ struct Grid {
   std::size_t baseline(std::size_t line) const { return top(line) + kBaseline; }
 };
 
-void appendAttribute(Buffer& out, const char* name, std::size_t value) {
-  append(out, " ");
-  append(out, name);
-  append(out, "=\"");
+// ` name="value"`, from its opening ` name="`.
+void appendAttribute(Buffer& out, std::string_view opening, std::size_t value) {
+  append(out, opening.data(), opening.size());
   appendSize(out, value);
-  append(out, "\"");
+  append(out, "\"", 1);
 }
 
 void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
@@ -43,8 +43,8 @@ void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
     append(out, classes);
     append(out, "\"");
   }
-  appendAttribute(out, "x", x);
-  appendAttribute(out, "y", y);
+  appendAttribute(out, " x=\"", x);
+  appendAttribute(out, " y=\"", y);
   append(out, ">");
 }
 
@@ -101,10 +101,10 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
   const std::size_t left = grid.x(column) + kColumn / 2;
   const std::size_t right = grid.x(column + columns - 1) + kColumn / 2;
   append(out, "<rect class=\"box\"");
-  appendAttribute(out, "x", left);
-  appendAttribute(out, "y", grid.middle(top));
-  appendAttribute(out, "width", right > left ? right - left : 0);
-  appendAttribute(out, "height", grid.middle(bottom) - grid.middle(top));
+  appendAttribute(out, " x=\"", left);
+  appendAttribute(out, " y=\"", grid.middle(top));
+  appendAttribute(out, " width=\"", right > left ? right - left : 0);
+  appendAttribute(out, " height=\"", grid.middle(bottom) - grid.middle(top));
   append(out, " rx=\"3\"/>");
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
@@ -183,10 +183,9 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
     append(out, "</g>");
     return;
   }
-  const Node& node = *cell.node;
-  append(out, node.marks.linked    ? "<g class=\"node linked\">"
-              : node.marks.changed ? "<g class=\"node changed\">"
-                                   : "<g class=\"node\">");
+  append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\">"
+              : cell.tone == Tone::changed ? "<g class=\"node changed\">"
+                                           : "<g class=\"node\">");
   box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, cell.compartments);
   fields(out, grid, cell.column, row.middleLine, cell.compartments);
   append(out, "</g>");
@@ -225,10 +224,10 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     const std::size_t top = grid.top(item.line) + 1;
     const std::size_t height = kLine - 2;
     append(out, "<rect class=\"box\"");
-    appendAttribute(out, "x", left);
-    appendAttribute(out, "y", top);
-    appendAttribute(out, "width", right > left ? right - left : 0);
-    appendAttribute(out, "height", height);
+    appendAttribute(out, " x=\"", left);
+    appendAttribute(out, " y=\"", top);
+    appendAttribute(out, " width=\"", right > left ? right - left : 0);
+    appendAttribute(out, " height=\"", height);
     append(out, " rx=\"3\"/>");
     fields(out, grid, item.column, item.line, item.compartments);
     path(out, "strike", "ML", {left, top + height, right, top}, 0, false);
@@ -251,8 +250,8 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   append(out, " ");
   appendSize(out, height);
   append(out, "\"");
-  appendAttribute(out, "width", width);
-  appendAttribute(out, "height", height);
+  appendAttribute(out, " width=\"", width);
+  appendAttribute(out, " height=\"", height);
   append(out, " role=\"img\" aria-label=\"The list: ");
   appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
   append(out, "\"><defs>");
