@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "history.h"
 #include "text.h"
 
 namespace listview {
@@ -16,12 +17,21 @@ namespace {
 constexpr Glyphs kUnicode{"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▶", "↓", "…", "░", "──", "·", 1};
 constexpr Glyphs kAscii{"-", "|", "+", "+", "+", "+", "+", "+", ">", "v", "...", "?", "--", "-", 3};
 
+// Working room that measuring reuses from box to box, so that a measure
+// allocates only what it keeps.
+struct Scratch {
+  std::vector<std::string_view> raws;
+  std::vector<FieldKind> kinds;
+  std::vector<std::size_t> natural;
+};
+
 // The space a drawing has, and what follows from it.
 struct Space {
   const Geometry& geometry;
   const Glyphs& glyphs;
   std::size_t cell;  // the widest a cell may be: room for the arrow before it
   std::size_t item;  // the widest a released item may be: room for "released: "
+  Scratch* scratch;
 };
 
 constexpr std::size_t kReleasedIndent = 9;  // "released:"
@@ -36,6 +46,15 @@ std::string withCommas(std::size_t count) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+// The columns of withCommas(count), counted without writing it.
+std::size_t commaColumns(std::size_t count) {
+  std::size_t digits = 1;
+  for (; count >= 10; count /= 10) {
+    ++digits;
+  }
+  return digits + (digits - 1) / 3;
 }
 
 std::string nodesText(std::size_t count) {
@@ -53,23 +72,23 @@ Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
 // A box's compartments (or a released item's): the fields, and next with
 // addresses, each cut so that the whole fits `limit` columns; the widest
 // give way first. Returns the box's width.
-std::size_t fitCompartments(const Node& node, const Space& space, std::size_t limit,
-                            std::vector<Compartment>& out) {
+std::size_t fitCompartments(const std::vector<Field>& fields, Address nextAddress,
+                            const Space& space, std::size_t limit, std::vector<Compartment>& out) {
   const bool utf8 = space.geometry.utf8;
-  const std::size_t count =
-      node.fields.size() + (space.geometry.detail == Detail::addresses ? 1 : 0);
-  std::vector<std::string_view> raws;
-  std::vector<FieldKind> kinds;
-  raws.reserve(count);
-  kinds.reserve(count);
-  for (const Field& field : node.fields) {
+  std::vector<std::string_view>& raws = space.scratch->raws;
+  std::vector<FieldKind>& kinds = space.scratch->kinds;
+  std::vector<std::size_t>& natural = space.scratch->natural;
+  raws.clear();
+  kinds.clear();
+  natural.clear();
+  for (const Field& field : fields) {
     raws.emplace_back(field.set ? std::string_view(field.text) : space.glyphs.unset);
     kinds.push_back(field.set ? FieldKind::field : FieldKind::unset);
   }
   std::string next;
   if (space.geometry.detail == Detail::addresses) {
     next = "next ";
-    next += pointerText(node.next);
+    next += pointerText(nextAddress);
     raws.emplace_back(next);
     kinds.push_back(FieldKind::next);
   }
@@ -77,8 +96,6 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
     raws.emplace_back();
     kinds.push_back(FieldKind::field);
   }
-  std::vector<std::size_t> natural;
-  natural.reserve(raws.size());
   std::size_t widest = 0;
   for (const std::string_view raw : raws) {
     natural.push_back(safeColumns(raw, utf8, limit));
@@ -111,6 +128,7 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
   }
   std::size_t spare = budget > total(cap) ? budget - total(cap) : 0;
   std::size_t column = 2;
+  out.reserve(out.size() + raws.size());
   for (std::size_t i = 0; i < raws.size(); ++i) {
     std::size_t width = std::min(natural[i], cap);
     if (natural[i] > cap && spare > 0) {
@@ -133,6 +151,7 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
 // A candidate node, measured once.
 struct Measured {
   const Node* node = nullptr;
+  bool changed = false;  // its texts, read to measure it, changed at this step
   std::vector<Compartment> compartments;
   std::size_t box = 0;
   std::vector<Placed> marks;
@@ -140,10 +159,12 @@ struct Measured {
   Placed address;
 };
 
-Measured measureNode(const Node& node, const Space& space) {
+Measured measureNode(const Snapshot& snapshot, const Node& node, const Space& space) {
   Measured measured;
   measured.node = &node;
-  measured.box = fitCompartments(node, space, space.cell, measured.compartments);
+  const NodeFields texts = fieldsOf(snapshot, node);
+  measured.changed = texts.changed;
+  measured.box = fitCompartments(texts.fields, node.next, space, space.cell, measured.compartments);
   const auto addMark = [&](bool on, std::string_view word, Tone tone) {
     if (!on) {
       return;
@@ -157,7 +178,7 @@ Measured measureNode(const Node& node, const Space& space) {
   };
   addMark(node.marks.linked, "new", Tone::linked);
   addMark(node.marks.rewired, "relinked", Tone::rewired);
-  addMark(node.marks.changed, "edited", Tone::changed);
+  addMark(measured.changed, "edited", Tone::changed);
   if (space.geometry.detail == Detail::addresses) {
     measured.address = cut(std::string("at ") + pointerText(node.address), space, space.cell);
   }
@@ -241,7 +262,8 @@ std::size_t largestFitting(std::size_t fewest, std::size_t most, std::size_t bud
 }
 
 // The lines of the list's rows for a choice, and the places of its cells.
-// One pass over the widths serves both the counting and the placing.
+// One pass over the widths serves both the counting and the placing; the
+// counting keeps nothing.
 class ListPlan {
  public:
   // `candidates` are the first `gapAt` copied nodes and the last ones; the
@@ -253,7 +275,10 @@ class ListPlan {
         candidates_(std::move(candidates)),
         measured_(candidates_.size()),
         gapAt_(gapAt),
-        space_(space) {
+        space_(space),
+        endText_(snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further"
+                              : "null"),
+        endColumns_(safeColumns(endText_, true, space.cell)) {
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
     }
@@ -267,12 +292,13 @@ class ListPlan {
 
   // The lines the rows of a choice take.
   std::size_t lines(std::size_t shown) const {
-    const Choice picked = choice(shown);
-    std::vector<Shape> shapes = shapesOf(picked);
-    return wrap(shapes, nullptr);
+    Wrap wrap;
+    eachShape(choice(shown), [this, &wrap](const Shape& shape) { place(wrap, shape); });
+    return linesOf(wrap);
   }
 
   // The rows of a choice, their cells made and placed from line `first`.
+  // The cells take the measures of their nodes: called once, last.
   std::vector<Row> rows(std::size_t shown, std::size_t first) const;
 
  private:
@@ -282,6 +308,16 @@ class ListPlan {
     std::size_t box = 0;  // a node's box; 0 for the gap and the end
     bool labels = false;
     bool marks = false;
+  };
+
+  // The rows cells make as they come: a row takes cells while they fit the
+  // width, each after an arrow; a row after the first starts with one.
+  struct Wrap {
+    std::size_t lines = 0;  // of the rows before this one
+    std::size_t column = 0;
+    bool rowEmpty = true;
+    bool firstRow = true;
+    Shape row;  // what this row holds: any box, labels, marks
   };
 
   // Where the links go for a choice: the cell each stands above, or none.
@@ -310,7 +346,7 @@ class ListPlan {
     const NamedLink& named = snapshot_.links[link];
     std::size_t columns = nameColumns_[link] + (named.moved ? 8 : 0);
     if (inGap) {
-      columns += 8 + withCommas(named.position + 1).size();  // " (node N)"
+      columns += 8 + commaColumns(named.position + 1);  // " (node N)"
     }
     return columns;
   }
@@ -359,55 +395,59 @@ class ListPlan {
   // The columns of gapText, counted without writing it.
   std::size_t gapColumns(const Choice& choice) const {
     const Left left = leftOut(choice);
-    const auto digits = [](std::size_t count) { return withCommas(count).size(); };
-    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + digits(left.hidden);
-    columns += left.linked > 0 ? 6 + digits(left.linked) : 0;
-    columns += left.rewired > 0 ? 11 + digits(left.rewired) : 0;
+    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + commaColumns(left.hidden);
+    columns += left.linked > 0 ? 6 + commaColumns(left.linked) : 0;
+    columns += left.rewired > 0 ? 11 + commaColumns(left.rewired) : 0;
     return std::min(columns, space_.cell);
   }
 
-  std::string endText() const {
-    return snapshot_.cut ? std::string(space_.glyphs.ellipsis) + " not followed further" : "null";
-  }
-
-  std::vector<Shape> shapesOf(const Choice& choice) const {
-    std::vector<Shape> shapes;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      if (i == choice.front && choice.hidden > 0) {
-        shapes.push_back({gapColumns(choice), 0, false, false});
-      }
-      if (i < choice.front || i >= candidates_.size() - choice.back) {
-        const Measured& node = measured(i);
-        shapes.push_back({std::max(node.marksColumns, node.address.columns), node.box, false,
-                          !node.marks.empty()});
-      }
-    }
-    if (candidates_.empty() && choice.hidden > 0) {
-      shapes.push_back({gapColumns(choice), 0, false, false});
-    }
-    shapes.push_back({safeColumns(endText(), true, space_.cell), 0, false, false});
-    std::vector<std::size_t> labelled(shapes.size(), 0);
+  // Calls `visit` with the shape of each cell of a choice, in order: the
+  // first nodes, the gap, the last nodes, the end.
+  template <typename Visit>
+  void eachShape(const Choice& choice, const Visit& visit) const {
+    links_.clear();
     for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
       const std::size_t cell = cellOfLink(snapshot_.links[link], choice);
-      if (cell == kOutside) {
-        continue;
+      if (cell != kOutside) {
+        const bool inGap = choice.hidden > 0 && cell == choice.front;
+        links_.emplace_back(cell, labelColumns(link, inGap));
       }
-      const bool inGap = choice.hidden > 0 && cell == choice.front;
-      labelled[cell] += (labelled[cell] > 0 ? 2 : 0) + labelColumns(link, inGap);
-      shapes[cell].labels = true;
     }
+    std::size_t cell = 0;
     // A cell is as wide as the widest of its lines, each cut to the room a
     // cell has; only a box that cannot be cut further (one column for each
     // field) may be wider.
-    for (std::size_t cell = 0; cell < shapes.size(); ++cell) {
-      Shape& shape = shapes[cell];
+    const auto emit = [&](Shape shape) {
+      std::size_t labelled = 0;
+      for (const auto& [at, columns] : links_) {
+        if (at == cell) {
+          labelled += (labelled > 0 ? 2 : 0) + columns;
+          shape.labels = true;
+        }
+      }
       if (shape.labels) {
-        shape.columns = std::max({shape.columns, labelled[cell], std::size_t{2}});
+        shape.columns = std::max({shape.columns, labelled, std::size_t{2}});
       }
       shape.columns = std::min(shape.columns, space_.cell);
       shape.columns = std::max(shape.columns, shape.box);
+      visit(shape);
+      ++cell;
+    };
+    const auto node = [&](std::size_t i) {
+      const Measured& measured = this->measured(i);
+      emit({std::max(measured.marksColumns, measured.address.columns), measured.box, false,
+            !measured.marks.empty()});
+    };
+    for (std::size_t i = 0; i < choice.front; ++i) {
+      node(i);
     }
-    return shapes;
+    if (choice.hidden > 0) {
+      emit({gapColumns(choice), 0, false, false});
+    }
+    for (std::size_t i = candidates_.size() - choice.back; i < candidates_.size(); ++i) {
+      node(i);
+    }
+    emit({endColumns_, 0, false, false});
   }
 
   std::size_t rowLines(const Shape& row) const {
@@ -418,41 +458,31 @@ class ListPlan {
     return lines;
   }
 
-  // Wraps the cells into rows: a row takes cells while they fit the width,
-  // each after an arrow; a row after the first starts with one. Returns the
-  // lines; fills `starts` (when given) with each cell's column and whether it
-  // begins a row.
-  std::size_t wrap(const std::vector<Shape>& shapes,
-                   std::vector<std::pair<std::size_t, bool>>* starts) const {
-    std::size_t lines = 0;
-    std::size_t column = 0;
-    bool rowEmpty = true;
-    bool firstRow = true;
-    Shape row;  // what the row holds: any box, labels, marks
-    for (const Shape& shape : shapes) {
-      std::size_t start = rowEmpty ? (firstRow ? 0 : arrowColumns) : column + arrowColumns;
-      if (!rowEmpty && start + shape.columns > space_.geometry.width) {
-        lines += rowLines(row);
-        row = Shape{};
-        firstRow = false;
-        start = arrowColumns;
-        rowEmpty = true;
-      }
-      if (starts != nullptr) {
-        starts->emplace_back(start, rowEmpty);
-      }
-      column = start + shape.columns;
-      rowEmpty = false;
-      row.box = std::max(row.box, shape.box);
-      row.labels = row.labels || shape.labels;
-      row.marks = row.marks || shape.marks;
+  // Places the next cell: its column, and whether it begins a row.
+  std::pair<std::size_t, bool> place(Wrap& wrap, const Shape& shape) const {
+    std::size_t start =
+        wrap.rowEmpty ? (wrap.firstRow ? 0 : arrowColumns) : wrap.column + arrowColumns;
+    if (!wrap.rowEmpty && start + shape.columns > space_.geometry.width) {
+      wrap.lines += rowLines(wrap.row);
+      wrap.row = Shape{};
+      wrap.firstRow = false;
+      start = arrowColumns;
+      wrap.rowEmpty = true;
     }
-    return lines + rowLines(row);
+    const bool begins = wrap.rowEmpty;
+    wrap.column = start + shape.columns;
+    wrap.rowEmpty = false;
+    wrap.row.box = std::max(wrap.row.box, shape.box);
+    wrap.row.labels = wrap.row.labels || shape.labels;
+    wrap.row.marks = wrap.row.marks || shape.marks;
+    return {start, begins};
   }
+
+  std::size_t linesOf(const Wrap& wrap) const { return wrap.lines + rowLines(wrap.row); }
 
   const Measured& measured(std::size_t i) const {
     if (measured_[i].node == nullptr) {
-      measured_[i] = measureNode(*candidates_[i], space_);
+      measured_[i] = measureNode(snapshot_, *candidates_[i], space_);
     }
     return measured_[i];
   }
@@ -462,51 +492,57 @@ class ListPlan {
   mutable std::vector<Measured> measured_;  // node null: not measured yet
   std::size_t gapAt_;
   const Space& space_;
+  std::string endText_;  // null, or where the walk stopped
+  std::size_t endColumns_;
   std::vector<std::size_t> nameColumns_;
+  mutable std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
 };
 
-Tone boxTone(const Node& node) {
-  if (node.marks.linked) {
+Tone boxTone(const Measured& measured) {
+  if (measured.node->marks.linked) {
     return Tone::linked;
   }
-  return node.marks.changed ? Tone::changed : Tone::plain;
+  return measured.changed ? Tone::changed : Tone::plain;
 }
 
 std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
   const Choice picked = choice(shown);
-  const std::vector<Shape> shapes = shapesOf(picked);
+  std::vector<Shape> shapes;
   std::vector<std::pair<std::size_t, bool>> starts;
-  wrap(shapes, &starts);
+  Wrap wrap;
+  eachShape(picked, [&](const Shape& shape) {
+    shapes.push_back(shape);
+    starts.push_back(place(wrap, shape));
+  });
 
   std::vector<Cell> cells;
-  for (std::size_t i = 0; i < candidates_.size(); ++i) {
-    if (i == picked.front && picked.hidden > 0) {
-      Cell gap;
-      gap.kind = CellKind::gap;
-      gap.text = cut(gapText(picked), space_, space_.cell);
-      cells.push_back(std::move(gap));
-    }
-    if (i < picked.front || i >= candidates_.size() - picked.back) {
-      const Measured& node = measured(i);
-      Cell cell;
-      cell.node = node.node;
-      cell.compartments = node.compartments;
-      cell.boxColumns = node.box;
-      cell.marks = node.marks;
-      cell.address = node.address;
-      cell.tone = boxTone(*node.node);
-      cells.push_back(std::move(cell));
-    }
+  cells.reserve(shapes.size());
+  const auto nodeCell = [&](std::size_t i) {
+    Measured& node = measured_[i];
+    Cell cell;
+    cell.node = node.node;
+    cell.tone = boxTone(node);
+    cell.compartments = std::move(node.compartments);
+    cell.boxColumns = node.box;
+    cell.marks = std::move(node.marks);
+    cell.address = std::move(node.address);
+    cells.push_back(std::move(cell));
+  };
+  for (std::size_t i = 0; i < picked.front; ++i) {
+    nodeCell(i);
   }
-  if (candidates_.empty() && picked.hidden > 0) {
+  if (picked.hidden > 0) {
     Cell gap;
     gap.kind = CellKind::gap;
     gap.text = cut(gapText(picked), space_, space_.cell);
     cells.push_back(std::move(gap));
   }
+  for (std::size_t i = candidates_.size() - picked.back; i < candidates_.size(); ++i) {
+    nodeCell(i);
+  }
   Cell end;
   end.kind = CellKind::end;
-  end.text = cut(endText(), space_, space_.cell);
+  end.text = cut(endText_, space_, space_.cell);
   cells.push_back(std::move(end));
 
   for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
@@ -598,7 +634,8 @@ class ReleasedPlan {
       if (i < reach.front || i >= nodes.size() - reach.back) {
         ReleasedItem item;
         item.node = &nodes[i];
-        item.columns = fitCompartments(nodes[i], space, space.item, item.compartments);
+        item.columns =
+            fitCompartments(nodes[i].fields, nodes[i].next, space, space.item, item.compartments);
         items_.push_back(std::move(item));
       }
     }
@@ -706,17 +743,27 @@ Placed headerOf(const Snapshot& snapshot, const Space& space) {
   const std::string after = std::string(" ") + std::string(glyphs.dot) + " " +
                             nodesText(snapshot.length) + " " + std::string(glyphs.rule);
   const std::size_t width = space.geometry.width;
-  const std::size_t fixed = safeColumns(before + after, true, width + 1);
+  const std::size_t fixed =
+      safeColumns(before, true, width + 1) + safeColumns(after, true, width + 1);
   std::string line = before;
+  std::size_t columns = fixed;
+  bool fits = fixed <= width;
   if (!snapshot.caption.empty()) {
     const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
+    line += ": ";
     if (room > glyphs.ellipsisColumns) {
-      line += std::string(": ") + cut(snapshot.caption, space, room).text;
+      const Placed caption = cut(snapshot.caption, space, room);
+      line += caption.text;
+      columns += 2 + caption.columns;
     } else {
-      line += std::string(": ") + safeText(snapshot.caption, space.geometry.utf8);
+      line += safeText(snapshot.caption, space.geometry.utf8);
+      fits = false;
     }
   }
   line += after;
+  if (fits) {
+    return Placed{std::move(line), 0, columns, Tone::plain};
+  }
   // The line is safe already: cutting it again changes nothing but its
   // length.
   return cut(line, space, width);
@@ -738,9 +785,10 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   const std::size_t width = std::max<std::size_t>(geometry.width, 1);
   Geometry fitted = geometry;
   fitted.width = width;
+  Scratch scratch;
   const Space space{fitted, glyphsFor(geometry.utf8),
                     width > arrowColumns + 4 ? width - arrowColumns : width,
-                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
+                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width, &scratch};
 
   Layout layout;
   layout.header = headerOf(snapshot, space);
