@@ -3,7 +3,6 @@
 // while the program goes on.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 
@@ -39,10 +38,32 @@ inline void append(Buffer& text, const char* zeroEnded) {
 
 void append(Buffer& text, const Buffer& more);
 
+// Writes `number` in decimal at `at`, which has room for 20 digits;
+// returns where it ends.
+inline char* writeDecimal(char* at, unsigned long long number) {
+  std::size_t count = 1;
+  for (unsigned long long rest = number / 10; rest != 0; rest /= 10) {
+    ++count;
+  }
+  char* const end = at + count;
+  char* digit = end;
+  do {
+    *--digit = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  return end;
+}
+
 inline void appendNumber(Buffer& text, long long number) {
   char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-  append(text, digits, static_cast<std::size_t>(end.ptr - digits));
+  char* end = digits;
+  if (number < 0) {
+    *end++ = '-';
+  }
+  const auto magnitude = number < 0 ? 0ULL - static_cast<unsigned long long>(number)
+                                    : static_cast<unsigned long long>(number);
+  end = writeDecimal(end, magnitude);
+  append(text, digits, static_cast<std::size_t>(end - digits));
 }
 
 // Appends `bytes` as HTML (and XML) text, safe inside an element or a

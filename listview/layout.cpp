@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <utility>
 
 #include "history.h"
@@ -17,21 +18,12 @@ namespace {
 constexpr Glyphs kUnicode{"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▶", "↓", "…", "░", "──", "·", 1};
 constexpr Glyphs kAscii{"-", "|", "+", "+", "+", "+", "+", "+", ">", "v", "...", "?", "--", "-", 3};
 
-// Working room that measuring reuses from box to box, so that a measure
-// allocates only what it keeps.
-struct Scratch {
-  std::vector<std::string_view> raws;
-  std::vector<FieldKind> kinds;
-  std::vector<std::size_t> natural;
-};
-
 // The space a drawing has, and what follows from it.
 struct Space {
   const Geometry& geometry;
   const Glyphs& glyphs;
   std::size_t cell;  // the widest a cell may be: room for the arrow before it
   std::size_t item;  // the widest a released item may be: room for "released: "
-  Scratch* scratch;
 };
 
 constexpr std::size_t kReleasedIndent = 9;  // "released:"
@@ -75,37 +67,42 @@ Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
 std::size_t fitCompartments(const std::vector<Field>& fields, Address nextAddress,
                             const Space& space, std::size_t limit, std::vector<Compartment>& out) {
   const bool utf8 = space.geometry.utf8;
-  std::vector<std::string_view>& raws = space.scratch->raws;
-  std::vector<FieldKind>& kinds = space.scratch->kinds;
-  std::vector<std::size_t>& natural = space.scratch->natural;
-  raws.clear();
-  kinds.clear();
-  natural.clear();
-  for (const Field& field : fields) {
-    raws.emplace_back(field.set ? std::string_view(field.text) : space.glyphs.unset);
-    kinds.push_back(field.set ? FieldKind::field : FieldKind::unset);
-  }
+  const bool addresses = space.geometry.detail == Detail::addresses;
   std::string next;
-  if (space.geometry.detail == Detail::addresses) {
+  if (addresses) {
     next = "next ";
     next += pointerText(nextAddress);
-    raws.emplace_back(next);
-    kinds.push_back(FieldKind::next);
   }
-  if (raws.empty()) {
-    raws.emplace_back();
-    kinds.push_back(FieldKind::field);
-  }
+  // The compartments: the fields, then next; one empty one when there are
+  // neither.
+  const std::size_t count = std::max<std::size_t>(1, fields.size() + (addresses ? 1 : 0));
+  const auto raw = [&](std::size_t i) -> std::string_view {
+    if (i < fields.size()) {
+      return fields[i].set ? std::string_view(fields[i].text) : space.glyphs.unset;
+    }
+    return next;
+  };
+  const auto kind = [&](std::size_t i) {
+    if (i < fields.size()) {
+      return fields[i].set ? FieldKind::field : FieldKind::unset;
+    }
+    return addresses ? FieldKind::next : FieldKind::field;
+  };
+  // Their widths before any is cut: on the stack for the few a node has.
+  constexpr std::size_t kFew = 8;
+  std::size_t few[kFew];
+  std::vector<std::size_t> many(count > kFew ? count : 0);
+  const std::span<std::size_t> natural(count > kFew ? many.data() : few, count);
   std::size_t widest = 0;
-  for (const std::string_view raw : raws) {
-    natural.push_back(safeColumns(raw, utf8, limit));
-    widest = std::max(widest, natural.back());
+  for (std::size_t i = 0; i < count; ++i) {
+    natural[i] = safeColumns(raw(i), utf8, limit);
+    widest = std::max(widest, natural[i]);
   }
   // Each compartment takes its text and three columns (a blank either side
   // and the line after it); the box one more for its left line.
-  const std::size_t frame = 1 + 3 * raws.size();
+  const std::size_t frame = 1 + 3 * count;
   const std::size_t budget = limit > frame ? limit - frame : 0;
-  auto total = [&natural](std::size_t cap) {
+  auto total = [natural](std::size_t cap) {
     std::size_t sum = 0;
     for (std::size_t width : natural) {
       sum += std::min(width, cap);
@@ -128,8 +125,8 @@ std::size_t fitCompartments(const std::vector<Field>& fields, Address nextAddres
   }
   std::size_t spare = budget > total(cap) ? budget - total(cap) : 0;
   std::size_t column = 2;
-  out.reserve(out.size() + raws.size());
-  for (std::size_t i = 0; i < raws.size(); ++i) {
+  out.reserve(out.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
     std::size_t width = std::min(natural[i], cap);
     if (natural[i] > cap && spare > 0) {
       ++width;
@@ -137,13 +134,12 @@ std::size_t fitCompartments(const std::vector<Field>& fields, Address nextAddres
     }
     // A text that fits whole is made safe in one pass; one that does not is
     // cut.
-    Compartment compartment{natural[i] <= width
-                                ? Placed{safeText(raws[i], utf8), 0, natural[i], Tone::plain}
-                                : cut(raws[i], space, width),
-                            kinds[i]};
+    Compartment& compartment = out.emplace_back(
+        Compartment{natural[i] <= width ? Placed{safeText(raw(i), utf8), 0, natural[i], Tone::plain}
+                                        : cut(raw(i), space, width),
+                    kind(i)});
     compartment.text.column = column;
     column += compartment.text.columns + 3;
-    out.push_back(std::move(compartment));
   }
   return column - 1;  // the left line, and each compartment's text and three columns
 }
@@ -282,6 +278,13 @@ class ListPlan {
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
     }
+    marksBefore_.reserve(candidates_.size() + 1);
+    marksBefore_.emplace_back(0, 0);
+    for (const Node* node : candidates_) {
+      const auto [linked, rewired] = marksBefore_.back();
+      marksBefore_.emplace_back(linked + (node->marks.linked ? 1 : 0),
+                                rewired + (node->marks.rewired ? 1 : 0));
+    }
   }
 
   std::size_t candidates() const { return candidates_.size(); }
@@ -360,14 +363,16 @@ class ListPlan {
   };
 
   Left leftOut(const Choice& choice) const {
-    Left left{choice.hidden, snapshot_.linkedCount, snapshot_.rewiredCount};
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      if (i < choice.front || i >= candidates_.size() - choice.back) {
-        left.linked -= std::min<std::size_t>(left.linked, candidates_[i]->marks.linked ? 1 : 0);
-        left.rewired -= std::min<std::size_t>(left.rewired, candidates_[i]->marks.rewired ? 1 : 0);
-      }
-    }
-    return left;
+    const std::size_t count = candidates_.size();
+    const auto shown = [&](auto of) {
+      return of(marksBefore_[choice.front]) + of(marksBefore_[count]) -
+             of(marksBefore_[count - choice.back]);
+    };
+    const std::size_t linked = shown([](const auto& marks) { return marks.first; });
+    const std::size_t rewired = shown([](const auto& marks) { return marks.second; });
+    const auto less = [](std::size_t all, std::size_t some) { return all > some ? all - some : 0; };
+    return Left{choice.hidden, less(snapshot_.linkedCount, linked),
+                less(snapshot_.rewiredCount, rewired)};
   }
 
   // "… 9,990 more, 1 new, 1 relinked …"
@@ -495,6 +500,8 @@ class ListPlan {
   std::string endText_;  // null, or where the walk stopped
   std::size_t endColumns_;
   std::vector<std::size_t> nameColumns_;
+  // How many of the candidates before each were linked and rewired.
+  std::vector<std::pair<std::size_t, std::size_t>> marksBefore_;
   mutable std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
 };
 
@@ -515,35 +522,59 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
     starts.push_back(place(wrap, shape));
   });
 
-  std::vector<Cell> cells;
+  // The rows, each made room for, then their cells made in place.
+  std::vector<Row> rows;
+  std::vector<std::size_t> sizes;
+  for (const auto& [column, begins] : starts) {
+    if (begins) {
+      sizes.push_back(0);
+    }
+    ++sizes.back();
+  }
+  rows.resize(sizes.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    rows[row].cells.reserve(sizes[row]);
+  }
+  const bool gap = picked.hidden > 0;
+  const std::size_t backFrom = picked.front + (gap ? 1 : 0);
+  std::vector<Cell*> cells;
   cells.reserve(shapes.size());
-  const auto nodeCell = [&](std::size_t i) {
-    Measured& node = measured_[i];
-    Cell cell;
-    cell.node = node.node;
-    cell.tone = boxTone(node);
-    cell.compartments = std::move(node.compartments);
-    cell.boxColumns = node.box;
-    cell.marks = std::move(node.marks);
-    cell.address = std::move(node.address);
-    cells.push_back(std::move(cell));
-  };
-  for (std::size_t i = 0; i < picked.front; ++i) {
-    nodeCell(i);
+  std::size_t inRow = 0;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (starts[i].second && i > 0) {
+      ++inRow;
+    }
+    Cell& cell = rows[inRow].cells.emplace_back();
+    cells.push_back(&cell);
+    const bool node = i < picked.front || (i >= backFrom && i - backFrom < picked.back);
+    if (node) {
+      Measured& measured =
+          measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
+      cell.node = measured.node;
+      cell.tone = boxTone(measured);
+      cell.compartments = std::move(measured.compartments);
+      cell.boxColumns = measured.box;
+      cell.marks = std::move(measured.marks);
+      cell.address = std::move(measured.address);
+    } else if (gap && i == picked.front) {
+      cell.kind = CellKind::gap;
+      cell.text = cut(gapText(picked), space_, space_.cell);
+      cell.boxColumns = cell.text.columns;
+    } else {
+      cell.kind = CellKind::end;
+      cell.text = cut(endText_, space_, space_.cell);
+      cell.boxColumns = cell.text.columns;
+    }
+    cell.columns = shapes[i].columns;
+    cell.column = starts[i].first;
+    if (i > 0) {
+      const Cell& before = *cells[i - 1];
+      cell.arrowIn = true;
+      cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
+      cell.arrowTone =
+          before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;
+    }
   }
-  if (picked.hidden > 0) {
-    Cell gap;
-    gap.kind = CellKind::gap;
-    gap.text = cut(gapText(picked), space_, space_.cell);
-    cells.push_back(std::move(gap));
-  }
-  for (std::size_t i = candidates_.size() - picked.back; i < candidates_.size(); ++i) {
-    nodeCell(i);
-  }
-  Cell end;
-  end.kind = CellKind::end;
-  end.text = cut(endText_, space_, space_.cell);
-  cells.push_back(std::move(end));
 
   for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
     const NamedLink& named = snapshot_.links[link];
@@ -551,7 +582,7 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
     if (at == kOutside) {
       continue;
     }
-    Cell& cell = cells[at];
+    Cell& cell = *cells[at];
     std::string raw = named.name;
     raw += named.moved ? " (moved)" : "";
     if (cell.kind == CellKind::gap) {
@@ -566,27 +597,6 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
                 &named};
     label.text.column = std::min(used, width);
     cell.labels.push_back(std::move(label));
-  }
-
-  std::vector<Row> rows;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    Cell& cell = cells[i];
-    if (cell.kind != CellKind::node) {
-      cell.boxColumns = cell.text.columns;
-    }
-    cell.columns = shapes[i].columns;
-    cell.column = starts[i].first;
-    if (starts[i].second) {
-      rows.emplace_back();
-    }
-    if (i > 0) {
-      const Cell& before = cells[i - 1];
-      cell.arrowIn = true;
-      cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
-      cell.arrowTone =
-          before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;
-    }
-    rows.back().cells.push_back(std::move(cell));
   }
 
   std::size_t line = first;
@@ -785,10 +795,9 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   const std::size_t width = std::max<std::size_t>(geometry.width, 1);
   Geometry fitted = geometry;
   fitted.width = width;
-  Scratch scratch;
   const Space space{fitted, glyphsFor(geometry.utf8),
                     width > arrowColumns + 4 ? width - arrowColumns : width,
-                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width, &scratch};
+                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
 
   Layout layout;
   layout.header = headerOf(snapshot, space);

@@ -2,6 +2,7 @@
 // a column kColumn units wide and a line kLine units high.
 #include "svg.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -17,9 +18,45 @@ constexpr std::size_t kLine = 20;
 constexpr std::size_t kMargin = 8;
 constexpr std::size_t kBaseline = 15;  // from the top of a line
 
-void appendSize(Buffer& out, std::size_t value) {
-  appendNumber(out, static_cast<long long>(value));
-}
+// A piece of markup no longer than `most` bytes, written straight into the
+// buffer: room is made once, and each part is copied into it in turn.
+// Nothing is written when there is no memory (the buffer says so).
+class Markup {
+ public:
+  Markup(Buffer& out, std::size_t most) : out_(out) {
+    if ((!out.failed && out.capacity - out.size >= most) || makeRoom(out, most)) {
+      at_ = out.data + out.size;
+    }
+  }
+  ~Markup() {
+    if (at_ != nullptr) {
+      out_.size = static_cast<std::size_t>(at_ - out_.data);
+    }
+  }
+  Markup(const Markup&) = delete;
+  Markup& operator=(const Markup&) = delete;
+
+  Markup& operator<<(std::string_view text) {
+    if (at_ != nullptr) {
+      std::memcpy(at_, text.data(), text.size());
+      at_ += text.size();
+    }
+    return *this;
+  }
+  Markup& operator<<(std::size_t number) {
+    if (at_ != nullptr) {
+      at_ = writeDecimal(at_, number);
+    }
+    return *this;
+  }
+
+ private:
+  Buffer& out_;
+  char* at_ = nullptr;
+};
+
+// Room for a tag of a few attributes: its names, classes and numbers.
+constexpr std::size_t kTag = 256;
 
 // Where the drawing's line 1 begins: line 0, the step's own, is the page's.
 struct Grid {
@@ -29,23 +66,13 @@ struct Grid {
   std::size_t baseline(std::size_t line) const { return top(line) + kBaseline; }
 };
 
-// ` name="value"`, from its opening ` name="`.
-void appendAttribute(Buffer& out, std::string_view opening, std::size_t value) {
-  append(out, opening.data(), opening.size());
-  appendSize(out, value);
-  append(out, "\"", 1);
-}
-
 void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
-  append(out, "<text");
+  Markup tag(out, kTag);
+  tag << "<text";
   if (classes != nullptr) {
-    append(out, " class=\"");
-    append(out, classes);
-    append(out, "\"");
+    tag << " class=\"" << classes << "\"";
   }
-  appendAttribute(out, " x=\"", x);
-  appendAttribute(out, " y=\"", y);
-  append(out, ">");
+  tag << " x=\"" << x << "\" y=\"" << y << "\">";
 }
 
 void appendText(Buffer& out, const std::string& text) {
@@ -58,39 +85,23 @@ void text(Buffer& out, const char* classes, std::size_t x, std::size_t y, const 
   append(out, "</text>");
 }
 
-void appendMarker(Buffer& out, std::size_t id, bool rewired) {
-  append(out, "url(#arrow-");
-  appendSize(out, id);
-  append(out, rewired ? "-rewired" : "");
-  append(out, ")");
+// The end of a path: the arrow head `marker`, when not 0, and the close.
+void endPath(Markup& tag, std::size_t marker, bool rewired) {
+  tag << "\"";
+  if (marker != 0) {
+    tag << " marker-end=\"url(#arrow-" << marker << (rewired ? "-rewired)\"" : ")\"");
+  }
+  tag << "/>";
 }
 
-// A path: `commands` are its letters (M and L take two numbers, H and V
-// one), `values` their numbers in order; `marker`, when not 0, the id of
-// the arrow head at its end.
-void path(Buffer& out, const char* classes, const char* commands,
-          std::initializer_list<std::size_t> values, std::size_t marker, bool rewired) {
-  append(out, "<path class=\"");
-  append(out, classes);
-  append(out, "\" d=\"");
-  const std::size_t* value = values.begin();
-  for (const char* command = commands; *command != '\0'; ++command) {
-    append(out, command, 1);
-    const int count = *command == 'M' || *command == 'L' ? 2 : 1;
-    for (int i = 0; i < count && value != values.end(); ++i) {
-      if (i > 0) {
-        append(out, " ");
-      }
-      appendSize(out, *value++);
-    }
-  }
-  append(out, "\"");
-  if (marker != 0) {
-    append(out, " marker-end=\"");
-    appendMarker(out, marker, rewired);
-    append(out, "\"");
-  }
-  append(out, "/>");
+// A path of one line: from (x, y) across to x `to` (H), or down to y `to`
+// (V); `marker`, when not 0, the id of the arrow head at its end.
+void path(Buffer& out, const char* classes, char command, std::size_t x, std::size_t y,
+          std::size_t to, std::size_t marker, bool rewired) {
+  Markup tag(out, kTag);
+  tag << "<path class=\"" << classes << "\" d=\"M" << x << " " << y << std::string_view(&command, 1)
+      << to;
+  endPath(tag, marker, rewired);
 }
 
 // A rectangle around `columns` columns from `column`, from the middle of
@@ -100,16 +111,13 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
          std::size_t bottom, const std::vector<Compartment>& compartments) {
   const std::size_t left = grid.x(column) + kColumn / 2;
   const std::size_t right = grid.x(column + columns - 1) + kColumn / 2;
-  append(out, "<rect class=\"box\"");
-  appendAttribute(out, " x=\"", left);
-  appendAttribute(out, " y=\"", grid.middle(top));
-  appendAttribute(out, " width=\"", right > left ? right - left : 0);
-  appendAttribute(out, " height=\"", grid.middle(bottom) - grid.middle(top));
-  append(out, " rx=\"3\"/>");
+  Markup(out, kTag) << "<rect class=\"box\" x=\"" << left << "\" y=\"" << grid.middle(top)
+                    << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
+                    << grid.middle(bottom) - grid.middle(top) << "\" rx=\"3\"/>";
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
     const std::size_t divider = grid.x(column + text.column + text.columns + 1) + kColumn / 2;
-    path(out, "divider", "MV", {divider, grid.middle(top), grid.middle(bottom)}, 0, false);
+    path(out, "divider", 'V', divider, grid.middle(top), grid.middle(bottom), 0, false);
   }
 }
 
@@ -160,8 +168,8 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
     const std::size_t start =
         fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
     const bool rewired = cell.arrowTone == Tone::rewired;
-    path(out, rewired ? "arrow rewired" : "arrow", "MH",
-         {start, grid.middle(row.middleLine), grid.x(cell.column) - 3}, id, rewired);
+    path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
+         grid.x(cell.column) - 3, id, rewired);
   }
   for (std::size_t i = 0; i < cell.labels.size(); ++i) {
     const Label& label = cell.labels[i];
@@ -173,7 +181,7 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
       const std::size_t end =
           cell.kind == CellKind::node ? grid.middle(row.topLine) - 2 : grid.top(row.middleLine) + 2;
-      path(out, "pointer", "MV", {x, grid.top(row.pointerLine), end}, id, false);
+      path(out, "pointer", 'V', x, grid.top(row.pointerLine), end, id, false);
     }
     append(out, "</g>");
   }
@@ -218,20 +226,16 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
       continue;
     }
     // Drawn one line high: the rectangle around the item's line.
-    append(out, "<g class=\"released\">");
     const std::size_t left = grid.x(item.column) + kColumn / 2;
     const std::size_t right = grid.x(item.column + item.columns - 1) + kColumn / 2;
     const std::size_t top = grid.top(item.line) + 1;
     const std::size_t height = kLine - 2;
-    append(out, "<rect class=\"box\"");
-    appendAttribute(out, " x=\"", left);
-    appendAttribute(out, " y=\"", top);
-    appendAttribute(out, " width=\"", right > left ? right - left : 0);
-    appendAttribute(out, " height=\"", height);
-    append(out, " rx=\"3\"/>");
+    Markup(out, kTag) << "<g class=\"released\"><rect class=\"box\" x=\"" << left << "\" y=\""
+                      << top << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
+                      << height << "\" rx=\"3\"/>";
     fields(out, grid, item.column, item.line, item.compartments);
-    path(out, "strike", "ML", {left, top + height, right, top}, 0, false);
-    append(out, "</g>");
+    Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"
+                      << right << " " << top << "\"/></g>";
     nextAddress(out, grid, item.column, item.line, item.compartments);
   }
 }
@@ -244,21 +248,14 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   const std::size_t width = 2 * kMargin + layout.columns * kColumn;
   const std::size_t height = 2 * kMargin + (layout.lines - 1) * kLine;
 
-  append(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\"");
-  append(out, " viewBox=\"0 0 ");
-  appendSize(out, width);
-  append(out, " ");
-  appendSize(out, height);
-  append(out, "\"");
-  appendAttribute(out, " width=\"", width);
-  appendAttribute(out, " height=\"", height);
-  append(out, " role=\"img\" aria-label=\"The list: ");
+  Markup(out, kTag) << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\" viewBox=\"0 0 "
+                    << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
+                    << "\" role=\"img\" aria-label=\"The list: ";
   appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
   append(out, "\"><defs>");
   for (const bool rewired : {false, true}) {
-    append(out, "<marker id=\"arrow-");
-    appendSize(out, id);
-    append(out, rewired ? "-rewired\" class=\"head rewired\"" : "\" class=\"head\"");
+    Markup(out, kTag) << "<marker id=\"arrow-" << id
+                      << (rewired ? "-rewired\" class=\"head rewired\"" : "\" class=\"head\"");
     append(out,
            " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"9\" "
            "markerHeight=\"9\" markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0L10 "
