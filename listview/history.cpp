@@ -2,6 +2,7 @@
 #include "history.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace listview {
@@ -64,7 +65,8 @@ std::uint32_t insert(History& history, Address address) {
     record = static_cast<std::uint32_t>(history.seen.size());
     history.seen.emplace_back();
     history.marked.emplace_back();
-    history.texts.emplace_back();
+    history.textCounts.push_back(0);
+    history.texts.resize(history.texts.size() + history.textWidth);
   } else {
     record = history.unused.back();
     history.unused.pop_back();
@@ -74,6 +76,34 @@ std::uint32_t insert(History& history, Address address) {
   place(history.table, Slot{address, record});
   ++history.count;
   return record;
+}
+
+// The texts kept for a record.
+std::span<Field> textsOf(History& history, std::uint32_t record) {
+  return std::span<Field>(history.texts)
+      .subspan(record * history.textWidth, history.textCounts[record]);
+}
+
+// Keeps `read` as the texts of a record, making every record room for that
+// many when no node had as many before.
+void keepTexts(History& history, std::uint32_t record, const std::vector<Field>& read) {
+  if (read.size() > history.textWidth) {
+    const std::size_t width = read.size();
+    std::vector<Field> wider(history.textCounts.size() * width);
+    for (std::size_t at = 0; at < history.textCounts.size(); ++at) {
+      const std::span<Field> kept = textsOf(history, static_cast<std::uint32_t>(at));
+      std::move(kept.begin(), kept.end(), wider.begin() + static_cast<std::ptrdiff_t>(at * width));
+    }
+    history.texts = std::move(wider);
+    history.textWidth = width;
+  }
+  const std::span<Field> room =
+      std::span<Field>(history.texts).subspan(record * history.textWidth, history.textWidth);
+  std::copy(read.begin(), read.end(), room.begin());
+  for (std::size_t at = read.size(); at < history.textCounts[record]; ++at) {
+    room[at] = Field{};
+  }
+  history.textCounts[record] = static_cast<std::uint32_t>(read.size());
 }
 
 // Takes a node out of the table and frees its record, moving back the
@@ -86,7 +116,10 @@ void erase(History& history, Address address) {
     hole = (hole + 1) & mask;
   }
   const std::uint32_t record = table[hole].record;
-  history.texts[record].clear();
+  for (Field& field : textsOf(history, record)) {
+    field = Field{};
+  }
+  history.textCounts[record] = 0;
   history.unused.push_back(record);
   table[hole] = Slot{};
   --history.count;
@@ -108,25 +141,24 @@ void erase(History& history, Address address) {
 // this step, and marked changed when they differ from those read at the
 // step before. What is read goes first to the scratch texts, so that the
 // kept ones stay whole if the program's describe runs out of memory.
-const std::vector<Field>& readFields(History& history, const ListWalk& list, Address address,
-                                     std::uint32_t record, std::size_t position,
-                                     std::uint32_t step) {
+std::span<const Field> readFields(History& history, const ListWalk& list, Address address,
+                                  std::uint32_t record, std::size_t position, std::uint32_t step) {
   Marked& marked = history.marked[record];
-  std::vector<Field>& texts = history.texts[record];
   if (marked.read != step) {
     history.scratch.clear();
     list.fields(list.describe,
                 reinterpret_cast<const void*>(address),  // NOLINT(performance-no-int-to-ptr)
                 position, history.scratch);
-    if (history.scratch != texts) {
+    const std::span<const Field> kept = textsOf(history, record);
+    if (!std::equal(history.scratch.begin(), history.scratch.end(), kept.begin(), kept.end())) {
       if (marked.read == step - 1) {
         marked.changed = step;
       }
-      texts.swap(history.scratch);
+      keepTexts(history, record, history.scratch);
     }
     marked.read = step;
   }
-  return texts;
+  return textsOf(history, record);
 }
 
 // A node of the list as the snapshot holds it; its texts copied when asked.
@@ -143,11 +175,11 @@ Node heldNode(History& history, const ListWalk& list, std::size_t position, Fiel
   node.marks.rewired = marked.rewired == step;
   const bool read = copies == FieldCopies::ends || position == 0 || position + 1 == walked.size();
   if (read) {
-    const std::vector<Field>& texts =
+    const std::span<const Field> texts =
         readFields(history, list, here.address, here.record, position, step);
     node.marks.changed = marked.changed == step;
     if (copies == FieldCopies::ends) {
-      node.fields = texts;
+      node.fields.assign(texts.begin(), texts.end());
     }
   }
   return node;
@@ -184,7 +216,9 @@ void takeReleased(Snapshot& snapshot, History& history, const std::vector<Addres
       node.address = old[at].address;
       node.next = at + 1 < old.size() ? old[at + 1].address : history.lastNext;
       node.position = at;
-      node.fields = std::move(history.texts[old[at].record]);
+      const std::span<Field> kept = textsOf(history, old[at].record);
+      node.fields.assign(std::make_move_iterator(kept.begin()),
+                         std::make_move_iterator(kept.end()));
       snapshot.released.push_back(std::move(node));
     }
   }
@@ -286,7 +320,9 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
         walked.push_back(Walked{address, record});
         // Read now: if the node is released in a later step from where its
         // fields were not read, these are the texts it is drawn with.
-        list.fields(list.describe, batch[done], position, history.texts[record]);
+        history.scratch.clear();
+        list.fields(list.describe, batch[done], position, history.scratch);
+        keepTexts(history, record, history.scratch);
         history.marked[record].read = step;
       }
       ++done;
@@ -355,9 +391,8 @@ NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
   if (found == nullptr || history->seen[*found].step != step) {
     return {node.fields, node.marks.changed};
   }
-  const std::vector<Field>& texts =
-      readFields(*history, history->list, node.address, *found, node.position, step);
-  return {texts, history->marked[*found].changed == step};
+  return {readFields(*history, history->list, node.address, *found, node.position, step),
+          history->marked[*found].changed == step};
 }
 
 void endStep(History& history) { history.drawing = false; }

@@ -87,10 +87,15 @@ struct History {
   std::size_t count = 0;        // the nodes in it
   std::vector<Seen> seen;       // a record for each node of the list, and free ones
   std::vector<Marked> marked;   // the same
-  std::vector<std::vector<Field>> texts;  // the same: the texts last read
-  std::vector<std::uint32_t> unused;      // records free for reuse
-  std::vector<Field> scratch;             // texts just read, before they are compared
-  std::vector<NamedLink> links;           // the named links at the last step
+  // The texts each record's node had when last read: textCounts[r] of them
+  // from texts[r * textWidth]. One block for all, apart from the program's
+  // own memory, so that the program's nodes stay close together.
+  std::vector<Field> texts;
+  std::vector<std::uint32_t> textCounts;
+  std::size_t textWidth = 0;          // the most fields a node has had
+  std::vector<std::uint32_t> unused;  // records free for reuse
+  std::vector<Field> scratch;         // texts just read, before they are kept
+  std::vector<NamedLink> links;       // the named links at the last step
   // While the last step is drawn (see FieldCopies::whenDrawn): its list,
   // read through `list`.
   bool drawing = false;
@@ -117,7 +122,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
 
 // A node's field texts, and whether the step changed them.
 struct NodeFields {
-  const std::vector<Field>& fields;
+  std::span<const Field> fields;
   bool changed;
 };
 

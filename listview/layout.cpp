@@ -64,8 +64,8 @@ Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
 // A box's compartments (or a released item's): the fields, and next with
 // addresses, each cut so that the whole fits `limit` columns; the widest
 // give way first. Returns the box's width.
-std::size_t fitCompartments(const std::vector<Field>& fields, Address nextAddress,
-                            const Space& space, std::size_t limit, std::vector<Compartment>& out) {
+std::size_t fitCompartments(std::span<const Field> fields, Address nextAddress, const Space& space,
+                            std::size_t limit, std::vector<Compartment>& out) {
   const bool utf8 = space.geometry.utf8;
   const bool addresses = space.geometry.detail == Detail::addresses;
   std::string next;
