@@ -8,13 +8,6 @@
 namespace listview {
 namespace {
 
-// A step that released a node marks its record so while the released
-// nodes are gathered; no real step number comes near it in a run.
-constexpr std::uint32_t kReleasing = 0xFFFFFFFFU;
-
-// Nodes fetched from the list at a time, ahead of what is done with them.
-constexpr std::size_t kBatch = 128;
-
 std::size_t home(Address address, std::size_t mask) {
   // Fibonacci hashing: addresses are aligned, so their low bits say little.
   return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >>
@@ -62,15 +55,13 @@ std::uint32_t insert(History& history, Address address) {
   }
   std::uint32_t record = 0;
   if (history.unused.empty()) {
-    record = static_cast<std::uint32_t>(history.seen.size());
-    history.seen.emplace_back();
+    record = static_cast<std::uint32_t>(history.marked.size());
     history.marked.emplace_back();
     history.textCounts.push_back(0);
     history.texts.resize(history.texts.size() + history.textWidth);
   } else {
     record = history.unused.back();
     history.unused.pop_back();
-    history.seen[record] = Seen{};
     history.marked[record] = Marked{};
   }
   place(history.table, Slot{address, record});
@@ -171,8 +162,6 @@ Node heldNode(History& history, const ListWalk& list, std::size_t position, Fiel
   node.address = here.address;
   node.next = position + 1 < walked.size() ? walked[position + 1].address : history.lastNext;
   node.position = position;
-  node.marks.linked = marked.linked == step;
-  node.marks.rewired = marked.rewired == step;
   const bool read = copies == FieldCopies::ends || position == 0 || position + 1 == walked.size();
   if (read) {
     const std::span<const Field> texts =
@@ -185,28 +174,53 @@ Node heldNode(History& history, const ListWalk& list, std::size_t position, Fiel
   return node;
 }
 
-// The nodes of the step before that this walk did not meet: the runs that
-// start at the old first node, when it is gone, and at the old next of every
-// node whose next changed, each run going on along the old order. (Where a
-// cut walk led back into the list, that node was still in a run of its own
-// or met.) Returned in old list order, the texts of the first and last
-// keptNodes moved into the snapshot, and taken out of the table.
-void takeReleased(Snapshot& snapshot, History& history, const std::vector<Address>& starts,
-                  std::uint32_t before) {
+// Where a record stood in the old order, the node being in it. A few
+// places from `expected` are looked at first; only past them is every
+// place of the old order written down, once a step.
+std::size_t oldPlace(History& history, Address address, std::uint32_t record, std::size_t expected,
+                     std::uint32_t step) {
   const std::vector<Walked>& old = history.order;
-  std::vector<std::uint32_t> gone;  // their places in the old order
-  for (const Address start : starts) {
-    const std::uint32_t* found = find(history, start);
-    if (found == nullptr || history.seen[*found].step != before) {
-      continue;  // met by this walk, or taken already
-    }
-    for (std::size_t at = history.seen[*found].position;
-         at < old.size() && history.seen[old[at].record].step == before; ++at) {
-      history.seen[old[at].record].step = kReleasing;
-      gone.push_back(static_cast<std::uint32_t>(at));
+  for (std::size_t at = expected; at < old.size() && at < expected + fetchedAhead; ++at) {
+    if (old[at].address == address) {
+      return at;
     }
   }
-  std::sort(gone.begin(), gone.end());
+  if (history.placesAt != step) {
+    history.places.resize(history.marked.size());
+    for (std::size_t at = 0; at < old.size(); ++at) {
+      history.places[old[at].record] = static_cast<std::uint32_t>(at);
+    }
+    history.placesAt = step;
+  }
+  return history.places[record];
+}
+
+// Whether the walk passed over this place of the old order (so met its
+// node only if it found it elsewhere).
+bool passedOver(const History& history, std::size_t at) {
+  const auto after =
+      std::upper_bound(history.passed.begin(), history.passed.end(), at,
+                       [](std::size_t place, const std::pair<std::size_t, std::size_t>& stretch) {
+                         return place < stretch.first;
+                       });
+  return after != history.passed.begin() && at < std::prev(after)->second;
+}
+
+// The nodes of the old order this walk did not meet: those of the
+// stretches it passed over that it never found elsewhere, and those after
+// the last it met. Returned in old list order, the texts of the first and
+// last keptNodes moved into the snapshot, and taken out of the table.
+void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, std::uint32_t step) {
+  const std::vector<Walked>& old = history.order;
+  history.passed.emplace_back(expected, old.size());
+  std::vector<std::uint32_t> gone;  // their places in the old order
+  for (const auto& [from, to] : history.passed) {
+    for (std::size_t at = from; at < to; ++at) {
+      if (history.marked[old[at].record].found != step) {
+        gone.push_back(static_cast<std::uint32_t>(at));
+      }
+    }
+  }
   const std::size_t total = gone.size();
   snapshot.releasedCount = total;
   for (std::size_t index = 0; index < total; ++index) {
@@ -228,6 +242,43 @@ void takeReleased(Snapshot& snapshot, History& history, const std::vector<Addres
   }
 }
 
+// Where a named link's node stands in the list this walk met, or
+// noPosition. `before` is the link of that name at the step before, if any.
+std::size_t positionOf(History& history, Address target, const NamedLink* before,
+                       std::uint32_t step) {
+  const std::vector<Walked>& walked = history.walking;
+  if (target == 0 || walked.empty()) {
+    return noPosition;
+  }
+  if (walked.front().address == target) {
+    return 0;
+  }
+  if (walked.back().address == target) {
+    return walked.size() - 1;
+  }
+  const std::uint32_t* found = find(history, target);
+  if (found == nullptr) {
+    return noPosition;  // not in the list, or released
+  }
+  const Marked& marked = history.marked[*found];
+  if (marked.found == step) {
+    return marked.foundAt;
+  }
+  // Met where the old order had it: in one of the runs.
+  const std::size_t old =
+      before != nullptr && before->target == target && before->position != noPosition
+          ? before->position
+          : oldPlace(history, target, *found, history.order.size(), step);
+  const auto after =
+      std::upper_bound(history.runs.begin(), history.runs.end(), old,
+                       [](std::size_t place, const Run& run) { return place < run.from; });
+  if (after == history.runs.begin()) {
+    return noPosition;
+  }
+  const Run& run = *std::prev(after);
+  return old < run.from + run.count ? run.to + (old - run.from) : noPosition;
+}
+
 }  // namespace
 
 Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history,
@@ -236,137 +287,134 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   Snapshot snapshot;
   snapshot.step = history.step + 1;
   const auto step = static_cast<std::uint32_t>(snapshot.step);
-  const auto before = static_cast<std::uint32_t>(history.step);
 
   const std::vector<Walked>& old = history.order;
-  const Walked* const oldOrder = old.data();
   const std::size_t oldCount = old.size();
   const Address oldLastNext = history.lastNext;
   // The old next of the node at `at` in the old order.
-  const auto oldNextOf = [oldOrder, oldCount, oldLastNext](std::size_t at) {
-    return at + 1 < oldCount ? oldOrder[at + 1].address : oldLastNext;
+  const auto oldNextOf = [&old, oldCount, oldLastNext](std::size_t at) {
+    return at + 1 < oldCount ? old[at + 1].address : oldLastNext;
   };
   std::vector<Walked>& walked = history.walking;
   walked.clear();
-  std::vector<Address> releasedStarts;
-  std::size_t expected = 0;  // where in the old order the next node is looked for
-  std::size_t metAgain = 0;  // nodes of the step before met by this walk
-  // The node at `record` met again, followed by `next`, where its old next
-  // was `oldNext`.
-  const auto metAgainWith = [&](std::uint32_t record, Address next, Address oldNext) {
+  history.runs.clear();
+  history.passed.clear();
+  std::size_t expected = 0;  // the place in the old order the next node is looked for at
+  std::size_t metAgain = 0;  // nodes of the old order met by this walk
+  // A node of the old order met again, followed by `next`, where its old
+  // next was `oldNext`.
+  history.linkedAt.clear();
+  history.rewiredAt.clear();
+  const auto metAgainWith = [&](std::size_t position, Address next, Address oldNext) {
+    ++metAgain;
     if (next != oldNext) {
-      history.marked[record].rewired = step;
-      ++snapshot.rewiredCount;
-      if (oldNext != 0) {
-        releasedStarts.push_back(oldNext);
-      }
+      history.rewiredAt.push_back(position);
     }
   };
-  const void* batch[kBatch + 1];
   const void* node = list.first;
-  bool cycle = false;
   while (node != nullptr && walked.size() < walkLimit) {
-    const void* after = nullptr;
-    const std::size_t count = list.follow(node, batch, std::min(kBatch, walkLimit - walked.size()),
-                                          &after, std::span<const Walked>(old).subspan(expected));
-    batch[count] = after;
-    std::size_t done = 0;
-    while (done < count) {
-      // The nodes where the old order has them: each costs a comparison.
-      // Only the nodes of the old order that this walk met stand before
-      // `expected`, so these are met for the first time.
-      const Walked* const from = oldOrder + expected;
-      const std::size_t most = std::min(count - done, oldCount - expected);
-      const auto at = static_cast<std::uint32_t>(walked.size());
-      Seen* const seen = history.seen.data();
-      std::size_t run = 0;
-      while (run < most && from[run].address == reinterpret_cast<Address>(batch[done + run])) {
-        seen[from[run].record] = Seen{step, at + static_cast<std::uint32_t>(run)};
-        ++run;
-      }
-      if (run > 0) {
-        walked.insert(walked.end(), from, from + run);
-        expected += run;
-        done += run;
-        metAgain += run;
-        // Within the run each next is the old one; the last may not be.
-        metAgainWith(from[run - 1].record, reinterpret_cast<Address>(batch[done]),
-                     oldNextOf(expected - 1));
-      }
-      if (done == count) {
+    // The nodes just where the old order has them: each costs a comparison,
+    // in the program's own loop. Only the places of the old order that this
+    // walk met or passed over stand before `expected`, so these are met for
+    // the first time.
+    const std::size_t most = std::min(oldCount - expected, walkLimit - walked.size());
+    const void* after = node;
+    const std::size_t run =
+        most == 0 ? 0
+                  : list.follow(node, std::span<const Walked>(old).subspan(expected, most), &after);
+    if (run > 0) {
+      history.runs.push_back(Run{expected, walked.size(), run});
+      walked.insert(walked.end(), old.begin() + static_cast<std::ptrdiff_t>(expected),
+                    old.begin() + static_cast<std::ptrdiff_t>(expected + run));
+      expected += run;
+      metAgain += run - 1;
+      // Within the run each next is the old one; the last may not be.
+      metAgainWith(walked.size() - 1, reinterpret_cast<Address>(after), oldNextOf(expected - 1));
+      node = after;
+      if (node == nullptr || walked.size() == walkLimit) {
         break;
       }
-      // A node the old order has elsewhere, or not at all.
-      const auto address = reinterpret_cast<Address>(batch[done]);
-      const auto position = static_cast<std::uint32_t>(walked.size());
-      const std::uint32_t* found = find(history, address);
-      if (found != nullptr) {
-        Seen& was = history.seen[*found];
-        if (was.step == step) {
-          cycle = true;  // met before in this walk: the list runs in a cycle
-          break;
-        }
-        const std::uint32_t record = *found;
-        ++metAgain;
-        metAgainWith(record, reinterpret_cast<Address>(batch[done + 1]), oldNextOf(was.position));
-        expected = std::max<std::size_t>(expected, was.position + 1);
-        was = Seen{step, position};
-        walked.push_back(Walked{address, record});
-      } else {
-        const std::uint32_t record = insert(history, address);
-        history.seen[record] = Seen{step, position};
-        history.marked[record].linked = step;
-        ++snapshot.linkedCount;
-        walked.push_back(Walked{address, record});
-        // Read now: if the node is released in a later step from where its
-        // fields were not read, these are the texts it is drawn with.
-        history.scratch.clear();
-        list.fields(list.describe, batch[done], position, history.scratch);
-        keepTexts(history, record, history.scratch);
-        history.marked[record].read = step;
+    }
+    // A node the old order has elsewhere, or not at all.
+    const auto address = reinterpret_cast<Address>(node);
+    const void* following = list.next(node);
+    const auto position = static_cast<std::uint32_t>(walked.size());
+    std::uint32_t record = 0;
+    if (const std::uint32_t* found = find(history, address); found != nullptr) {
+      record = *found;
+      if (history.marked[record].found == step) {
+        break;  // found before in this walk: the list runs in a cycle
       }
-      ++done;
+      const std::size_t at = oldPlace(history, address, record, expected, step);
+      if (at < expected && !passedOver(history, at)) {
+        break;  // met before along the old order: a cycle again
+      }
+      metAgainWith(position, reinterpret_cast<Address>(following), oldNextOf(at));
+      if (at >= expected) {
+        if (at > expected) {
+          history.passed.emplace_back(expected, at);
+        }
+        expected = at + 1;
+      }
+    } else {
+      record = insert(history, address);
+      history.linkedAt.push_back(position);
+      // Read now: if the node is released in a later step from where its
+      // fields were not read, these are the texts it is drawn with.
+      history.scratch.clear();
+      list.fields(list.describe, node, position, history.scratch);
+      keepTexts(history, record, history.scratch);
+      history.marked[record].read = step;
     }
-    if (cycle) {
-      node = batch[done];
-      break;
-    }
-    node = after;
+    history.marked[record].found = step;
+    history.marked[record].foundAt = position;
+    walked.push_back(Walked{address, record});
+    node = following;
   }
   snapshot.cut = node != nullptr;
   snapshot.length = walked.size();
   if (metAgain < oldCount) {
-    if (history.seen[old.front().record].step == before) {
-      releasedStarts.push_back(old.front().address);
-    }
-    takeReleased(snapshot, history, releasedStarts, before);
+    takeReleased(snapshot, history, expected, step);
   }
   history.lastNext = reinterpret_cast<Address>(node);
 
   const std::size_t length = walked.size();
   snapshot.nodes.reserve(std::min(length, 2 * keptNodes));
   snapshot.gapAt = std::min(length, keptNodes);
+  const std::size_t backFrom = length > 2 * keptNodes ? length - keptNodes : keptNodes;
   for (std::size_t at = 0; at < length; ++at) {
-    if (at == keptNodes && length > 2 * keptNodes) {
-      at = length - keptNodes;  // the nodes between are not held
+    if (at == keptNodes) {
+      at = backFrom;  // the nodes between, when there are any, are not held
     }
-    snapshot.nodes.push_back(heldNode(history, list, at, copies, step));
+    if (at < length) {
+      snapshot.nodes.push_back(heldNode(history, list, at, copies, step));
+    }
   }
+  // The marks of the nodes held: the places the walk marked among them.
+  const auto mark = [&](const std::vector<std::size_t>& places, bool NodeMarks::*which) {
+    for (const std::size_t at : places) {
+      if (at < keptNodes) {
+        snapshot.nodes[at].marks.*which = true;
+      } else if (at >= backFrom) {
+        snapshot.nodes[snapshot.gapAt + (at - backFrom)].marks.*which = true;
+      }
+    }
+  };
+  mark(history.linkedAt, &NodeMarks::linked);
+  mark(history.rewiredAt, &NodeMarks::rewired);
+  snapshot.linkedCount = history.linkedAt.size();
+  snapshot.rewiredCount = history.rewiredAt.size();
 
   std::vector<NamedLink> named;
   named.reserve(links.size());
   for (const NamedAddress& link : links) {
     NamedLink out{link.name, link.target, noPosition, false};
-    const std::uint32_t* found = find(history, link.target);
-    if (found != nullptr && history.seen[*found].step == step) {
-      out.position = history.seen[*found].position;
-    }
-    if (snapshot.step > 1) {
-      const auto earlier =
-          std::find_if(history.links.begin(), history.links.end(),
-                       [&out](const NamedLink& other) { return other.name == out.name; });
-      out.moved = earlier != history.links.end() && earlier->target != out.target;
-    }
+    const auto earlier =
+        std::find_if(history.links.begin(), history.links.end(),
+                     [&out](const NamedLink& other) { return other.name == out.name; });
+    const NamedLink* before = earlier == history.links.end() ? nullptr : &*earlier;
+    out.position = positionOf(history, link.target, before, step);
+    out.moved = snapshot.step > 1 && before != nullptr && before->target != out.target;
     named.push_back(std::move(out));
   }
   snapshot.links = named;
@@ -387,10 +435,10 @@ NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
     return {node.fields, node.marks.changed};
   }
   const std::uint32_t* found = find(*history, node.address);
-  const auto step = static_cast<std::uint32_t>(snapshot.step);
-  if (found == nullptr || history->seen[*found].step != step) {
+  if (found == nullptr) {
     return {node.fields, node.marks.changed};
   }
+  const auto step = static_cast<std::uint32_t>(snapshot.step);
   return {readFields(*history, history->list, node.address, *found, node.position, step),
           history->marked[*found].changed == step};
 }

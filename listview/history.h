@@ -1,12 +1,13 @@
 // Taking a snapshot: one walk of the list, marked against what the walk of
 // the step before saw. Between steps a History keeps the list as that walk
 // met it, in order, and a table that finds each of its nodes by address.
-// The walk goes along both lists at once: while the list is as it was, each
-// node is the one the order holds next, and costs a comparison; only where
-// they differ (a node linked, released or moved) is a node looked up in the
-// table. The nodes a step released are found from the links it saw change,
-// never by going through the whole list again. Nothing is allocated for a
-// node that was there before.
+// The walk goes along both at once: while the list is as it was, each node
+// is the one the old order has next, which costs a comparison, and nothing
+// is written for it but its place in the new order. Only a node met where
+// the old order does not have it (linked, moved, or after nodes that went)
+// is looked up in the table. The nodes a step released are the ones of the
+// old order that the walk passed over and never met. Nothing is allocated
+// for a node that was there before.
 //
 // The History also keeps the field texts of every node, read once when the
 // node is first seen and again whenever a step reads them: a node released
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "snapshot.h"
@@ -29,21 +31,20 @@ namespace listview {
 // pair (no defaults), so that a run of them is copied as bytes.
 struct Walked {
   Address address;
-  std::uint32_t record;  // its records in History::seen, marks and texts
+  std::uint32_t record;  // its marks and texts in the History
 };
 
 // A list as the walk sees it, whatever its node type.
 struct ListWalk {
   const void* first;
-  // Writes into `out` the nodes from `node` (not null) on, following next,
-  // until `most` are written or a next is null; returns how many it wrote,
-  // and puts the next of the last one written in `after`. As it goes it
-  // asks the processor for the nodes `expected` holds, the ones most likely
-  // to come, a few ahead of where it stands, so that it finds them at hand
-  // rather than waiting for each in turn. Any address will do: asking for
-  // memory reads nothing.
-  std::size_t (*follow)(const void* node, const void** out, std::size_t most, const void** after,
-                        std::span<const Walked> expected);
+  // Follows next from `node` (not null) for as long as each node is the
+  // one `expected` has at the same place; returns how many were, and puts
+  // the node that followed the last of them (or `node`, when none was) in
+  // `after`. As it goes it asks the processor for the nodes `expected`
+  // holds a few places ahead, so that it finds them at hand rather than
+  // waiting for each in turn; any address will do, asking reads nothing.
+  std::size_t (*follow)(const void* node, std::span<const Walked> expected, const void** after);
+  const void* (*next)(const void* node);
   void (*fields)(const void* describe, const void* node, std::size_t position,
                  std::vector<Field>& out);
   const void* describe;  // the program's Describe, handed back to fields
@@ -57,19 +58,21 @@ struct NamedAddress {
   Address target;
 };
 
-// Where the last walk that met a node met it: written for every node at
-// every step, so kept apart from the rest.
-struct Seen {
-  std::uint32_t step = 0;      // that walk's step (steps counted mod 2^32)
-  std::uint32_t position = 0;  // the node's place in the list then
-};
-
-// The last steps that did something to a node.
+// The last steps that did something to a node (steps counted mod 2^32).
 struct Marked {
-  std::uint32_t linked = 0;   // the step that first met it
-  std::uint32_t rewired = 0;  // the last step that found its next changed
   std::uint32_t read = 0;     // the last step that read its texts
   std::uint32_t changed = 0;  // the last step that read them changed from the step before's
+  // The last step that met it where the old order did not have it, and its
+  // place in the list then.
+  std::uint32_t found = 0;
+  std::uint32_t foundAt = 0;
+};
+
+// A stretch of the list met just where the old order had it.
+struct Run {
+  std::size_t from;  // in the old order
+  std::size_t to;    // in the new
+  std::size_t count;
 };
 
 // A slot of the table: a node's address and its records.
@@ -85,8 +88,7 @@ struct History {
   std::vector<Walked> walking;  // the order a walk builds (kept for its memory)
   std::vector<Slot> table;      // open addressing by address; its size a power of two
   std::size_t count = 0;        // the nodes in it
-  std::vector<Seen> seen;       // a record for each node of the list, and free ones
-  std::vector<Marked> marked;   // the same
+  std::vector<Marked> marked;   // a record for each node of the list, and free ones
   // The texts each record's node had when last read: textCounts[r] of them
   // from texts[r * textWidth]. One block for all, apart from the program's
   // own memory, so that the program's nodes stay close together.
@@ -96,6 +98,16 @@ struct History {
   std::vector<std::uint32_t> unused;  // records free for reuse
   std::vector<Field> scratch;         // texts just read, before they are kept
   std::vector<NamedLink> links;       // the named links at the last step
+  // What a walk learns as it goes: the runs of the old order it met, the
+  // stretches of it it passed over, where it marked nodes, and, once it
+  // needs them, where each record stood in the old order (for the step
+  // `placesAt`).
+  std::vector<Run> runs;
+  std::vector<std::pair<std::size_t, std::size_t>> passed;
+  std::vector<std::size_t> linkedAt;   // the places of the nodes it linked
+  std::vector<std::size_t> rewiredAt;  // and of those it found rewired
+  std::vector<std::uint32_t> places;
+  std::size_t placesAt = 0;
   // While the last step is drawn (see FieldCopies::whenDrawn): its list,
   // read through `list`.
   bool drawing = false;

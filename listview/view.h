@@ -87,20 +87,20 @@ template <typename N>
 ListWalk walkOf(const N* first, const Describe<N>& describe) {
   return ListWalk{
       first,
-      [](const void* node, const void** out, std::size_t most, const void** after,
-         std::span<const Walked> expected) {
+      [](const void* node, std::span<const Walked> expected, const void** after) {
         const auto* at = static_cast<const N*>(node);
         std::size_t count = 0;
-        while (at != nullptr && count < most) {
+        while (count < expected.size() && addressOf(at) == expected[count].address) {
           if (count + fetchedAhead < expected.size()) {
             fetchNext<N>(expected[count + fetchedAhead].address);
           }
-          out[count++] = at;
           at = at->next;
+          ++count;
         }
         *after = at;
         return count;
       },
+      [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
       [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
         (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
       },

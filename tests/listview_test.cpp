@@ -613,9 +613,10 @@ std::vector<T> heldOf(const std::vector<T>& run) {
   return held;
 }
 
-// Lists reshaped at random, step after step: inserted into, cut out of,
-// moved about, turned round, emptied and filled again. Each step's marks,
-// counts, released nodes and named links are those the orders say.
+// Lists reshaped at random, step after step, a few changes at a time:
+// inserted into, cut out of, moved about, turned round, emptied and filled
+// again. Each step's marks, counts, released nodes and named links are
+// those the orders say.
 TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
   LongList pool(600, 3);
   std::vector<Item*> unused;
@@ -628,57 +629,59 @@ TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
   };
   std::vector<Item*> list;
   Steps steps;
-  for (int step = 0; step < 200; ++step) {
+  for (int step = 0; step < 300; ++step) {
     const std::vector<Item*> before = list;
-    switch (below(7)) {
-      case 0:  // nodes linked in, anywhere
-        for (std::size_t count = 1 + below(150); count > 0 && !unused.empty(); --count) {
-          const std::size_t from = below(unused.size());
-          list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)),
-                      unused[from]);
-          unused.erase(unused.begin() + static_cast<std::ptrdiff_t>(from));
+    for (std::size_t changes = 1 + below(3); changes > 0; --changes) {
+      switch (below(7)) {
+        case 0:  // nodes linked in, anywhere
+          for (std::size_t count = 1 + below(150); count > 0 && !unused.empty(); --count) {
+            const std::size_t from = below(unused.size());
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)),
+                        unused[from]);
+            unused.erase(unused.begin() + static_cast<std::ptrdiff_t>(from));
+          }
+          break;
+        case 1:  // nodes released, anywhere
+          for (std::size_t count = 1 + below(40); count > 0 && !list.empty(); --count) {
+            const std::size_t at = below(list.size());
+            unused.push_back(list[at]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+          break;
+        case 2:  // nodes moved elsewhere
+          for (std::size_t count = 1 + below(5); count > 0 && !list.empty(); --count) {
+            const std::size_t at = below(list.size());
+            Item* moved = list[at];
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)), moved);
+          }
+          break;
+        case 3: {  // a stretch turned round
+          const std::size_t from = below(list.size() + 1);
+          std::reverse(
+              list.begin() + static_cast<std::ptrdiff_t>(from),
+              list.begin() + static_cast<std::ptrdiff_t>(from + below(list.size() - from + 1)));
+          break;
         }
-        break;
-      case 1:  // nodes released, anywhere
-        for (std::size_t count = 1 + below(40); count > 0 && !list.empty(); --count) {
-          const std::size_t at = below(list.size());
-          unused.push_back(list[at]);
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        break;
-      case 2:  // nodes moved elsewhere
-        for (std::size_t count = 1 + below(5); count > 0 && !list.empty(); --count) {
-          const std::size_t at = below(list.size());
-          Item* moved = list[at];
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-          list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)), moved);
-        }
-        break;
-      case 3: {  // a stretch turned round
-        const std::size_t from = below(list.size() + 1);
-        std::reverse(
-            list.begin() + static_cast<std::ptrdiff_t>(from),
-            list.begin() + static_cast<std::ptrdiff_t>(from + below(list.size() - from + 1)));
-        break;
+        case 4:  // a long run cut out of the middle
+          if (list.size() > 2) {
+            const std::size_t from = 1 + below(list.size() - 2);
+            const std::size_t count = 1 + below(list.size() - from - 1);
+            unused.insert(unused.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                          list.begin() + static_cast<std::ptrdiff_t>(from + count));
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(from),
+                       list.begin() + static_cast<std::ptrdiff_t>(from + count));
+          }
+          break;
+        case 5:  // all gone, sometimes
+          if (below(4) == 0) {
+            unused.insert(unused.end(), list.begin(), list.end());
+            list.clear();
+          }
+          break;
+        default:  // nothing changed
+          break;
       }
-      case 4:  // a long run cut out of the middle
-        if (list.size() > 2) {
-          const std::size_t from = 1 + below(list.size() - 2);
-          const std::size_t count = 1 + below(list.size() - from - 1);
-          unused.insert(unused.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
-                        list.begin() + static_cast<std::ptrdiff_t>(from + count));
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(from),
-                     list.begin() + static_cast<std::ptrdiff_t>(from + count));
-        }
-        break;
-      case 5:  // all gone, sometimes
-        if (below(4) == 0) {
-          unused.insert(unused.end(), list.begin(), list.end());
-          list.clear();
-        }
-        break;
-      default:  // nothing changed
-        break;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
       list[i]->next = i + 1 < list.size() ? list[i + 1] : nullptr;
