@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -15,8 +16,10 @@
 namespace listview {
 namespace {
 
-constexpr Glyphs kUnicode{"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▶", "↓", "…", "░", "──", "·", 1};
-constexpr Glyphs kAscii{"-", "|", "+", "+", "+", "+", "+", "+", ">", "v", "...", "?", "--", "-", 3};
+constexpr Glyphs kUnicode{"─", "│", "┌", "┐",  "└", "┘", "┬", "┴", "▶",
+                          "↓", "…", "░", "──", "·", 1,   2,   1};
+constexpr Glyphs kAscii{"-", "|",   "+", "+",  "+", "+", "+", "+", ">",
+                        "v", "...", "?", "--", "-", 3,   2,   1};
 
 // The space a drawing has, and what follows from it.
 struct Space {
@@ -47,10 +50,6 @@ std::size_t commaColumns(std::size_t count) {
     ++digits;
   }
   return digits + (digits - 1) / 3;
-}
-
-std::string nodesText(std::size_t count) {
-  return withCommas(count) + (count == 1 ? " node" : " nodes");
 }
 
 // `bytes` in its safe form, cut to `columns` with the ellipsis.
@@ -161,13 +160,16 @@ Measured measureNode(const Snapshot& snapshot, const Node& node, const Space& sp
   const NodeFields texts = fieldsOf(snapshot, node);
   measured.changed = texts.changed;
   measured.box = fitCompartments(texts.fields, node.next, space, space.cell, measured.compartments);
+  // The words are plain ASCII: one that fits is written as it is.
   const auto addMark = [&](bool on, std::string_view word, Tone tone) {
     if (!on) {
       return;
     }
     const std::size_t separator = measured.marks.empty() ? 0 : 2;
     const std::size_t used = measured.marksColumns + separator;
-    Placed mark = cut(word, space, space.cell > used ? space.cell - used : 0, tone);
+    const std::size_t room = space.cell > used ? space.cell - used : 0;
+    Placed mark = word.size() <= room ? Placed{std::string(word), 0, word.size(), tone}
+                                      : cut(word, space, room, tone);
     mark.column = used;
     measured.marksColumns = used + mark.columns;
     measured.marks.push_back(std::move(mark));
@@ -275,6 +277,8 @@ class ListPlan {
         endText_(snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further"
                               : "null"),
         endColumns_(safeColumns(endText_, true, space.cell)) {
+    nameColumns_.reserve(snapshot.links.size());
+    links_.reserve(snapshot.links.size());
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
     }
@@ -378,7 +382,9 @@ class ListPlan {
   // "… 9,990 more, 1 new, 1 relinked …"
   std::string gapText(const Choice& choice) const {
     const Left left = leftOut(choice);
-    std::string text(space_.glyphs.ellipsis);
+    std::string text;
+    text.reserve(64);
+    text += space_.glyphs.ellipsis;
     text += " ";
     text += withCommas(left.hidden);
     text += " more";
@@ -486,15 +492,15 @@ class ListPlan {
   std::size_t linesOf(const Wrap& wrap) const { return wrap.lines + rowLines(wrap.row); }
 
   const Measured& measured(std::size_t i) const {
-    if (measured_[i].node == nullptr) {
+    if (!measured_[i]) {
       measured_[i] = measureNode(snapshot_, *candidates_[i], space_);
     }
-    return measured_[i];
+    return *measured_[i];
   }
 
   const Snapshot& snapshot_;
   std::vector<const Node*> candidates_;
-  mutable std::vector<Measured> measured_;  // node null: not measured yet
+  mutable std::vector<std::optional<Measured>> measured_;  // empty: not measured yet
   std::size_t gapAt_;
   const Space& space_;
   std::string endText_;  // null, or where the walk stopped
@@ -516,6 +522,8 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
   const Choice picked = choice(shown);
   std::vector<Shape> shapes;
   std::vector<std::pair<std::size_t, bool>> starts;
+  shapes.reserve(picked.front + picked.back + 2);
+  starts.reserve(picked.front + picked.back + 2);
   Wrap wrap;
   eachShape(picked, [&](const Shape& shape) {
     shapes.push_back(shape);
@@ -525,6 +533,7 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
   // The rows, each made room for, then their cells made in place.
   std::vector<Row> rows;
   std::vector<std::size_t> sizes;
+  sizes.reserve(starts.size());
   for (const auto& [column, begins] : starts) {
     if (begins) {
       sizes.push_back(0);
@@ -549,7 +558,7 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
     const bool node = i < picked.front || (i >= backFrom && i - backFrom < picked.back);
     if (node) {
       Measured& measured =
-          measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
+          *measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
       cell.node = measured.node;
       cell.tone = boxTone(measured);
       cell.compartments = std::move(measured.compartments);
@@ -749,13 +758,16 @@ class ReleasedPlan {
 // gives way first when the width is short.
 Placed headerOf(const Snapshot& snapshot, const Space& space) {
   const Glyphs& glyphs = space.glyphs;
-  const std::string before = std::string(glyphs.rule) + " step " + std::to_string(snapshot.step);
-  const std::string after = std::string(" ") + std::string(glyphs.dot) + " " +
-                            nodesText(snapshot.length) + " " + std::string(glyphs.rule);
+  const std::string step = std::to_string(snapshot.step);
+  const std::string length = withCommas(snapshot.length);
+  const std::string_view nodes = snapshot.length == 1 ? " node " : " nodes ";
   const std::size_t width = space.geometry.width;
-  const std::size_t fixed =
-      safeColumns(before, true, width + 1) + safeColumns(after, true, width + 1);
-  std::string line = before;
+  // "── step 12" and " · 3 nodes ──", all of it ASCII but the glyphs.
+  const std::size_t fixed = glyphs.ruleColumns + 6 + step.size() + 2 + glyphs.dotColumns +
+                            length.size() + nodes.size() + glyphs.ruleColumns;
+  std::string line;
+  line.reserve(64 + snapshot.caption.size());
+  line.append(glyphs.rule).append(" step ").append(step);
   std::size_t columns = fixed;
   bool fits = fixed <= width;
   if (!snapshot.caption.empty()) {
@@ -770,7 +782,7 @@ Placed headerOf(const Snapshot& snapshot, const Space& space) {
       fits = false;
     }
   }
-  line += after;
+  line.append(" ").append(glyphs.dot).append(" ").append(length).append(nodes).append(glyphs.rule);
   if (fits) {
     return Placed{std::move(line), 0, columns, Tone::plain};
   }
@@ -826,10 +838,12 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   const std::vector<Node>& nodes = snapshot.nodes;
   const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
   std::vector<const Node*> candidates;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i < reach.front || i >= nodes.size() - reach.back) {
-      candidates.push_back(&nodes[i]);
-    }
+  candidates.reserve(reach.front + reach.back);
+  for (std::size_t i = 0; i < reach.front; ++i) {
+    candidates.push_back(&nodes[i]);
+  }
+  for (std::size_t i = nodes.size() - reach.back; i < nodes.size(); ++i) {
+    candidates.push_back(&nodes[i]);
   }
   const ListPlan list(snapshot, std::move(candidates), reach.front, space);
   const ReleasedPlan released(snapshot, space, mostReleased);

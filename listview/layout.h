@@ -48,7 +48,7 @@ struct Geometry {
 struct Glyphs {
   std::string_view horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight, topTee,
       bottomTee, arrowHead, down, ellipsis, unset, rule, dot;
-  std::size_t ellipsisColumns;
+  std::size_t ellipsisColumns, ruleColumns, dotColumns;
 };
 
 const Glyphs& glyphsFor(bool utf8);
