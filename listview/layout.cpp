@@ -1,13 +1,14 @@
 // Laying a snapshot out: each candidate box is measured once, when a count
 // of shown nodes first needs it (each released item once); how many are
 // shown is found by counting, from widths alone, the lines a count would
-// take; the chosen cells are placed last.
+// take; the chosen cells are placed last. Every text goes once into the
+// layout's text, every part into its lists.
 #include "layout.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "history.h"
@@ -52,19 +53,33 @@ std::size_t commaColumns(std::size_t count) {
   return digits + (digits - 1) / 3;
 }
 
-// `bytes` in its safe form, cut to `columns` with the ellipsis.
-Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
+// Appends to the layout's text: the safe form of `bytes`, cut to `columns`
+// with the ellipsis.
+Placed cut(Layout& layout, std::string_view bytes, const Space& space, std::size_t columns,
            Tone tone = Tone::plain) {
-  SafeText safe = safeText(bytes, space.geometry.utf8, columns, space.glyphs.ellipsis,
-                           space.glyphs.ellipsisColumns);
-  return Placed{std::move(safe.text), 0, safe.columns, tone};
+  Placed placed;
+  placed.at = layout.text.size();
+  placed.columns = appendSafeText(layout.text, bytes, space.geometry.utf8, columns,
+                                  space.glyphs.ellipsis, space.glyphs.ellipsisColumns);
+  placed.size = layout.text.size() - placed.at;
+  placed.tone = tone;
+  return placed;
+}
+
+// Appends a text that is safe as it is, `columns` wide.
+Placed asIs(Layout& layout, std::string_view text, std::size_t columns, Tone tone = Tone::plain) {
+  Placed placed{layout.text.size(), text.size(), 0, columns, tone};
+  layout.text.append(text);
+  return placed;
 }
 
 // A box's compartments (or a released item's): the fields, and next with
 // addresses, each cut so that the whole fits `limit` columns; the widest
-// give way first. Returns the box's width.
-std::size_t fitCompartments(std::span<const Field> fields, Address nextAddress, const Space& space,
-                            std::size_t limit, std::vector<Compartment>& out) {
+// give way first. Appends them to the layout's compartments; returns them
+// and the box's width.
+std::pair<Stretch, std::size_t> fitCompartments(Layout& layout, std::span<const Field> fields,
+                                                Address nextAddress, const Space& space,
+                                                std::size_t limit) {
   const bool utf8 = space.geometry.utf8;
   const bool addresses = space.geometry.detail == Detail::addresses;
   std::string next;
@@ -124,7 +139,7 @@ std::size_t fitCompartments(std::span<const Field> fields, Address nextAddress, 
   }
   std::size_t spare = budget > total(cap) ? budget - total(cap) : 0;
   std::size_t column = 2;
-  out.reserve(out.size() + count);
+  const Stretch made{layout.compartments.size(), count};
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t width = std::min(natural[i], cap);
     if (natural[i] > cap && spare > 0) {
@@ -133,52 +148,63 @@ std::size_t fitCompartments(std::span<const Field> fields, Address nextAddress, 
     }
     // A text that fits whole is made safe in one pass; one that does not is
     // cut.
-    Compartment& compartment = out.emplace_back(
-        Compartment{natural[i] <= width ? Placed{safeText(raw(i), utf8), 0, natural[i], Tone::plain}
-                                        : cut(raw(i), space, width),
-                    kind(i)});
-    compartment.text.column = column;
-    column += compartment.text.columns + 3;
+    Placed text;
+    if (natural[i] <= width) {
+      text.at = layout.text.size();
+      appendSafeText(layout.text, raw(i), utf8);
+      text.size = layout.text.size() - text.at;
+      text.columns = natural[i];
+    } else {
+      text = cut(layout, raw(i), space, width);
+    }
+    text.column = column;
+    column += text.columns + 3;
+    layout.compartments.push_back(Compartment{text, kind(i)});
   }
-  return column - 1;  // the left line, and each compartment's text and three columns
+  return {made, column - 1};  // the left line, and each compartment's text and three columns
 }
 
-// A candidate node, measured once.
+// A candidate node, measured once: its parts in the layout's lists.
 struct Measured {
-  const Node* node = nullptr;
-  bool changed = false;  // its texts, read to measure it, changed at this step
-  std::vector<Compartment> compartments;
+  const Node* node = nullptr;  // null: not measured yet
+  bool changed = false;        // its texts, read to measure it, changed at this step
+  Stretch compartments;
   std::size_t box = 0;
-  std::vector<Placed> marks;
+  Stretch marks;
   std::size_t marksColumns = 0;
   Placed address;
 };
 
-Measured measureNode(const Snapshot& snapshot, const Node& node, const Space& space) {
+Measured measureNode(Layout& layout, const Snapshot& snapshot, const Node& node,
+                     const Space& space) {
   Measured measured;
   measured.node = &node;
   const NodeFields texts = fieldsOf(snapshot, node);
   measured.changed = texts.changed;
-  measured.box = fitCompartments(texts.fields, node.next, space, space.cell, measured.compartments);
+  std::tie(measured.compartments, measured.box) =
+      fitCompartments(layout, texts.fields, node.next, space, space.cell);
+  measured.marks.first = layout.marks.size();
   // The words are plain ASCII: one that fits is written as it is.
   const auto addMark = [&](bool on, std::string_view word, Tone tone) {
     if (!on) {
       return;
     }
-    const std::size_t separator = measured.marks.empty() ? 0 : 2;
+    const std::size_t separator = measured.marks.count == 0 ? 0 : 2;
     const std::size_t used = measured.marksColumns + separator;
     const std::size_t room = space.cell > used ? space.cell - used : 0;
-    Placed mark = word.size() <= room ? Placed{std::string(word), 0, word.size(), tone}
-                                      : cut(word, space, room, tone);
+    Placed mark = word.size() <= room ? asIs(layout, word, word.size(), tone)
+                                      : cut(layout, word, space, room, tone);
     mark.column = used;
     measured.marksColumns = used + mark.columns;
-    measured.marks.push_back(std::move(mark));
+    layout.marks.push_back(mark);
+    ++measured.marks.count;
   };
   addMark(node.marks.linked, "new", Tone::linked);
   addMark(node.marks.rewired, "relinked", Tone::rewired);
   addMark(measured.changed, "edited", Tone::changed);
   if (space.geometry.detail == Detail::addresses) {
-    measured.address = cut(std::string("at ") + pointerText(node.address), space, space.cell);
+    measured.address =
+        cut(layout, std::string("at ") + pointerText(node.address), space, space.cell);
   }
   return measured;
 }
@@ -267,16 +293,16 @@ class ListPlan {
   // `candidates` are the first `gapAt` copied nodes and the last ones; the
   // nodes between them are left out by any drawing. Each is measured when
   // a choice first needs it.
-  ListPlan(const Snapshot& snapshot, std::vector<const Node*> candidates, std::size_t gapAt,
-           const Space& space)
-      : snapshot_(snapshot),
+  ListPlan(Layout& layout, const Snapshot& snapshot, std::vector<const Node*> candidates,
+           std::size_t gapAt, const Space& space)
+      : layout_(layout),
+        snapshot_(snapshot),
         candidates_(std::move(candidates)),
         measured_(candidates_.size()),
         gapAt_(gapAt),
-        space_(space),
-        endText_(snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further"
-                              : "null"),
-        endColumns_(safeColumns(endText_, true, space.cell)) {
+        space_(space) {
+    endText_ = snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further" : "null";
+    endColumns_ = safeColumns(endText_, true, space.cell);
     nameColumns_.reserve(snapshot.links.size());
     links_.reserve(snapshot.links.size());
     for (const NamedLink& link : snapshot.links) {
@@ -298,15 +324,14 @@ class ListPlan {
   }
 
   // The lines the rows of a choice take.
-  std::size_t lines(std::size_t shown) const {
+  std::size_t lines(std::size_t shown) {
     Wrap wrap;
     eachShape(choice(shown), [this, &wrap](const Shape& shape) { place(wrap, shape); });
     return linesOf(wrap);
   }
 
-  // The rows of a choice, their cells made and placed from line `first`.
-  // The cells take the measures of their nodes: called once, last.
-  std::vector<Row> rows(std::size_t shown, std::size_t first) const;
+  // Makes the rows of a choice into the layout, their lines from `first`.
+  void rows(std::size_t shown, std::size_t first);
 
  private:
   // What the wrapping needs of a cell.
@@ -415,7 +440,7 @@ class ListPlan {
   // Calls `visit` with the shape of each cell of a choice, in order: the
   // first nodes, the gap, the last nodes, the end.
   template <typename Visit>
-  void eachShape(const Choice& choice, const Visit& visit) const {
+  void eachShape(const Choice& choice, const Visit& visit) {
     links_.clear();
     for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
       const std::size_t cell = cellOfLink(snapshot_.links[link], choice);
@@ -447,7 +472,7 @@ class ListPlan {
     const auto node = [&](std::size_t i) {
       const Measured& measured = this->measured(i);
       emit({std::max(measured.marksColumns, measured.address.columns), measured.box, false,
-            !measured.marks.empty()});
+            measured.marks.count > 0});
     };
     for (std::size_t i = 0; i < choice.front; ++i) {
       node(i);
@@ -491,24 +516,25 @@ class ListPlan {
 
   std::size_t linesOf(const Wrap& wrap) const { return wrap.lines + rowLines(wrap.row); }
 
-  const Measured& measured(std::size_t i) const {
-    if (!measured_[i]) {
-      measured_[i] = measureNode(snapshot_, *candidates_[i], space_);
+  const Measured& measured(std::size_t i) {
+    if (measured_[i].node == nullptr) {
+      measured_[i] = measureNode(layout_, snapshot_, *candidates_[i], space_);
     }
-    return *measured_[i];
+    return measured_[i];
   }
 
+  Layout& layout_;
   const Snapshot& snapshot_;
   std::vector<const Node*> candidates_;
-  mutable std::vector<std::optional<Measured>> measured_;  // empty: not measured yet
+  std::vector<Measured> measured_;
   std::size_t gapAt_;
   const Space& space_;
   std::string endText_;  // null, or where the walk stopped
-  std::size_t endColumns_;
+  std::size_t endColumns_ = 0;
   std::vector<std::size_t> nameColumns_;
   // How many of the candidates before each were linked and rewired.
   std::vector<std::pair<std::size_t, std::size_t>> marksBefore_;
-  mutable std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
+  std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
 };
 
 Tone boxTone(const Measured& measured) {
@@ -518,7 +544,8 @@ Tone boxTone(const Measured& measured) {
   return measured.changed ? Tone::changed : Tone::plain;
 }
 
-std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
+void ListPlan::rows(std::size_t shown, std::size_t first) {
+  Layout& layout = layout_;
   const Choice picked = choice(shown);
   std::vector<Shape> shapes;
   std::vector<std::pair<std::size_t, bool>> starts;
@@ -530,93 +557,85 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
     starts.push_back(place(wrap, shape));
   });
 
-  // The rows, each made room for, then their cells made in place.
-  std::vector<Row> rows;
-  std::vector<std::size_t> sizes;
-  sizes.reserve(starts.size());
-  for (const auto& [column, begins] : starts) {
-    if (begins) {
-      sizes.push_back(0);
-    }
-    ++sizes.back();
-  }
-  rows.resize(sizes.size());
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    rows[row].cells.reserve(sizes[row]);
-  }
+  // The cells, in order, each row a stretch of them.
   const bool gap = picked.hidden > 0;
   const std::size_t backFrom = picked.front + (gap ? 1 : 0);
-  std::vector<Cell*> cells;
-  cells.reserve(shapes.size());
-  std::size_t inRow = 0;
+  const std::size_t firstCell = layout.cells.size();
   for (std::size_t i = 0; i < shapes.size(); ++i) {
-    if (starts[i].second && i > 0) {
-      ++inRow;
+    if (starts[i].second) {
+      Row row;
+      row.cells.first = layout.cells.size();
+      layout.rows.push_back(row);
     }
-    Cell& cell = rows[inRow].cells.emplace_back();
-    cells.push_back(&cell);
+    ++layout.rows.back().cells.count;
+    Cell cell;
     const bool node = i < picked.front || (i >= backFrom && i - backFrom < picked.back);
     if (node) {
-      Measured& measured =
-          *measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
+      const Measured& measured =
+          measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
       cell.node = measured.node;
       cell.tone = boxTone(measured);
-      cell.compartments = std::move(measured.compartments);
+      cell.compartments = measured.compartments;
       cell.boxColumns = measured.box;
-      cell.marks = std::move(measured.marks);
-      cell.address = std::move(measured.address);
+      cell.marks = measured.marks;
+      cell.address = measured.address;
     } else if (gap && i == picked.front) {
       cell.kind = CellKind::gap;
-      cell.text = cut(gapText(picked), space_, space_.cell);
+      cell.text = cut(layout, gapText(picked), space_, space_.cell);
       cell.boxColumns = cell.text.columns;
     } else {
       cell.kind = CellKind::end;
-      cell.text = cut(endText_, space_, space_.cell);
+      cell.text = cut(layout, endText_, space_, space_.cell);
       cell.boxColumns = cell.text.columns;
     }
     cell.columns = shapes[i].columns;
     cell.column = starts[i].first;
     if (i > 0) {
-      const Cell& before = *cells[i - 1];
+      const Cell& before = layout.cells.back();
       cell.arrowIn = true;
       cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
       cell.arrowTone =
           before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;
     }
+    layout.cells.push_back(cell);
   }
 
-  for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
-    const NamedLink& named = snapshot_.links[link];
-    const std::size_t at = cellOfLink(named, picked);
-    if (at == kOutside) {
-      continue;
+  // The labels above each cell, in the order the program names its links.
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    Cell& cell = layout.cells[firstCell + i];
+    cell.labels.first = layout.labels.size();
+    for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
+      const NamedLink& named = snapshot_.links[link];
+      if (cellOfLink(named, picked) != i) {
+        continue;
+      }
+      std::string raw = named.name;
+      raw += named.moved ? " (moved)" : "";
+      if (cell.kind == CellKind::gap) {
+        raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
+      }
+      const std::size_t used = cell.labels.count == 0 ? 0
+                                                      : layout.labels.back().text.column +
+                                                            layout.labels.back().text.columns + 2;
+      const std::size_t width = shapes[i].columns;
+      Label label{cut(layout, raw, space_, width > used ? width - used : 0,
+                      named.moved ? Tone::rewired : Tone::plain),
+                  &named};
+      label.text.column = std::min(used, width);
+      layout.labels.push_back(label);
+      ++cell.labels.count;
     }
-    Cell& cell = *cells[at];
-    std::string raw = named.name;
-    raw += named.moved ? " (moved)" : "";
-    if (cell.kind == CellKind::gap) {
-      raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
-    }
-    const std::size_t used =
-        cell.labels.empty() ? 0
-                            : cell.labels.back().text.column + cell.labels.back().text.columns + 2;
-    const std::size_t width = shapes[at].columns;
-    Label label{cut(raw, space_, width > used ? width - used : 0,
-                    named.moved ? Tone::rewired : Tone::plain),
-                &named};
-    label.text.column = std::min(used, width);
-    cell.labels.push_back(std::move(label));
   }
 
   std::size_t line = first;
-  for (Row& row : rows) {
+  for (Row& row : layout.rows) {
     bool box = false;
     bool labels = false;
     bool marks = false;
-    for (const Cell& cell : row.cells) {
+    for (const Cell& cell : layout.of(row)) {
       box = box || cell.kind == CellKind::node;
-      labels = labels || !cell.labels.empty();
-      marks = marks || !cell.marks.empty();
+      labels = labels || cell.labels.count > 0;
+      marks = marks || cell.marks.count > 0;
     }
     if (labels) {
       row.labelLine = line++;
@@ -636,15 +655,14 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
       row.markLine = line++;
     }
   }
-  return rows;
 }
 
 // The released line: "released:" and its items, wrapped with an indent.
 class ReleasedPlan {
  public:
   // Measures the released nodes that a drawing of `most` items could show.
-  ReleasedPlan(const Snapshot& snapshot, const Space& space, std::size_t most)
-      : snapshot_(snapshot), space_(space) {
+  ReleasedPlan(Layout& layout, const Snapshot& snapshot, const Space& space, std::size_t most)
+      : layout_(layout), snapshot_(snapshot), space_(space) {
     const std::vector<Node>& nodes = snapshot.released;
     const Reach reach = reachOf(most, nodes.size(), snapshot.releasedGapAt,
                                 std::max(snapshot.releasedCount, nodes.size()));
@@ -653,9 +671,9 @@ class ReleasedPlan {
       if (i < reach.front || i >= nodes.size() - reach.back) {
         ReleasedItem item;
         item.node = &nodes[i];
-        item.columns =
-            fitCompartments(nodes[i].fields, nodes[i].next, space, space.item, item.compartments);
-        items_.push_back(std::move(item));
+        std::tie(item.compartments, item.columns) =
+            fitCompartments(layout, nodes[i].fields, nodes[i].next, space, space.item);
+        items_.push_back(item);
       }
     }
   }
@@ -674,13 +692,13 @@ class ReleasedPlan {
     return wrap(widths, nullptr);
   }
 
-  // The items of a choice, placed from line `first`.
-  std::vector<ReleasedItem> items(std::size_t shown, std::size_t first) const {
+  // Puts the items of a choice into the layout, placed from line `first`.
+  void items(std::size_t shown, std::size_t first) {
     const Choice picked = choice(shown);
     std::vector<std::size_t> widths = widthsOf(picked);
     std::vector<std::pair<std::size_t, std::size_t>> places;
     wrap(widths, &places);
-    std::vector<ReleasedItem> out;
+    std::vector<ReleasedItem>& out = layout_.released;
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (i == picked.front && picked.hidden > 0) {
         out.push_back(gapItem(picked));
@@ -696,13 +714,12 @@ class ReleasedPlan {
       out[i].line = first + places[i].first;
       out[i].column = places[i].second;
     }
-    return out;
   }
 
  private:
   ReleasedItem gapItem(const Choice& choice) const {
     ReleasedItem gap;
-    gap.text = cut(gapText(choice), space_, space_.item);
+    gap.text = cut(layout_, gapText(choice), space_, space_.item);
     gap.columns = gap.text.columns;
     return gap;
   }
@@ -748,6 +765,7 @@ class ReleasedPlan {
     return line + 1;
   }
 
+  Layout& layout_;
   const Snapshot& snapshot_;
   const Space& space_;
   std::vector<ReleasedItem> items_;
@@ -756,7 +774,7 @@ class ReleasedPlan {
 
 // The first line: the step, its caption, the list's length. The caption
 // gives way first when the width is short.
-Placed headerOf(const Snapshot& snapshot, const Space& space) {
+Placed headerOf(Layout& layout, const Snapshot& snapshot, const Space& space) {
   const Glyphs& glyphs = space.glyphs;
   const std::string step = std::to_string(snapshot.step);
   const std::string length = withCommas(snapshot.length);
@@ -774,21 +792,20 @@ Placed headerOf(const Snapshot& snapshot, const Space& space) {
     const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
     line += ": ";
     if (room > glyphs.ellipsisColumns) {
-      const Placed caption = cut(snapshot.caption, space, room);
-      line += caption.text;
-      columns += 2 + caption.columns;
+      columns += 2 + appendSafeText(line, snapshot.caption, space.geometry.utf8, room,
+                                    glyphs.ellipsis, glyphs.ellipsisColumns);
     } else {
-      line += safeText(snapshot.caption, space.geometry.utf8);
+      appendSafeText(line, snapshot.caption, space.geometry.utf8);
       fits = false;
     }
   }
   line.append(" ").append(glyphs.dot).append(" ").append(length).append(nodes).append(glyphs.rule);
   if (fits) {
-    return Placed{std::move(line), 0, columns, Tone::plain};
+    return asIs(layout, line, columns);
   }
   // The line is safe already: cutting it again changes nothing but its
   // length.
-  return cut(line, space, width);
+  return cut(layout, line, space, width);
 }
 
 }  // namespace
@@ -803,7 +820,18 @@ std::string pointerText(Address address) {
   return buffer;
 }
 
-Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
+void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) {
+  layout.text.clear();
+  layout.compartments.clear();
+  layout.labels.clear();
+  layout.marks.clear();
+  layout.cells.clear();
+  layout.rows.clear();
+  layout.released.clear();
+  layout.notes.clear();
+  layout.releasedLabel = Placed{};
+  layout.releasedLine = noLine;
+
   const std::size_t width = std::max<std::size_t>(geometry.width, 1);
   Geometry fitted = geometry;
   fitted.width = width;
@@ -811,8 +839,7 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
                     width > arrowColumns + 4 ? width - arrowColumns : width,
                     width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
 
-  Layout layout;
-  layout.header = headerOf(snapshot, space);
+  layout.header = headerOf(layout, snapshot, space);
 
   for (const NamedLink& link : snapshot.links) {
     if (link.target != 0 && link.position == noPosition) {
@@ -820,7 +847,7 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
       if (geometry.detail == Detail::addresses) {
         raw += std::string(", at ") + pointerText(link.target);
       }
-      layout.notes.push_back(Note{cut(raw, space, width), 0, &link});
+      layout.notes.push_back(Note{cut(layout, raw, space, width), 0, &link});
     }
   }
 
@@ -845,8 +872,8 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   for (std::size_t i = nodes.size() - reach.back; i < nodes.size(); ++i) {
     candidates.push_back(&nodes[i]);
   }
-  const ListPlan list(snapshot, std::move(candidates), reach.front, space);
-  const ReleasedPlan released(snapshot, space, mostReleased);
+  ListPlan list(layout, snapshot, std::move(candidates), reach.front, space);
+  ReleasedPlan released(layout, snapshot, space, mostReleased);
 
   // The list first, leaving the released line its fewest lines; then the
   // released line takes what is left.
@@ -863,12 +890,12 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
       largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
                      [&released](std::size_t count) { return released.lines(count); });
 
-  layout.rows = list.rows(shown, 1);
+  list.rows(shown, 1);
   std::size_t line = 1 + listLines;
   if (released.any()) {
     layout.releasedLine = line;
-    layout.releasedLabel = cut("released:", space, width);
-    layout.released = released.items(releasedShown, line);
+    layout.releasedLabel = cut(layout, "released:", space, width);
+    released.items(releasedShown, line);
     line += released.lines(releasedShown);
   }
   for (Note& note : layout.notes) {
@@ -876,10 +903,8 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   }
   layout.lines = line;
   layout.columns = layout.header.columns;
-  for (const Row& row : layout.rows) {
-    for (const Cell& cell : row.cells) {
-      layout.columns = std::max(layout.columns, cell.column + cell.columns);
-    }
+  for (const Cell& cell : layout.cells) {
+    layout.columns = std::max(layout.columns, cell.column + cell.columns);
   }
   for (const ReleasedItem& item : layout.released) {
     layout.columns = std::max(layout.columns, item.column + item.columns);
@@ -887,7 +912,6 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   for (const Note& note : layout.notes) {
     layout.columns = std::max(layout.columns, note.text.columns);
   }
-  return layout;
 }
 
 }  // namespace listview

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,11 +76,11 @@ void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
   tag << " x=\"" << x << "\" y=\"" << y << "\">";
 }
 
-void appendText(Buffer& out, const std::string& text) {
+void appendText(Buffer& out, std::string_view text) {
   appendEscaped(out, text.data(), text.size());
 }
 
-void text(Buffer& out, const char* classes, std::size_t x, std::size_t y, const std::string& body) {
+void text(Buffer& out, const char* classes, std::size_t x, std::size_t y, std::string_view body) {
   openText(out, classes, x, y);
   appendText(out, body);
   append(out, "</text>");
@@ -108,7 +109,7 @@ void path(Buffer& out, const char* classes, char command, std::size_t x, std::si
 // line `top` to the middle of line `bottom`, with a divider after each
 // compartment but the last.
 void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns, std::size_t top,
-         std::size_t bottom, const std::vector<Compartment>& compartments) {
+         std::size_t bottom, std::span<const Compartment> compartments) {
   const std::size_t left = grid.x(column) + kColumn / 2;
   const std::size_t right = grid.x(column + columns - 1) + kColumn / 2;
   Markup(out, kTag) << "<rect class=\"box\" x=\"" << left << "\" y=\"" << grid.middle(top)
@@ -121,22 +122,23 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
   }
 }
 
-void fields(Buffer& out, const Grid& grid, std::size_t column, std::size_t line,
-            const std::vector<Compartment>& compartments) {
+void fields(Buffer& out, const Layout& layout, const Grid& grid, std::size_t column,
+            std::size_t line, std::span<const Compartment> compartments) {
   for (const Compartment& compartment : compartments) {
     if (compartment.kind != FieldKind::next) {
       text(out, compartment.kind == FieldKind::unset ? "field unset" : "field",
-           grid.x(column + compartment.text.column), grid.baseline(line), compartment.text.text);
+           grid.x(column + compartment.text.column), grid.baseline(line),
+           layout.of(compartment.text));
     }
   }
 }
 
-void nextAddress(Buffer& out, const Grid& grid, std::size_t column, std::size_t line,
-                 const std::vector<Compartment>& compartments) {
+void nextAddress(Buffer& out, const Layout& layout, const Grid& grid, std::size_t column,
+                 std::size_t line, std::span<const Compartment> compartments) {
   for (const Compartment& compartment : compartments) {
     if (compartment.kind == FieldKind::next) {
       text(out, "address", grid.x(column + compartment.text.column), grid.baseline(line),
-           compartment.text.text);
+           layout.of(compartment.text));
     }
   }
 }
@@ -161,8 +163,8 @@ const char* markClass(Tone tone) {
   }
 }
 
-void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, const Cell* before,
-              std::size_t id) {
+void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
+              const Cell* before, std::size_t id) {
   if (cell.arrowIn) {
     const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
     const std::size_t start =
@@ -171,12 +173,13 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
     path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
          grid.x(cell.column) - 3, id, rewired);
   }
-  for (std::size_t i = 0; i < cell.labels.size(); ++i) {
-    const Label& label = cell.labels[i];
+  const std::span<const Label> labels = layout.labelsOf(cell);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const Label& label = labels[i];
     append(out, label.link->moved ? "<g class=\"link moved\"" : "<g class=\"link\"");
     appendName(out, *label.link);
     text(out, nullptr, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),
-         label.text.text);
+         layout.of(label.text));
     if (i == 0) {
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
       const std::size_t end =
@@ -187,27 +190,30 @@ void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, c
   }
   if (cell.kind != CellKind::node) {
     append(out, cell.kind == CellKind::gap ? "<g class=\"gap\">" : "<g class=\"null\">");
-    text(out, nullptr, grid.x(cell.column), grid.baseline(row.middleLine), cell.text.text);
+    text(out, nullptr, grid.x(cell.column), grid.baseline(row.middleLine), layout.of(cell.text));
     append(out, "</g>");
     return;
   }
   append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\">"
               : cell.tone == Tone::changed ? "<g class=\"node changed\">"
                                            : "<g class=\"node\">");
-  box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, cell.compartments);
-  fields(out, grid, cell.column, row.middleLine, cell.compartments);
+  const std::span<const Compartment> compartments = layout.of(cell);
+  box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, compartments);
+  fields(out, layout, grid, cell.column, row.middleLine, compartments);
   append(out, "</g>");
-  if (row.addressLine != noLine && !cell.address.text.empty()) {
-    text(out, "address", grid.x(cell.column), grid.baseline(row.addressLine), cell.address.text);
+  if (row.addressLine != noLine && cell.address.size > 0) {
+    text(out, "address", grid.x(cell.column), grid.baseline(row.addressLine),
+         layout.of(cell.address));
   }
-  nextAddress(out, grid, cell.column, row.middleLine, cell.compartments);
-  if (!cell.marks.empty()) {
+  nextAddress(out, layout, grid, cell.column, row.middleLine, compartments);
+  const std::span<const Placed> marks = layout.marksOf(cell);
+  if (!marks.empty()) {
     openText(out, "mark", grid.x(cell.column), grid.baseline(row.markLine));
-    for (std::size_t i = 0; i < cell.marks.size(); ++i) {
+    for (std::size_t i = 0; i < marks.size(); ++i) {
       append(out, i > 0 ? ", <tspan class=\"" : "<tspan class=\"");
-      append(out, markClass(cell.marks[i].tone));
+      append(out, markClass(marks[i].tone));
       append(out, "\">");
-      appendText(out, cell.marks[i].text);
+      appendText(out, layout.of(marks[i]));
       append(out, "</tspan>");
     }
     append(out, "</text>");
@@ -219,10 +225,10 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     return;
   }
   text(out, "mark released", grid.x(0), grid.baseline(layout.releasedLine),
-       layout.releasedLabel.text);
+       layout.of(layout.releasedLabel));
   for (const ReleasedItem& item : layout.released) {
     if (item.node == nullptr) {
-      text(out, "mark", grid.x(item.column), grid.baseline(item.line), item.text.text);
+      text(out, "mark", grid.x(item.column), grid.baseline(item.line), layout.of(item.text));
       continue;
     }
     // Drawn one line high: the rectangle around the item's line.
@@ -233,17 +239,19 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     Markup(out, kTag) << "<g class=\"released\"><rect class=\"box\" x=\"" << left << "\" y=\""
                       << top << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
                       << height << "\" rx=\"3\"/>";
-    fields(out, grid, item.column, item.line, item.compartments);
+    fields(out, layout, grid, item.column, item.line, layout.of(item));
     Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"
                       << right << " " << top << "\"/></g>";
-    nextAddress(out, grid, item.column, item.line, item.compartments);
+    nextAddress(out, layout, grid, item.column, item.line, layout.of(item));
   }
 }
 
 }  // namespace
 
 void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t id) {
-  const Layout layout = layOut(snapshot, Geometry{svgColumns, svgLines, true, detail});
+  // Laid out into the same layout at every step, which keeps its memory.
+  static Layout layout;
+  layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, layout);
   const Grid grid;
   const std::size_t width = 2 * kMargin + layout.columns * kColumn;
   const std::size_t height = 2 * kMargin + (layout.lines - 1) * kLine;
@@ -265,8 +273,8 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
 
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
-    for (const Cell& cell : row.cells) {
-      drawCell(out, grid, row, cell, before, id);
+    for (const Cell& cell : layout.of(row)) {
+      drawCell(out, layout, grid, row, cell, before, id);
       before = &cell;
     }
   }
@@ -274,7 +282,7 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   for (const Note& note : layout.notes) {
     append(out, "<g class=\"link\"");
     appendName(out, *note.link);
-    text(out, "outside", grid.x(0), grid.baseline(note.line), note.text.text);
+    text(out, "outside", grid.x(0), grid.baseline(note.line), layout.of(note.text));
     append(out, "</g>");
   }
   append(out, "</svg>");

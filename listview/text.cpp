@@ -180,39 +180,33 @@ std::size_t safeColumns(std::string_view bytes, bool utf8, std::size_t limit) {
   return columns;
 }
 
-SafeText safeText(std::string_view bytes, bool utf8, std::size_t columns, std::string_view mark,
-                  std::size_t markColumns) {
-  SafeText out;
+std::size_t appendSafeText(std::string& out, std::string_view bytes, bool utf8, std::size_t columns,
+                           std::string_view mark, std::size_t markColumns) {
   const std::size_t natural = safeColumns(bytes, utf8, columns);
   if (natural <= columns) {
-    out.text = safeText(bytes, utf8);
-    out.columns = natural;
-    return out;
+    appendSafeText(out, bytes, utf8);
+    return natural;
   }
   const bool marked = columns > markColumns;
   const std::size_t room = marked ? columns - markColumns : columns;
+  std::size_t taken = 0;
   Scanner scanner{bytes, utf8};
   while (!scanner.done()) {
-    const std::size_t from = scanner.at;
-    const std::size_t joined = scanner.joined;
     const Scanner::Unit unit = scanner.next();
-    if (out.columns + unit.columns > room) {
-      scanner.at = from;
-      scanner.joined = joined;
+    if (taken + unit.columns > room) {
       break;
     }
-    appendUnit(out.text, unit);
-    out.columns += unit.columns;
+    appendUnit(out, unit);
+    taken += unit.columns;
   }
   if (marked) {
-    out.text.append(mark);
-    out.columns += markColumns;
+    out.append(mark);
+    taken += markColumns;
   }
-  return out;
+  return taken;
 }
 
-std::string safeText(std::string_view bytes, bool utf8) {
-  std::string out;
+void appendSafeText(std::string& out, std::string_view bytes, bool utf8) {
   Scanner scanner{bytes, utf8};
   while (!scanner.done()) {
     const std::size_t from = scanner.at;
@@ -221,6 +215,18 @@ std::string safeText(std::string_view bytes, bool utf8) {
       appendUnit(out, scanner.next());
     }
   }
+}
+
+SafeText safeText(std::string_view bytes, bool utf8, std::size_t columns, std::string_view mark,
+                  std::size_t markColumns) {
+  SafeText out;
+  out.columns = appendSafeText(out.text, bytes, utf8, columns, mark, markColumns);
+  return out;
+}
+
+std::string safeText(std::string_view bytes, bool utf8) {
+  std::string out;
+  appendSafeText(out, bytes, utf8);
   return out;
 }
 
