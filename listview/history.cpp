@@ -69,6 +69,13 @@ std::uint32_t insert(History& history, Address address) {
   return record;
 }
 
+// The record of a node of the old order or of this walk, which the table
+// always holds.
+std::uint32_t recordOf(const History& history, Address address) {
+  const std::uint32_t* found = find(history, address);
+  return found != nullptr ? *found : 0;
+}
+
 // The texts kept for a record.
 std::span<Field> textsOf(History& history, std::uint32_t record) {
   return std::span<Field>(history.texts)
@@ -155,18 +162,17 @@ std::span<const Field> readFields(History& history, const ListWalk& list, Addres
 // A node of the list as the snapshot holds it; its texts copied when asked.
 Node heldNode(History& history, const ListWalk& list, std::size_t position, FieldCopies copies,
               std::uint32_t step) {
-  const std::vector<Walked>& walked = history.walking;
-  const Walked& here = walked[position];
-  const Marked& marked = history.marked[here.record];
+  const std::vector<Address>& walked = history.walking;
   Node node;
-  node.address = here.address;
-  node.next = position + 1 < walked.size() ? walked[position + 1].address : history.lastNext;
+  node.address = walked[position];
+  node.next = position + 1 < walked.size() ? walked[position + 1] : history.lastNext;
   node.position = position;
   const bool read = copies == FieldCopies::ends || position == 0 || position + 1 == walked.size();
   if (read) {
+    const std::uint32_t record = recordOf(history, node.address);
     const std::span<const Field> texts =
-        readFields(history, list, here.address, here.record, position, step);
-    node.marks.changed = marked.changed == step;
+        readFields(history, list, node.address, record, position, step);
+    node.marks.changed = history.marked[record].changed == step;
     if (copies == FieldCopies::ends) {
       node.fields.assign(texts.begin(), texts.end());
     }
@@ -179,16 +185,16 @@ Node heldNode(History& history, const ListWalk& list, std::size_t position, Fiel
 // place of the old order written down, once a step.
 std::size_t oldPlace(History& history, Address address, std::uint32_t record, std::size_t expected,
                      std::uint32_t step) {
-  const std::vector<Walked>& old = history.order;
+  const std::vector<Address>& old = history.order;
   for (std::size_t at = expected; at < old.size() && at < expected + fetchedAhead; ++at) {
-    if (old[at].address == address) {
+    if (old[at] == address) {
       return at;
     }
   }
   if (history.placesAt != step) {
     history.places.resize(history.marked.size());
     for (std::size_t at = 0; at < old.size(); ++at) {
-      history.places[old[at].record] = static_cast<std::uint32_t>(at);
+      history.places[recordOf(history, old[at])] = static_cast<std::uint32_t>(at);
     }
     history.placesAt = step;
   }
@@ -211,12 +217,12 @@ bool passedOver(const History& history, std::size_t at) {
 // the last it met. Returned in old list order, the texts of the first and
 // last keptNodes moved into the snapshot, and taken out of the table.
 void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, std::uint32_t step) {
-  const std::vector<Walked>& old = history.order;
+  const std::vector<Address>& old = history.order;
   history.passed.emplace_back(expected, old.size());
   std::vector<std::uint32_t> gone;  // their places in the old order
   for (const auto& [from, to] : history.passed) {
     for (std::size_t at = from; at < to; ++at) {
-      if (history.marked[old[at].record].found != step) {
+      if (history.marked[recordOf(history, old[at])].found != step) {
         gone.push_back(static_cast<std::uint32_t>(at));
       }
     }
@@ -227,10 +233,10 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
     if (index < keptNodes || index + keptNodes >= total) {
       const std::size_t at = gone[index];
       Node node;
-      node.address = old[at].address;
-      node.next = at + 1 < old.size() ? old[at + 1].address : history.lastNext;
+      node.address = old[at];
+      node.next = at + 1 < old.size() ? old[at + 1] : history.lastNext;
       node.position = at;
-      const std::span<Field> kept = textsOf(history, old[at].record);
+      const std::span<Field> kept = textsOf(history, recordOf(history, old[at]));
       node.fields.assign(std::make_move_iterator(kept.begin()),
                          std::make_move_iterator(kept.end()));
       snapshot.released.push_back(std::move(node));
@@ -238,7 +244,7 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
   }
   snapshot.releasedGapAt = std::min(total, keptNodes);
   for (const std::uint32_t at : gone) {
-    erase(history, old[at].address);
+    erase(history, old[at]);
   }
 }
 
@@ -246,14 +252,14 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
 // noPosition. `before` is the link of that name at the step before, if any.
 std::size_t positionOf(History& history, Address target, const NamedLink* before,
                        std::uint32_t step) {
-  const std::vector<Walked>& walked = history.walking;
+  const std::vector<Address>& walked = history.walking;
   if (target == 0 || walked.empty()) {
     return noPosition;
   }
-  if (walked.front().address == target) {
+  if (walked.front() == target) {
     return 0;
   }
-  if (walked.back().address == target) {
+  if (walked.back() == target) {
     return walked.size() - 1;
   }
   const std::uint32_t* found = find(history, target);
@@ -288,14 +294,14 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   snapshot.step = history.step + 1;
   const auto step = static_cast<std::uint32_t>(snapshot.step);
 
-  const std::vector<Walked>& old = history.order;
+  const std::vector<Address>& old = history.order;
   const std::size_t oldCount = old.size();
   const Address oldLastNext = history.lastNext;
   // The old next of the node at `at` in the old order.
   const auto oldNextOf = [&old, oldCount, oldLastNext](std::size_t at) {
-    return at + 1 < oldCount ? old[at + 1].address : oldLastNext;
+    return at + 1 < oldCount ? old[at + 1] : oldLastNext;
   };
-  std::vector<Walked>& walked = history.walking;
+  std::vector<Address>& walked = history.walking;
   walked.clear();
   history.runs.clear();
   history.passed.clear();
@@ -320,8 +326,9 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     const std::size_t most = std::min(oldCount - expected, walkLimit - walked.size());
     const void* after = node;
     const std::size_t run =
-        most == 0 ? 0
-                  : list.follow(node, std::span<const Walked>(old).subspan(expected, most), &after);
+        most == 0
+            ? 0
+            : list.follow(node, std::span<const Address>(old).subspan(expected, most), &after);
     if (run > 0) {
       history.runs.push_back(Run{expected, walked.size(), run});
       walked.insert(walked.end(), old.begin() + static_cast<std::ptrdiff_t>(expected),
@@ -368,7 +375,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     }
     history.marked[record].found = step;
     history.marked[record].foundAt = position;
-    walked.push_back(Walked{address, record});
+    walked.push_back(address);
     node = following;
   }
   snapshot.cut = node != nullptr;

@@ -27,13 +27,6 @@
 
 namespace listview {
 
-// One node of the list, as the last walk met it, in list order. A plain
-// pair (no defaults), so that a run of them is copied as bytes.
-struct Walked {
-  Address address;
-  std::uint32_t record;  // its marks and texts in the History
-};
-
 // A list as the walk sees it, whatever its node type.
 struct ListWalk {
   const void* first;
@@ -43,7 +36,7 @@ struct ListWalk {
   // `after`. As it goes it asks the processor for the nodes `expected`
   // holds a few places ahead, so that it finds them at hand rather than
   // waiting for each in turn; any address will do, asking reads nothing.
-  std::size_t (*follow)(const void* node, std::span<const Walked> expected, const void** after);
+  std::size_t (*follow)(const void* node, std::span<const Address> expected, const void** after);
   const void* (*next)(const void* node);
   void (*fields)(const void* describe, const void* node, std::size_t position,
                  std::vector<Field>& out);
@@ -82,13 +75,13 @@ struct Slot {
 };
 
 struct History {
-  std::size_t step = 0;         // the last step taken
-  std::vector<Walked> order;    // the list at that step
-  Address lastNext = 0;         // the next of its last node: null, or where a cut walk stopped
-  std::vector<Walked> walking;  // the order a walk builds (kept for its memory)
-  std::vector<Slot> table;      // open addressing by address; its size a power of two
-  std::size_t count = 0;        // the nodes in it
-  std::vector<Marked> marked;   // a record for each node of the list, and free ones
+  std::size_t step = 0;          // the last step taken
+  std::vector<Address> order;    // the list at that step
+  Address lastNext = 0;          // the next of its last node: null, or where a cut walk stopped
+  std::vector<Address> walking;  // the order a walk builds (kept for its memory)
+  std::vector<Slot> table;       // open addressing by address; its size a power of two
+  std::size_t count = 0;         // the nodes in it
+  std::vector<Marked> marked;    // a record for each node of the list, and free ones
   // The texts each record's node had when last read: textCounts[r] of them
   // from texts[r * textWidth]. One block for all, apart from the program's
   // own memory, so that the program's nodes stay close together.

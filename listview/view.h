@@ -87,12 +87,12 @@ template <typename N>
 ListWalk walkOf(const N* first, const Describe<N>& describe) {
   return ListWalk{
       first,
-      [](const void* node, std::span<const Walked> expected, const void** after) {
+      [](const void* node, std::span<const Address> expected, const void** after) {
         const auto* at = static_cast<const N*>(node);
         std::size_t count = 0;
-        while (count < expected.size() && addressOf(at) == expected[count].address) {
+        while (count < expected.size() && addressOf(at) == expected[count]) {
           if (count + fetchedAhead < expected.size()) {
-            fetchNext<N>(expected[count + fetchedAhead].address);
+            fetchNext<N>(expected[count + fetchedAhead]);
           }
           at = at->next;
           ++count;
