@@ -67,10 +67,11 @@ struct Grid {
   std::size_t baseline(std::size_t line) const { return top(line) + kBaseline; }
 };
 
-void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
+// A text element's start; `classes` may be empty.
+void openText(Buffer& out, std::string_view classes, std::size_t x, std::size_t y) {
   Markup tag(out, kTag);
   tag << "<text";
-  if (classes != nullptr) {
+  if (!classes.empty()) {
     tag << " class=\"" << classes << "\"";
   }
   tag << " x=\"" << x << "\" y=\"" << y << "\">";
@@ -80,7 +81,8 @@ void appendText(Buffer& out, std::string_view text) {
   appendEscaped(out, text.data(), text.size());
 }
 
-void text(Buffer& out, const char* classes, std::size_t x, std::size_t y, std::string_view body) {
+void text(Buffer& out, std::string_view classes, std::size_t x, std::size_t y,
+          std::string_view body) {
   openText(out, classes, x, y);
   appendText(out, body);
   append(out, "</text>");
@@ -97,7 +99,7 @@ void endPath(Markup& tag, std::size_t marker, bool rewired) {
 
 // A path of one line: from (x, y) across to x `to` (H), or down to y `to`
 // (V); `marker`, when not 0, the id of the arrow head at its end.
-void path(Buffer& out, const char* classes, char command, std::size_t x, std::size_t y,
+void path(Buffer& out, std::string_view classes, char command, std::size_t x, std::size_t y,
           std::size_t to, std::size_t marker, bool rewired) {
   Markup tag(out, kTag);
   tag << "<path class=\"" << classes << "\" d=\"M" << x << " " << y << std::string_view(&command, 1)
@@ -178,7 +180,7 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
     const Label& label = labels[i];
     append(out, label.link->moved ? "<g class=\"link moved\"" : "<g class=\"link\"");
     appendName(out, *label.link);
-    text(out, nullptr, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),
+    text(out, {}, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),
          layout.of(label.text));
     if (i == 0) {
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
@@ -190,7 +192,7 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
   }
   if (cell.kind != CellKind::node) {
     append(out, cell.kind == CellKind::gap ? "<g class=\"gap\">" : "<g class=\"null\">");
-    text(out, nullptr, grid.x(cell.column), grid.baseline(row.middleLine), layout.of(cell.text));
+    text(out, {}, grid.x(cell.column), grid.baseline(row.middleLine), layout.of(cell.text));
     append(out, "</g>");
     return;
   }
