@@ -323,11 +323,15 @@ class ListPlan {
     return choose(shown, candidates_.size(), gapAt_, snapshot_.length);
   }
 
-  // The lines the rows of a choice take.
+  // The lines the rows of a choice take; the last count asked for is kept,
+  // as the one chosen is asked for again.
   std::size_t lines(std::size_t shown) {
-    Wrap wrap;
-    eachShape(choice(shown), [this, &wrap](const Shape& shape) { place(wrap, shape); });
-    return linesOf(wrap);
+    if (shown != counted_.first) {
+      Wrap wrap;
+      eachShape(choice(shown), [this, &wrap](const Shape& shape) { place(wrap, shape); });
+      counted_ = {shown, linesOf(wrap)};
+    }
+    return counted_.second;
   }
 
   // Makes the rows of a choice into the layout, their lines from `first`.
@@ -535,6 +539,7 @@ class ListPlan {
   // How many of the candidates before each were linked and rewired.
   std::vector<std::pair<std::size_t, std::size_t>> marksBefore_;
   std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
+  std::pair<std::size_t, std::size_t> counted_{noLine, 0};   // a count, and its lines
 };
 
 Tone boxTone(const Measured& measured) {
