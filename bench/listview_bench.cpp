@@ -114,7 +114,7 @@ void BM_recordStep(benchmark::State& state) {
   listview::Buffer svg;
   for (auto _ : state) {
     listview::clear(svg);
-    listview::drawSvg(svg, capture(list, history), listview::Detail::fields, 1);
+    listview::drawSvg(svg, capture(list, history), listview::Detail::fields);
     benchmark::DoNotOptimize(svg.data);
   }
   listview::release(svg);

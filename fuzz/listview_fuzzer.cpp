@@ -308,7 +308,7 @@ void takeStep(List& list, const NamedLinks& named, listview::History& history,
   checkTerminal(listview::draw(snapshot, style), style);
 
   listview::Buffer svg;
-  listview::drawSvg(svg, snapshot, style.detail, snapshot.step);
+  listview::drawSvg(svg, snapshot, style.detail);
   check(!svg.failed, "no memory for the SVG", "");
   checkXml(std::string_view(svg.data, svg.size));
   listview::release(svg);

@@ -88,23 +88,12 @@ void text(Buffer& out, std::string_view classes, std::size_t x, std::size_t y,
   append(out, "</text>");
 }
 
-// The end of a path: the arrow head `marker`, when not 0, and the close.
-void endPath(Markup& tag, std::size_t marker, bool rewired) {
-  tag << "\"";
-  if (marker != 0) {
-    tag << " marker-end=\"url(#arrow-" << marker << (rewired ? "-rewired)\"" : ")\"");
-  }
-  tag << "/>";
-}
-
 // A path of one line: from (x, y) across to x `to` (H), or down to y `to`
-// (V); `marker`, when not 0, the id of the arrow head at its end.
+// (V). Its arrow head, if any, comes from its class (see svgStyle).
 void path(Buffer& out, std::string_view classes, char command, std::size_t x, std::size_t y,
-          std::size_t to, std::size_t marker, bool rewired) {
-  Markup tag(out, kTag);
-  tag << "<path class=\"" << classes << "\" d=\"M" << x << " " << y << std::string_view(&command, 1)
-      << to;
-  endPath(tag, marker, rewired);
+          std::size_t to) {
+  Markup(out, kTag) << "<path class=\"" << classes << "\" d=\"M" << x << " " << y
+                    << std::string_view(&command, 1) << to << "\"/>";
 }
 
 // A rectangle around `columns` columns from `column`, from the middle of
@@ -120,7 +109,7 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
     const std::size_t divider = grid.x(column + text.column + text.columns + 1) + kColumn / 2;
-    path(out, "divider", 'V', divider, grid.middle(top), grid.middle(bottom), 0, false);
+    path(out, "divider", 'V', divider, grid.middle(top), grid.middle(bottom));
   }
 }
 
@@ -166,14 +155,14 @@ const char* markClass(Tone tone) {
 }
 
 void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
-              const Cell* before, std::size_t id) {
+              const Cell* before) {
   if (cell.arrowIn) {
     const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
     const std::size_t start =
         fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
     const bool rewired = cell.arrowTone == Tone::rewired;
     path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
-         grid.x(cell.column) - 3, id, rewired);
+         grid.x(cell.column) - 3);
   }
   const std::span<const Label> labels = layout.labelsOf(cell);
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -186,7 +175,7 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
       const std::size_t end =
           cell.kind == CellKind::node ? grid.middle(row.topLine) - 2 : grid.top(row.middleLine) + 2;
-      path(out, "pointer", 'V', x, grid.top(row.pointerLine), end, id, false);
+      path(out, "pointer", 'V', x, grid.top(row.pointerLine), end);
     }
     append(out, "</g>");
   }
@@ -250,7 +239,7 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
 
 }  // namespace
 
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t id) {
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
   // Laid out into the same layout at every step, which keeps its memory.
   static Layout layout;
   layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, layout);
@@ -262,21 +251,12 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
                     << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
                     << "\" role=\"img\" aria-label=\"The list: ";
   appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
-  append(out, "\"><defs>");
-  for (const bool rewired : {false, true}) {
-    Markup(out, kTag) << "<marker id=\"arrow-" << id
-                      << (rewired ? "-rewired\" class=\"head rewired\"" : "\" class=\"head\"");
-    append(out,
-           " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"9\" "
-           "markerHeight=\"9\" markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0L10 "
-           "5L0 10z\"/></marker>");
-  }
-  append(out, "</defs>");
+  append(out, "\">");
 
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
     for (const Cell& cell : layout.of(row)) {
-      drawCell(out, layout, grid, row, cell, before, id);
+      drawCell(out, layout, grid, row, cell, before);
       before = &cell;
     }
   }
@@ -290,16 +270,30 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   append(out, "</svg>");
 }
 
+void appendArrowHeads(Buffer& out) {
+  append(out, "<svg class=\"arrow-heads\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>");
+  for (const bool rewired : {false, true}) {
+    append(out, rewired ? "<marker id=\"arrow-rewired\" class=\"head rewired\""
+                        : "<marker id=\"arrow\" class=\"head\"");
+    append(out,
+           " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"9\" "
+           "markerHeight=\"9\" markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0L10 "
+           "5L0 10z\"/></marker>");
+  }
+  append(out, "</defs></svg>\n");
+}
+
 const char* svgStyle() {
   return R"(svg.list text{font:16px ui-monospace,"DejaVu Sans Mono",monospace;fill:var(--ink,#1b1b1b);white-space:pre}
 svg.list .box{fill:#fff;stroke:var(--ink,#1b1b1b);stroke-width:1.5}
 svg.list .divider{stroke:var(--ink,#1b1b1b)}
-svg.list .arrow,svg.list .pointer{fill:none;stroke:var(--ink,#1b1b1b);stroke-width:1.5}
-svg.list .head path{fill:var(--ink,#1b1b1b)}
+svg.list .arrow,svg.list .pointer{fill:none;stroke:var(--ink,#1b1b1b);stroke-width:1.5;marker-end:url(#arrow)}
+svg.arrow-heads{position:absolute}
+svg.arrow-heads .head path{fill:var(--ink,#1b1b1b)}
 svg.list .linked .box{stroke:var(--new,#1a7f37);stroke-width:3}
 svg.list .changed .box{stroke:var(--rewired,#b35900);stroke-dasharray:5 3}
-svg.list .arrow.rewired{stroke:var(--rewired,#b35900);stroke-width:3}
-svg.list .head.rewired path{fill:var(--rewired,#b35900)}
+svg.list .arrow.rewired{stroke:var(--rewired,#b35900);stroke-width:3;marker-end:url(#arrow-rewired)}
+svg.arrow-heads .head.rewired path{fill:var(--rewired,#b35900)}
 svg.list .mark{fill:var(--muted,#5a5a5a)}
 svg.list .mark .linked{fill:var(--new,#1a7f37)}
 svg.list .mark .rewired,svg.list .mark .changed{fill:var(--rewired,#b35900)}
