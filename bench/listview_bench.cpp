@@ -1,9 +1,8 @@
 // What a step of the list view costs as the list grows: the walk of the
 // list alone (as the program's own display walks it), the snapshot (the
-// view's one walk, which looks each node up in the table of the step
-// before), and the whole step drawn on an 80 by 24 terminal and as the
-// page's SVG. A step's cost beyond its walk is the drawing's, which is
-// bounded by what is drawn: the same for a list of a thousand nodes and of
+// view's one walk, along the list as the step before left it), and the
+// whole step drawn on an 80 by 24 terminal and as the page's SVG. A step's cost beyond its walk is
+// the drawing's, which is bounded by what is drawn: the same for a list of a thousand nodes and of
 // a hundred thousand.
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +56,14 @@ struct List {
   List& operator=(const List&) = delete;
 };
 
+// The snapshot of a step as the view takes it: the texts of the nodes
+// read when they are drawn, before the step ends.
 listview::Snapshot capture(const List& list, listview::History& history) {
+  listview::endStep(history);
   const listview::NamedAddress links[] = {{"head", listview::addressOf(list.head)},
                                           {"end", listview::addressOf(list.end)}};
-  return listview::capture(listview::walkOf<Entry>(list.head, describe), links, history);
+  return listview::capture(listview::walkOf<Entry>(list.head, describe), links, history,
+                           listview::FieldCopies::whenDrawn);
 }
 
 void lengths(benchmark::internal::Benchmark* family) { family->Arg(1000)->Arg(10000)->Arg(100000); }
@@ -111,7 +114,7 @@ void BM_recordStep(benchmark::State& state) {
   listview::Buffer svg;
   for (auto _ : state) {
     listview::clear(svg);
-    listview::drawSvg(svg, capture(list, history), listview::Detail::fields, 1);
+    listview::drawSvg(svg, capture(list, history), listview::Detail::fields);
     benchmark::DoNotOptimize(svg.data);
   }
   listview::release(svg);

@@ -3,7 +3,8 @@
 // taken as the view takes it and drawn on a terminal of any size (colour on
 // or off, UTF-8 or ASCII) and as the page's SVG. The data is laid out as
 //   byte 0       the first step's drawing: bit 0 UTF-8, bit 1 colour,
-//                bit 2 addresses
+//                bit 2 addresses, bit 3 texts copied into the snapshot
+//                (else read from the list as they are drawn)
 //   bytes 1, 2   its width (1 to 256 columns) and height (1 to 64 lines)
 //   the rest     operations, each a byte and what it reads (see run below)
 // After each step, what must always hold:
@@ -15,8 +16,8 @@
 // - the SVG is well-formed XML whose characters are all allowed in XML
 //   and none of those above; so is a field's text escaped for the page's
 //   dialogue;
-// - nothing outside the snapshot is read: a released node is freed before
-//   the next step, so AddressSanitizer sees any read of it.
+// - nothing outside the list and the snapshot is read: a released node is
+//   freed before the next step, so AddressSanitizer sees any read of it.
 
 #include <algorithm>
 #include <cstdint>
@@ -281,6 +282,9 @@ struct NamedLinks {
   std::vector<std::uint8_t> targets;  // 0 null, 1 outside, else a node's position + 2
 };
 
+// How the step after the style was read takes its texts.
+listview::FieldCopies copies = listview::FieldCopies::ends;
+
 void takeStep(List& list, const NamedLinks& named, listview::History& history,
               const listview::Style& style) {
   list.link();
@@ -297,26 +301,27 @@ void takeStep(List& list, const NamedLinks& named, listview::History& history,
   }
   const Node* first = list.nodes.empty() ? nullptr : list.nodes.front();
   listview::Snapshot snapshot =
-      listview::capture(listview::walkOf(first, describer), links, history);
+      listview::capture(listview::walkOf(first, describer), links, history, copies);
   snapshot.caption = named.names.empty() ? "" : named.names.front();
   list.cycleTo = 0;
 
   checkTerminal(listview::draw(snapshot, style), style);
 
   listview::Buffer svg;
-  listview::drawSvg(svg, snapshot, style.detail, snapshot.step);
+  listview::drawSvg(svg, snapshot, style.detail);
   check(!svg.failed, "no memory for the SVG", "");
   checkXml(std::string_view(svg.data, svg.size));
   listview::release(svg);
 
   for (const listview::Node& node : snapshot.nodes) {
-    for (const listview::Field& field : node.fields) {
+    for (const listview::Field& field : listview::fieldsOf(snapshot, node).fields) {
       listview::Buffer text;
       listview::appendEscaped(text, field.text.data(), field.text.size());
       checkXml(std::string_view(text.data, text.size));
       listview::release(text);
     }
   }
+  listview::endStep(history);
 }
 
 void readStyle(Data& data, listview::Style& style) {
@@ -324,6 +329,7 @@ void readStyle(Data& data, listview::Style& style) {
   style.utf8 = (flags & 1U) != 0;
   style.colour = (flags & 2U) != 0;
   style.detail = (flags & 4U) != 0 ? listview::Detail::addresses : listview::Detail::fields;
+  copies = (flags & 8U) != 0 ? listview::FieldCopies::ends : listview::FieldCopies::whenDrawn;
   style.width = 1U + data.byte();
   style.height = 1U + data.byte() % 64U;
 }

@@ -1,6 +1,5 @@
 #include "buffer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,9 +7,8 @@
 #include "utf8.h"
 
 namespace listview {
-namespace {
 
-bool reserve(Buffer& text, std::size_t more) {
+bool makeRoom(Buffer& text, std::size_t more) {
   if (text.failed) {
     return false;
   }
@@ -41,34 +39,35 @@ bool reserve(Buffer& text, std::size_t more) {
   return true;
 }
 
+namespace {
+
+// A byte that HTML text and attributes take as it is, wherever it stands:
+// printable ASCII but for the markup characters.
+bool plain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '&' && byte != '<' && byte != '>' && byte != '"' &&
+         byte != '\'';
+}
+
 }  // namespace
-
-void append(Buffer& text, const char* bytes, std::size_t count) {
-  if (count == 0 || !reserve(text, count)) {
-    return;
-  }
-  std::memcpy(text.data + text.size, bytes, count);
-  text.size += count;
-}
-
-void append(Buffer& text, const char* zeroEnded) {
-  append(text, zeroEnded, std::strlen(zeroEnded));
-}
 
 void append(Buffer& text, const Buffer& more) {
   append(text, more.data, more.size);
   text.failed = text.failed || more.failed;
 }
 
-void appendNumber(Buffer& text, long long number) {
-  char digits[32];
-  const int length = std::snprintf(digits, sizeof digits, "%lld", number);
-  append(text, digits, static_cast<std::size_t>(length));
-}
-
 void appendEscaped(Buffer& text, const char* bytes, std::size_t count) {
   std::size_t i = 0;
   while (i < count) {
+    // A run of plain bytes goes in one piece.
+    std::size_t run = i;
+    while (run < count && plain(static_cast<unsigned char>(bytes[run]))) {
+      ++run;
+    }
+    append(text, bytes + i, run - i);
+    i = run;
+    if (i == count) {
+      break;
+    }
     const auto byte = static_cast<unsigned char>(bytes[i]);
     switch (byte) {
       case '&':
@@ -141,7 +140,7 @@ void replace(Buffer& text, std::size_t start, std::size_t end, const Buffer& wit
     return;
   }
   const std::size_t removed = end - start;
-  if (with.size > removed && !reserve(text, with.size - removed)) {
+  if (with.size > removed && !makeRoom(text, with.size - removed)) {
     return;
   }
   std::memmove(text.data + start + with.size, text.data + end, text.size - end);

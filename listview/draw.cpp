@@ -2,6 +2,8 @@
 // column, coloured by its tone.
 #include "draw.h"
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "text.h"
@@ -56,8 +58,8 @@ class Line {
     column_ += columns;
   }
 
-  void put(std::size_t column, const Placed& placed) {
-    put(column + placed.column, placed.text, placed.columns, placed.tone);
+  void put(std::size_t column, std::string_view text, const Placed& placed) {
+    put(column + placed.column, text, placed.columns, placed.tone);
   }
 
   std::size_t column() const { return column_; }
@@ -79,16 +81,20 @@ std::string repeat(std::string_view piece, std::size_t times) {
 
 // A line of a box: its left corner or line, each compartment's text (or
 // run of the horizontal line), and the tee or line after it.
-std::string boxLine(const Cell& cell, const Glyphs& glyphs, std::size_t line, const Row& row) {
+std::string boxLine(const Layout& layout, const Cell& cell, const Glyphs& glyphs, std::size_t line,
+                    const Row& row) {
   std::string out;
   const bool top = line == row.topLine;
   const bool middle = line == row.middleLine;
   out += top ? glyphs.topLeft : (middle ? glyphs.vertical : glyphs.bottomLeft);
-  for (std::size_t i = 0; i < cell.compartments.size(); ++i) {
-    const Placed& text = cell.compartments[i].text;
-    const bool last = i + 1 == cell.compartments.size();
+  const std::span<const Compartment> compartments = layout.of(cell);
+  for (std::size_t i = 0; i < compartments.size(); ++i) {
+    const Placed& text = compartments[i].text;
+    const bool last = i + 1 == compartments.size();
     if (middle) {
-      out += " " + text.text + " ";
+      out += " ";
+      out += layout.of(text);
+      out += " ";
       out += glyphs.vertical;
     } else {
       out += repeat(glyphs.horizontal, text.columns + 2);
@@ -112,53 +118,58 @@ std::string arrow(std::size_t columns, const Glyphs& glyphs) {
   return out;
 }
 
-void writeJoined(Line& line, std::size_t column, const std::vector<Placed>& pieces) {
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0 && !pieces[i].text.empty()) {
-      line.put(column + pieces[i].column - 2, ", ", 2, Tone::plain);
-    }
-    line.put(column, pieces[i]);
+// Writes pieces side by side, joined by ", ".
+void writeJoined(Line& line, const Layout& layout, std::size_t column, const Placed& piece,
+                 bool after) {
+  if (after && piece.size > 0) {
+    line.put(column + piece.column - 2, ", ", 2, Tone::plain);
   }
+  line.put(column, layout.of(piece), piece);
 }
 
-void writeRowLine(Line& line, const Row& row, std::size_t at, const Glyphs& glyphs) {
-  for (const Cell& cell : row.cells) {
+void writeRowLine(Line& line, const Layout& layout, const Row& row, std::size_t at,
+                  const Glyphs& glyphs) {
+  for (const Cell& cell : layout.of(row)) {
     if (at == row.labelLine) {
-      std::vector<Placed> labels;
-      for (const Label& label : cell.labels) {
-        labels.push_back(label.text);
+      const std::span<const Label> labels = layout.labelsOf(cell);
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        writeJoined(line, layout, cell.column, labels[i].text, i > 0);
       }
-      writeJoined(line, cell.column, labels);
     } else if (at == row.pointerLine) {
-      if (!cell.labels.empty()) {
+      if (cell.labels.count > 0) {
         line.put(cell.column + 1, glyphs.down, 1, Tone::plain);
       }
     } else if (at == row.addressLine) {
-      line.put(cell.column, cell.address);
+      line.put(cell.column, layout.of(cell.address), cell.address);
     } else if (at == row.markLine) {
-      writeJoined(line, cell.column, cell.marks);
+      const std::span<const Placed> marks = layout.marksOf(cell);
+      for (std::size_t i = 0; i < marks.size(); ++i) {
+        writeJoined(line, layout, cell.column, marks[i], i > 0);
+      }
     } else {
       if (at == row.middleLine && cell.arrowIn) {
         const std::size_t columns = cell.column - cell.arrowFrom;
         line.put(cell.arrowFrom, arrow(columns, glyphs), columns, cell.arrowTone);
       }
       if (cell.kind == CellKind::node) {
-        line.put(cell.column, boxLine(cell, glyphs, at, row), cell.boxColumns, cell.tone);
+        line.put(cell.column, boxLine(layout, cell, glyphs, at, row), cell.boxColumns, cell.tone);
       } else if (at == row.middleLine) {
-        line.put(cell.column, cell.text);
+        line.put(cell.column, layout.of(cell.text), cell.text);
       }
     }
   }
 }
 
-std::string releasedItem(const ReleasedItem& item, const Glyphs& glyphs) {
+std::string releasedItem(const Layout& layout, const ReleasedItem& item, const Glyphs& glyphs) {
   std::string out = "[";
-  for (std::size_t i = 0; i < item.compartments.size(); ++i) {
+  const std::span<const Compartment> compartments = layout.of(item);
+  for (std::size_t i = 0; i < compartments.size(); ++i) {
     if (i > 0) {
       out += " ";
       out += glyphs.vertical;
     }
-    out += " " + item.compartments[i].text.text;
+    out += " ";
+    out += layout.of(compartments[i].text);
   }
   return out + " ]";
 }
@@ -168,28 +179,29 @@ std::string releasedItem(const ReleasedItem& item, const Glyphs& glyphs) {
 std::string drawLayout(const Layout& layout, const Style& style) {
   const Glyphs& glyphs = glyphsFor(style.utf8);
   std::vector<Line> lines(layout.lines, Line(style));
-  lines[0].put(0, layout.header);
+  lines[0].put(0, layout.of(layout.header), layout.header);
   for (const Row& row : layout.rows) {
     for (std::size_t at : {row.labelLine, row.pointerLine, row.topLine, row.middleLine,
                            row.bottomLine, row.addressLine, row.markLine}) {
       if (at != noLine) {
-        writeRowLine(lines[at], row, at, glyphs);
+        writeRowLine(lines[at], layout, row, at, glyphs);
       }
     }
   }
   if (layout.releasedLine != noLine) {
     Line& first = lines[layout.releasedLine];
-    first.put(0, layout.releasedLabel.text, layout.releasedLabel.columns, Tone::plain);
+    first.put(0, layout.of(layout.releasedLabel), layout.releasedLabel.columns, Tone::plain);
     for (const ReleasedItem& item : layout.released) {
       if (item.node == nullptr) {
-        lines[item.line].put(item.column, item.text);
+        lines[item.line].put(item.column, layout.of(item.text), item.text);
       } else {
-        lines[item.line].put(item.column, releasedItem(item, glyphs), item.columns, Tone::released);
+        lines[item.line].put(item.column, releasedItem(layout, item, glyphs), item.columns,
+                             Tone::released);
       }
     }
   }
   for (const Note& note : layout.notes) {
-    lines[note.line].put(0, note.text);
+    lines[note.line].put(0, layout.of(note.text), note.text);
   }
   std::string text;
   for (const Line& line : lines) {
@@ -201,7 +213,10 @@ std::string drawLayout(const Layout& layout, const Style& style) {
 
 std::string draw(const Snapshot& snapshot, const Style& style) {
   const Geometry geometry{style.width, style.height, style.utf8, style.detail};
-  return drawLayout(layOut(snapshot, geometry), style);
+  // Laid out into the same layout at every step, which keeps its memory.
+  static Layout layout;
+  layOut(snapshot, geometry, layout);
+  return drawLayout(layout, style);
 }
 
 }  // namespace listview

@@ -1,16 +1,12 @@
-// The walk of one step and the table of the nodes it saw.
+// The walk of one step, along the list as the step before left it.
 #include "history.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <utility>
 
 namespace listview {
 namespace {
-
-// A step that released a node marks it so while the released runs are
-// followed; no real step number comes near it in a run.
-constexpr std::uint32_t kReleasing = 0xFFFFFFFFU;
 
 std::size_t home(Address address, std::size_t mask) {
   // Fibonacci hashing: addresses are aligned, so their low bits say little.
@@ -19,15 +15,16 @@ std::size_t home(Address address, std::size_t mask) {
          mask;
 }
 
-Seen* find(History& history, Address address) {
+// The record of the node at `address`, or null when the table has none.
+const std::uint32_t* find(const History& history, Address address) {
   if (history.table.empty() || address == 0) {
     return nullptr;
   }
   const std::size_t mask = history.table.size() - 1;
   for (std::size_t slot = home(address, mask);; slot = (slot + 1) & mask) {
-    Seen& seen = history.table[slot];
+    const Slot& seen = history.table[slot];
     if (seen.address == address) {
-      return &seen;
+      return &seen.record;
     }
     if (seen.address == 0) {
       return nullptr;
@@ -35,54 +32,94 @@ Seen* find(History& history, Address address) {
   }
 }
 
-void place(std::vector<Seen>& table, const Seen& seen) {
+void place(std::vector<Slot>& table, const Slot& slot) {
   const std::size_t mask = table.size() - 1;
-  std::size_t slot = home(seen.address, mask);
-  while (table[slot].address != 0) {
-    slot = (slot + 1) & mask;
+  std::size_t at = home(slot.address, mask);
+  while (table[at].address != 0) {
+    at = (at + 1) & mask;
   }
-  table[slot] = seen;
+  table[at] = slot;
 }
 
-// Adds a node not in the table; the table stays at most half full.
-Seen& insert(History& history, Address address) {
+// Adds a node not in the table, with a fresh record; the table stays at
+// most half full.
+std::uint32_t insert(History& history, Address address) {
   if (2 * (history.count + 1) > history.table.size()) {
-    std::vector<Seen> grown(history.table.empty() ? 64 : 2 * history.table.size());
-    for (const Seen& seen : history.table) {
-      if (seen.address != 0) {
-        place(grown, seen);
+    std::vector<Slot> grown(std::max<std::size_t>(64, 2 * history.table.size()));
+    for (const Slot& slot : history.table) {
+      if (slot.address != 0) {
+        place(grown, slot);
       }
     }
     history.table = std::move(grown);
   }
-  std::uint32_t fieldsAt = 0;
-  if (history.unusedFields.empty()) {
-    fieldsAt = static_cast<std::uint32_t>(history.fields.size());
-    history.fields.emplace_back();
+  std::uint32_t record = 0;
+  if (history.unused.empty()) {
+    record = static_cast<std::uint32_t>(history.marked.size());
+    history.marked.emplace_back();
+    history.textCounts.push_back(0);
+    history.texts.resize(history.texts.size() + history.textWidth);
   } else {
-    fieldsAt = history.unusedFields.back();
-    history.unusedFields.pop_back();
+    record = history.unused.back();
+    history.unused.pop_back();
+    history.marked[record] = Marked{};
   }
-  Seen seen;
-  seen.address = address;
-  seen.fieldsAt = fieldsAt;
-  place(history.table, seen);
+  place(history.table, Slot{address, record});
   ++history.count;
-  return *find(history, address);
+  return record;
 }
 
-// Takes a node out of the table, moving back the ones after it that its
-// slot kept from their home.
+// The record of a node of the old order or of this walk, which the table
+// always holds.
+std::uint32_t recordOf(const History& history, Address address) {
+  const std::uint32_t* found = find(history, address);
+  return found != nullptr ? *found : 0;
+}
+
+// The texts kept for a record.
+std::span<Field> textsOf(History& history, std::uint32_t record) {
+  return std::span<Field>(history.texts)
+      .subspan(record * history.textWidth, history.textCounts[record]);
+}
+
+// Keeps `read` as the texts of a record, making every record room for that
+// many when no node had as many before.
+void keepTexts(History& history, std::uint32_t record, const std::vector<Field>& read) {
+  if (read.size() > history.textWidth) {
+    const std::size_t width = read.size();
+    std::vector<Field> wider(history.textCounts.size() * width);
+    for (std::size_t at = 0; at < history.textCounts.size(); ++at) {
+      const std::span<Field> kept = textsOf(history, static_cast<std::uint32_t>(at));
+      std::move(kept.begin(), kept.end(), wider.begin() + static_cast<std::ptrdiff_t>(at * width));
+    }
+    history.texts = std::move(wider);
+    history.textWidth = width;
+  }
+  const std::span<Field> room =
+      std::span<Field>(history.texts).subspan(record * history.textWidth, history.textWidth);
+  std::copy(read.begin(), read.end(), room.begin());
+  for (std::size_t at = read.size(); at < history.textCounts[record]; ++at) {
+    room[at] = Field{};
+  }
+  history.textCounts[record] = static_cast<std::uint32_t>(read.size());
+}
+
+// Takes a node out of the table and frees its record, moving back the
+// slots after it that its slot kept from their home.
 void erase(History& history, Address address) {
-  std::vector<Seen>& table = history.table;
+  std::vector<Slot>& table = history.table;
   const std::size_t mask = table.size() - 1;
   std::size_t hole = home(address, mask);
   while (table[hole].address != address) {
     hole = (hole + 1) & mask;
   }
-  history.fields[table[hole].fieldsAt].clear();
-  history.unusedFields.push_back(table[hole].fieldsAt);
-  table[hole] = Seen{};
+  const std::uint32_t record = table[hole].record;
+  for (Field& field : textsOf(history, record)) {
+    field = Field{};
+  }
+  history.textCounts[record] = 0;
+  history.unused.push_back(record);
+  table[hole] = Slot{};
   --history.count;
   for (std::size_t slot = (hole + 1) & mask; table[slot].address != 0; slot = (slot + 1) & mask) {
     const std::size_t wanted = home(table[slot].address, mask);
@@ -92,194 +129,328 @@ void erase(History& history, Address address) {
         hole <= slot ? (hole < wanted && wanted <= slot) : (hole < wanted || wanted <= slot);
     if (!stays) {
       table[hole] = table[slot];
-      table[slot] = Seen{};
+      table[slot] = Slot{};
       hole = slot;
     }
   }
 }
 
-// Copies one node into the snapshot, reading its fields afresh unless they
-// were read at this step, and marking them changed when they differ from
-// those read at the step before.
-Node copyNode(const ListWalk& list, const void* node, History& history, Seen& seen, NodeMarks marks,
-              std::uint32_t step) {
-  Node copy;
-  copy.address = seen.address;
-  copy.next = seen.next;
-  copy.position = seen.position;
-  std::vector<Field>& kept = history.fields[seen.fieldsAt];
-  if (seen.readStep != step) {
-    list.fields(list.describe, node, seen.position, copy.fields);
-    if (copy.fields != kept) {
-      marks.changed = seen.readStep == step - 1;
-      kept = copy.fields;
+// The texts of a node of the list, read afresh unless they were read at
+// this step, and marked changed when they differ from those read at the
+// step before. What is read goes first to the scratch texts, so that the
+// kept ones stay whole if the program's describe runs out of memory.
+std::span<const Field> readFields(History& history, const ListWalk& list, Address address,
+                                  std::uint32_t record, std::size_t position, std::uint32_t step) {
+  Marked& marked = history.marked[record];
+  if (marked.read != step) {
+    history.scratch.clear();
+    list.fields(list.describe,
+                reinterpret_cast<const void*>(address),  // NOLINT(performance-no-int-to-ptr)
+                position, history.scratch);
+    const std::span<const Field> kept = textsOf(history, record);
+    if (!std::equal(history.scratch.begin(), history.scratch.end(), kept.begin(), kept.end())) {
+      if (marked.read == step - 1) {
+        marked.changed = step;
+      }
+      keepTexts(history, record, history.scratch);
     }
-    seen.readStep = step;
-  } else {
-    copy.fields = kept;
+    marked.read = step;
   }
-  copy.marks = marks;
-  return copy;
+  return textsOf(history, record);
 }
 
-// A node of the list's last keptNodes, held until the walk knows the length.
-struct Tail {
-  const void* node = nullptr;
-  NodeMarks marks;
-};
+// A node of the list as the snapshot holds it; its texts copied when asked.
+Node heldNode(History& history, const ListWalk& list, std::size_t position, FieldCopies copies,
+              std::uint32_t step) {
+  const std::vector<Address>& walked = history.walking;
+  Node node;
+  node.address = walked[position];
+  node.next = position + 1 < walked.size() ? walked[position + 1] : history.lastNext;
+  node.position = position;
+  const bool read = copies == FieldCopies::ends || position == 0 || position + 1 == walked.size();
+  if (read) {
+    const std::uint32_t record = recordOf(history, node.address);
+    const std::span<const Field> texts =
+        readFields(history, list, node.address, record, position, step);
+    node.marks.changed = history.marked[record].changed == step;
+    if (copies == FieldCopies::ends) {
+      node.fields.assign(texts.begin(), texts.end());
+    }
+  }
+  return node;
+}
 
-// The nodes of the step before that this walk did not meet: the runs that
-// start at the old first node, when it is gone, and at the old next of every
-// node whose next changed. Returned in old list order, their fields copied
-// for the first and last keptNodes, and taken out of the table.
-void takeReleased(Snapshot& snapshot, History& history, const std::vector<Address>& starts,
-                  std::uint32_t before) {
-  struct Run {
-    std::size_t position = 0;  // of its first node, in the old list
-    std::vector<Address> addresses;
-  };
-  std::vector<Run> runs;
-  for (Address start : starts) {
-    Run run;
-    for (Seen* seen = find(history, start); seen != nullptr && seen->step == before;
-         seen = find(history, seen->next)) {
-      if (run.addresses.empty()) {
-        run.position = seen->position;
+// Where a record stood in the old order, the node being in it. A few
+// places from `expected` are looked at first; only past them is every
+// place of the old order written down, once a step.
+std::size_t oldPlace(History& history, Address address, std::uint32_t record, std::size_t expected,
+                     std::uint32_t step) {
+  const std::vector<Address>& old = history.order;
+  for (std::size_t at = expected; at < old.size() && at < expected + fetchedAhead; ++at) {
+    if (old[at] == address) {
+      return at;
+    }
+  }
+  if (history.placesAt != step) {
+    history.places.resize(history.marked.size());
+    for (std::size_t at = 0; at < old.size(); ++at) {
+      history.places[recordOf(history, old[at])] = static_cast<std::uint32_t>(at);
+    }
+    history.placesAt = step;
+  }
+  return history.places[record];
+}
+
+// Whether the walk passed over this place of the old order (so met its
+// node only if it found it elsewhere).
+bool passedOver(const History& history, std::size_t at) {
+  const auto after =
+      std::upper_bound(history.passed.begin(), history.passed.end(), at,
+                       [](std::size_t place, const std::pair<std::size_t, std::size_t>& stretch) {
+                         return place < stretch.first;
+                       });
+  return after != history.passed.begin() && at < std::prev(after)->second;
+}
+
+// The nodes of the old order this walk did not meet: those of the
+// stretches it passed over that it never found elsewhere, and those after
+// the last it met. Returned in old list order, the texts of the first and
+// last keptNodes moved into the snapshot, and taken out of the table.
+void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, std::uint32_t step) {
+  const std::vector<Address>& old = history.order;
+  history.passed.emplace_back(expected, old.size());
+  std::vector<std::uint32_t> gone;  // their places in the old order
+  for (const auto& [from, to] : history.passed) {
+    for (std::size_t at = from; at < to; ++at) {
+      if (history.marked[recordOf(history, old[at])].found != step) {
+        gone.push_back(static_cast<std::uint32_t>(at));
       }
-      seen->step = kReleasing;
-      run.addresses.push_back(seen->address);
-    }
-    if (!run.addresses.empty()) {
-      runs.push_back(std::move(run));
     }
   }
-  std::sort(runs.begin(), runs.end(),
-            [](const Run& a, const Run& b) { return a.position < b.position; });
-  std::size_t total = 0;
-  for (const Run& run : runs) {
-    total += run.addresses.size();
-  }
+  const std::size_t total = gone.size();
   snapshot.releasedCount = total;
-  std::size_t index = 0;
-  for (const Run& run : runs) {
-    for (Address address : run.addresses) {
-      const bool copied = index < keptNodes || index + keptNodes >= total;
-      ++index;
-      const Seen* seen = copied ? find(history, address) : nullptr;
-      if (seen != nullptr) {
-        Node node;
-        node.address = address;
-        node.next = seen->next;
-        node.position = seen->position;
-        node.fields = std::move(history.fields[seen->fieldsAt]);
-        snapshot.released.push_back(std::move(node));
-      }
+  for (std::size_t index = 0; index < total; ++index) {
+    if (index < keptNodes || index + keptNodes >= total) {
+      const std::size_t at = gone[index];
+      Node node;
+      node.address = old[at];
+      node.next = at + 1 < old.size() ? old[at + 1] : history.lastNext;
+      node.position = at;
+      const std::span<Field> kept = textsOf(history, recordOf(history, old[at]));
+      node.fields.assign(std::make_move_iterator(kept.begin()),
+                         std::make_move_iterator(kept.end()));
+      snapshot.released.push_back(std::move(node));
     }
   }
   snapshot.releasedGapAt = std::min(total, keptNodes);
-  for (const Run& run : runs) {
-    for (Address address : run.addresses) {
-      erase(history, address);
-    }
+  for (const std::uint32_t at : gone) {
+    erase(history, old[at]);
   }
+}
+
+// Where a named link's node stands in the list this walk met, or
+// noPosition. `before` is the link of that name at the step before, if any.
+std::size_t positionOf(History& history, Address target, const NamedLink* before,
+                       std::uint32_t step) {
+  const std::vector<Address>& walked = history.walking;
+  if (target == 0 || walked.empty()) {
+    return noPosition;
+  }
+  if (walked.front() == target) {
+    return 0;
+  }
+  if (walked.back() == target) {
+    return walked.size() - 1;
+  }
+  const std::uint32_t* found = find(history, target);
+  if (found == nullptr) {
+    return noPosition;  // not in the list, or released
+  }
+  const Marked& marked = history.marked[*found];
+  if (marked.found == step) {
+    return marked.foundAt;
+  }
+  // Met where the old order had it: in one of the runs.
+  const std::size_t old =
+      before != nullptr && before->target == target && before->position != noPosition
+          ? before->position
+          : oldPlace(history, target, *found, history.order.size(), step);
+  const auto after =
+      std::upper_bound(history.runs.begin(), history.runs.end(), old,
+                       [](std::size_t place, const Run& run) { return place < run.from; });
+  if (after == history.runs.begin()) {
+    return noPosition;
+  }
+  const Run& run = *std::prev(after);
+  return old < run.from + run.count ? run.to + (old - run.from) : noPosition;
 }
 
 }  // namespace
 
-Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history) {
+Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history,
+                 FieldCopies copies) {
+  history.drawing = false;
   Snapshot snapshot;
   snapshot.step = history.step + 1;
   const auto step = static_cast<std::uint32_t>(snapshot.step);
-  const auto before = static_cast<std::uint32_t>(history.step);
-  const std::size_t countBefore = history.count;
 
-  snapshot.nodes.reserve(2 * keptNodes);
-  std::array<Tail, keptNodes> tail;  // a ring: position % keptNodes
-  std::vector<Address> releasedStarts;
-  std::size_t metAgain = 0;  // nodes of the step before met by this walk
-  std::size_t position = 0;
+  const std::vector<Address>& old = history.order;
+  const std::size_t oldCount = old.size();
+  const Address oldLastNext = history.lastNext;
+  // The old next of the node at `at` in the old order.
+  const auto oldNextOf = [&old, oldCount, oldLastNext](std::size_t at) {
+    return at + 1 < oldCount ? old[at + 1] : oldLastNext;
+  };
+  std::vector<Address>& walked = history.walking;
+  walked.clear();
+  history.runs.clear();
+  history.passed.clear();
+  std::size_t expected = 0;  // the place in the old order the next node is looked for at
+  std::size_t metAgain = 0;  // nodes of the old order met by this walk
+  // A node of the old order met again, followed by `next`, where its old
+  // next was `oldNext`.
+  history.linkedAt.clear();
+  history.rewiredAt.clear();
+  const auto metAgainWith = [&](std::size_t position, Address next, Address oldNext) {
+    ++metAgain;
+    if (next != oldNext) {
+      history.rewiredAt.push_back(position);
+    }
+  };
   const void* node = list.first;
-  while (node != nullptr && position < walkLimit) {
-    const auto address = reinterpret_cast<Address>(node);
-    const void* following = list.next(node);
-    const auto next = reinterpret_cast<Address>(following);
-    if (next != 0 && !history.table.empty()) {
-      // The next node's slot is read next: start fetching it now, while
-      // this one is looked up.
-      __builtin_prefetch(&history.table[home(next, history.table.size() - 1)]);
-    }
-    Seen* seen = find(history, address);
-    if (seen != nullptr && seen->step == step) {
-      break;  // met before in this walk: the list runs in a cycle
-    }
-    NodeMarks marks;
-    if (seen == nullptr) {
-      seen = &insert(history, address);
-      seen->position = static_cast<std::uint32_t>(position);
-      // Read now: if the node is released in a later step from where its
-      // fields are not copied, these are the texts it is drawn with.
-      list.fields(list.describe, node, position, history.fields[seen->fieldsAt]);
-      seen->readStep = step;
-      marks.linked = true;
-      ++snapshot.linkedCount;
-    } else {
-      ++metAgain;
-      if (seen->next != next) {
-        marks.rewired = true;
-        ++snapshot.rewiredCount;
-        releasedStarts.push_back(seen->next);
+  while (node != nullptr && walked.size() < walkLimit) {
+    // The nodes just where the old order has them: each costs a comparison,
+    // in the program's own loop. Only the places of the old order that this
+    // walk met or passed over stand before `expected`, so these are met for
+    // the first time.
+    const std::size_t most = std::min(oldCount - expected, walkLimit - walked.size());
+    const void* after = node;
+    const std::size_t run =
+        most == 0
+            ? 0
+            : list.follow(node, std::span<const Address>(old).subspan(expected, most), &after);
+    if (run > 0) {
+      history.runs.push_back(Run{expected, walked.size(), run});
+      walked.insert(walked.end(), old.begin() + static_cast<std::ptrdiff_t>(expected),
+                    old.begin() + static_cast<std::ptrdiff_t>(expected + run));
+      expected += run;
+      metAgain += run - 1;
+      // Within the run each next is the old one; the last may not be.
+      metAgainWith(walked.size() - 1, reinterpret_cast<Address>(after), oldNextOf(expected - 1));
+      node = after;
+      if (node == nullptr || walked.size() == walkLimit) {
+        break;
       }
     }
-    seen->next = next;
-    seen->position = static_cast<std::uint32_t>(position);
-    seen->step = step;
-    if (position < keptNodes) {
-      snapshot.nodes.push_back(copyNode(list, node, history, *seen, marks, step));
+    // A node the old order has elsewhere, or not at all.
+    const auto address = reinterpret_cast<Address>(node);
+    const void* following = list.next(node);
+    const auto position = static_cast<std::uint32_t>(walked.size());
+    std::uint32_t record = 0;
+    if (const std::uint32_t* found = find(history, address); found != nullptr) {
+      record = *found;
+      if (history.marked[record].found == step) {
+        break;  // found before in this walk: the list runs in a cycle
+      }
+      const std::size_t at = oldPlace(history, address, record, expected, step);
+      if (at < expected && !passedOver(history, at)) {
+        break;  // met before along the old order: a cycle again
+      }
+      metAgainWith(position, reinterpret_cast<Address>(following), oldNextOf(at));
+      if (at >= expected) {
+        if (at > expected) {
+          history.passed.emplace_back(expected, at);
+        }
+        expected = at + 1;
+      }
+    } else {
+      record = insert(history, address);
+      history.linkedAt.push_back(position);
+      // Read now: if the node is released in a later step from where its
+      // fields were not read, these are the texts it is drawn with.
+      history.scratch.clear();
+      list.fields(list.describe, node, position, history.scratch);
+      keepTexts(history, record, history.scratch);
+      history.marked[record].read = step;
     }
-    tail[position % keptNodes] = Tail{node, marks};
+    history.marked[record].found = step;
+    history.marked[record].foundAt = position;
+    walked.push_back(address);
     node = following;
-    ++position;
   }
   snapshot.cut = node != nullptr;
-  snapshot.length = position;
-  snapshot.gapAt = snapshot.nodes.size();
-  for (std::size_t at = std::max(keptNodes, position > keptNodes ? position - keptNodes : 0);
-       at < position; ++at) {
-    const Tail& kept = tail[at % keptNodes];
-    Seen* seen = find(history, reinterpret_cast<Address>(kept.node));
-    snapshot.nodes.push_back(copyNode(list, kept.node, history, *seen, kept.marks, step));
+  snapshot.length = walked.size();
+  if (metAgain < oldCount) {
+    takeReleased(snapshot, history, expected, step);
   }
+  history.lastNext = reinterpret_cast<Address>(node);
 
-  if (metAgain < countBefore) {
-    Seen* oldFirst = find(history, history.first);
-    if (oldFirst != nullptr && oldFirst->step == before) {
-      releasedStarts.push_back(history.first);
+  const std::size_t length = walked.size();
+  snapshot.nodes.reserve(std::min(length, 2 * keptNodes));
+  snapshot.gapAt = std::min(length, keptNodes);
+  const std::size_t backFrom = length > 2 * keptNodes ? length - keptNodes : keptNodes;
+  for (std::size_t at = 0; at < length; ++at) {
+    if (at == keptNodes) {
+      at = backFrom;  // the nodes between, when there are any, are not held
     }
-    takeReleased(snapshot, history, releasedStarts, before);
+    if (at < length) {
+      snapshot.nodes.push_back(heldNode(history, list, at, copies, step));
+    }
   }
+  // The marks of the nodes held: the places the walk marked among them.
+  const auto mark = [&](const std::vector<std::size_t>& places, bool NodeMarks::*which) {
+    for (const std::size_t at : places) {
+      if (at < keptNodes) {
+        snapshot.nodes[at].marks.*which = true;
+      } else if (at >= backFrom) {
+        snapshot.nodes[snapshot.gapAt + (at - backFrom)].marks.*which = true;
+      }
+    }
+  };
+  mark(history.linkedAt, &NodeMarks::linked);
+  mark(history.rewiredAt, &NodeMarks::rewired);
+  snapshot.linkedCount = history.linkedAt.size();
+  snapshot.rewiredCount = history.rewiredAt.size();
 
   std::vector<NamedLink> named;
   named.reserve(links.size());
   for (const NamedAddress& link : links) {
     NamedLink out{link.name, link.target, noPosition, false};
-    const Seen* seen = find(history, link.target);
-    if (seen != nullptr && seen->step == step) {
-      out.position = seen->position;
-    }
-    if (snapshot.step > 1) {
-      const auto earlier =
-          std::find_if(history.links.begin(), history.links.end(),
-                       [&out](const NamedLink& other) { return other.name == out.name; });
-      out.moved = earlier != history.links.end() && earlier->target != out.target;
-    }
+    const auto earlier =
+        std::find_if(history.links.begin(), history.links.end(),
+                     [&out](const NamedLink& other) { return other.name == out.name; });
+    const NamedLink* before = earlier == history.links.end() ? nullptr : &*earlier;
+    out.position = positionOf(history, link.target, before, step);
+    out.moved = snapshot.step > 1 && before != nullptr && before->target != out.target;
     named.push_back(std::move(out));
   }
   snapshot.links = named;
   history.links = std::move(named);
-  history.first = reinterpret_cast<Address>(list.first);
+  std::swap(history.order, history.walking);
   history.step = snapshot.step;
+  if (copies == FieldCopies::whenDrawn) {
+    history.list = list;
+    history.drawing = true;
+    snapshot.live = &history;
+  }
   return snapshot;
 }
+
+NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
+  History* history = snapshot.live;
+  if (history == nullptr || !history->drawing || history->step != snapshot.step) {
+    return {node.fields, node.marks.changed};
+  }
+  const std::uint32_t* found = find(*history, node.address);
+  if (found == nullptr) {
+    return {node.fields, node.marks.changed};
+  }
+  const auto step = static_cast<std::uint32_t>(snapshot.step);
+  return {readFields(*history, history->list, node.address, *found, node.position, step),
+          history->marked[*found].changed == step};
+}
+
+void endStep(History& history) { history.drawing = false; }
 
 void forget(History& history) { history = History{}; }
 

@@ -1,21 +1,26 @@
 // Taking a snapshot: one walk of the list, marked against what the walk of
-// the step before saw. Between steps a History keeps, for every node of the
-// list, its address, its next and its position, in a table found by address;
-// so a step tells what it linked, rewired and released by looking each node
-// up once as it walks, and finds the released nodes from the links it saw
-// change, never by going through the whole list again.
+// the step before saw. Between steps a History keeps the list as that walk
+// met it, in order, and a table that finds each of its nodes by address.
+// The walk goes along both at once: while the list is as it was, each node
+// is the one the old order has next, which costs a comparison, and nothing
+// is written for it but its place in the new order. Only a node met where
+// the old order does not have it (linked, moved, or after nodes that went)
+// is looked up in the table. The nodes a step released are the ones of the
+// old order that the walk passed over and never met. Nothing is allocated
+// for a node that was there before.
 //
 // The History also keeps the field texts of every node, read once when the
-// node is first seen and again whenever the node is among the copied ones:
-// a node released from the middle of a long list is drawn from them. A
-// field changed in place while its node was never copied is therefore
-// drawn, if that node is then released, as it was last read.
+// node is first seen and again whenever a step reads them: a node released
+// from the middle of a long list is drawn from them, and a node whose texts
+// differ from those read at the step before was changed in place. A field
+// changed in place while its node was not read is therefore drawn, if that
+// node is then released, as it was last read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "snapshot.h"
@@ -25,41 +30,116 @@ namespace listview {
 // A list as the walk sees it, whatever its node type.
 struct ListWalk {
   const void* first;
+  // Follows next from `node` (not null) for as long as each node is the
+  // one `expected` has at the same place; returns how many were, and puts
+  // the node that followed the last of them (or `node`, when none was) in
+  // `after`. As it goes it asks the processor for the nodes `expected`
+  // holds a few places ahead, so that it finds them at hand rather than
+  // waiting for each in turn; any address will do, asking reads nothing.
+  std::size_t (*follow)(const void* node, std::span<const Address> expected, const void** after);
   const void* (*next)(const void* node);
   void (*fields)(const void* describe, const void* node, std::size_t position,
                  std::vector<Field>& out);
   const void* describe;  // the program's Describe, handed back to fields
 };
 
+// How far ahead of the node it follows a walk asks for the one expected.
+inline constexpr std::size_t fetchedAhead = 8;
+
 struct NamedAddress {
   const char* name;  // the program's own text, which outlives the step
   Address target;
 };
 
-// One node as the last walks saw it.
-struct Seen {
-  Address address = 0;  // 0: an empty slot of the table
-  Address next = 0;
-  std::uint32_t position = 0;
-  std::uint32_t step = 0;      // the last step that walked it (steps counted mod 2^32)
-  std::uint32_t fieldsAt = 0;  // its texts in History::fields
-  std::uint32_t readStep = 0;  // the step those texts were read at
+// The last steps that did something to a node (steps counted mod 2^32).
+struct Marked {
+  std::uint32_t read = 0;     // the last step that read its texts
+  std::uint32_t changed = 0;  // the last step that read them changed from the step before's
+  // The last step that met it where the old order did not have it, and its
+  // place in the list then.
+  std::uint32_t found = 0;
+  std::uint32_t foundAt = 0;
+};
+
+// A stretch of the list met just where the old order had it.
+struct Run {
+  std::size_t from;  // in the old order
+  std::size_t to;    // in the new
+  std::size_t count;
+};
+
+// A slot of the table: a node's address and its records.
+struct Slot {
+  Address address = 0;  // 0: empty
+  std::uint32_t record = 0;
 };
 
 struct History {
-  std::size_t step = 0;                     // the last step taken
-  Address first = 0;                        // the list's first node at that step
-  std::vector<Seen> table;                  // open addressing by address; its size a power of two
-  std::size_t count = 0;                    // the nodes in it: those of the list at the last step
-  std::vector<std::vector<Field>> fields;   // the texts of each node in the table
-  std::vector<std::uint32_t> unusedFields;  // entries of `fields` free for reuse
-  std::vector<NamedLink> links;             // the named links at the last step
+  std::size_t step = 0;          // the last step taken
+  std::vector<Address> order;    // the list at that step
+  Address lastNext = 0;          // the next of its last node: null, or where a cut walk stopped
+  std::vector<Address> walking;  // the order a walk builds (kept for its memory)
+  std::vector<Slot> table;       // open addressing by address; its size a power of two
+  std::size_t count = 0;         // the nodes in it
+  std::vector<Marked> marked;    // a record for each node of the list, and free ones
+  // The texts each record's node had when last read: textCounts[r] of them
+  // from texts[r * textWidth]. One block for all, apart from the program's
+  // own memory, so that the program's nodes stay close together.
+  std::vector<Field> texts;
+  std::vector<std::uint32_t> textCounts;
+  std::size_t textWidth = 0;          // the most fields a node has had
+  std::vector<std::uint32_t> unused;  // records free for reuse
+  std::vector<Field> scratch;         // texts just read, before they are kept
+  std::vector<NamedLink> links;       // the named links at the last step
+  // What a walk learns as it goes: the runs of the old order it met, the
+  // stretches of it it passed over, where it marked nodes, and, once it
+  // needs them, where each record stood in the old order (for the step
+  // `placesAt`).
+  std::vector<Run> runs;
+  std::vector<std::pair<std::size_t, std::size_t>> passed;
+  std::vector<std::size_t> linkedAt;   // the places of the nodes it linked
+  std::vector<std::size_t> rewiredAt;  // and of those it found rewired
+  std::vector<std::uint32_t> places;
+  std::size_t placesAt = 0;
+  // While the last step is drawn (see FieldCopies::whenDrawn): its list,
+  // read through `list`.
+  bool drawing = false;
+  ListWalk list{};
+};
+
+// How the nodes of a snapshot's list get their field texts.
+enum class FieldCopies {
+  // Copied into the snapshot for the first and the last keptNodes nodes, so
+  // that it stands on its own whatever happens to the list after.
+  ends,
+  // Read from the list when a layout draws the node (see fieldsOf), which
+  // it may do until endStep or the next capture, while the list is as the
+  // walk found it: nothing is read for a node that is not drawn. The first
+  // and the last node, which every drawing shows, are read at once.
+  whenDrawn,
 };
 
 // Walks the list once and returns its snapshot, marked against `history`,
 // which it brings up to this step. When memory runs out (std::bad_alloc)
 // the history is left half-made: forget it before the next capture.
-Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history);
+Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, History& history,
+                 FieldCopies copies = FieldCopies::ends);
+
+// A node's field texts, and whether the step changed them.
+struct NodeFields {
+  std::span<const Field> fields;
+  bool changed;
+};
+
+// The texts of `node`, one of `snapshot.nodes`: its copies, or, in a
+// snapshot whose list is read as it is drawn, the texts read from the list
+// (once a step, however many layouts ask). When memory runs out in the
+// program's describe, it throws std::bad_alloc and leaves the history as it
+// was. After its step, such a node has no texts.
+NodeFields fieldsOf(const Snapshot& snapshot, const Node& node);
+
+// Ends the drawing of the last step: its list may change from now on.
+void endStep(History& history);
 
 // Empties `history` and gives its memory back: the next capture counts
 // every node as linked.

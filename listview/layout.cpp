@@ -1,20 +1,26 @@
 // Laying a snapshot out: each candidate box is measured once, when a count
 // of shown nodes first needs it (each released item once); how many are
 // shown is found by counting, from widths alone, the lines a count would
-// take; the chosen cells are placed last.
+// take; the chosen cells are placed last. Every text goes once into the
+// layout's text, every part into its lists.
 #include "layout.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+#include <tuple>
 #include <utility>
 
+#include "history.h"
 #include "text.h"
 
 namespace listview {
 namespace {
 
-constexpr Glyphs kUnicode{"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▶", "↓", "…", "░", "──", "·", 1};
-constexpr Glyphs kAscii{"-", "|", "+", "+", "+", "+", "+", "+", ">", "v", "...", "?", "--", "-", 3};
+constexpr Glyphs kUnicode{"─", "│", "┌", "┐",  "└", "┘", "┬", "┴", "▶",
+                          "↓", "…", "░", "──", "·", 1,   2,   1};
+constexpr Glyphs kAscii{"-", "|",   "+", "+",  "+", "+", "+", "+", ">",
+                        "v", "...", "?", "--", "-", 3,   2,   1};
 
 // The space a drawing has, and what follows from it.
 struct Space {
@@ -38,57 +44,79 @@ std::string withCommas(std::size_t count) {
   return grouped;
 }
 
-std::string nodesText(std::size_t count) {
-  return withCommas(count) + (count == 1 ? " node" : " nodes");
+// The columns of withCommas(count), counted without writing it.
+std::size_t commaColumns(std::size_t count) {
+  std::size_t digits = 1;
+  for (; count >= 10; count /= 10) {
+    ++digits;
+  }
+  return digits + (digits - 1) / 3;
 }
 
-// `bytes` in its safe form, cut to `columns` with the ellipsis.
-Placed cut(std::string_view bytes, const Space& space, std::size_t columns,
+// Appends to the layout's text: the safe form of `bytes`, cut to `columns`
+// with the ellipsis.
+Placed cut(Layout& layout, std::string_view bytes, const Space& space, std::size_t columns,
            Tone tone = Tone::plain) {
-  SafeText safe = safeText(bytes, space.geometry.utf8, columns, space.glyphs.ellipsis,
-                           space.glyphs.ellipsisColumns);
-  return Placed{std::move(safe.text), 0, safe.columns, tone};
+  Placed placed;
+  placed.at = layout.text.size();
+  placed.columns = appendSafeText(layout.text, bytes, space.geometry.utf8, columns,
+                                  space.glyphs.ellipsis, space.glyphs.ellipsisColumns);
+  placed.size = layout.text.size() - placed.at;
+  placed.tone = tone;
+  return placed;
+}
+
+// Appends a text that is safe as it is, `columns` wide.
+Placed asIs(Layout& layout, std::string_view text, std::size_t columns, Tone tone = Tone::plain) {
+  Placed placed{layout.text.size(), text.size(), 0, columns, tone};
+  layout.text.append(text);
+  return placed;
 }
 
 // A box's compartments (or a released item's): the fields, and next with
 // addresses, each cut so that the whole fits `limit` columns; the widest
-// give way first. Returns the box's width.
-std::size_t fitCompartments(const Node& node, const Space& space, std::size_t limit,
-                            std::vector<Compartment>& out) {
+// give way first. Appends them to the layout's compartments; returns them
+// and the box's width.
+std::pair<Stretch, std::size_t> fitCompartments(Layout& layout, std::span<const Field> fields,
+                                                Address nextAddress, const Space& space,
+                                                std::size_t limit) {
   const bool utf8 = space.geometry.utf8;
-  const std::size_t count =
-      node.fields.size() + (space.geometry.detail == Detail::addresses ? 1 : 0);
-  std::vector<std::string_view> raws;
-  std::vector<FieldKind> kinds;
-  raws.reserve(count);
-  kinds.reserve(count);
-  for (const Field& field : node.fields) {
-    raws.emplace_back(field.set ? std::string_view(field.text) : space.glyphs.unset);
-    kinds.push_back(field.set ? FieldKind::field : FieldKind::unset);
-  }
+  const bool addresses = space.geometry.detail == Detail::addresses;
   std::string next;
-  if (space.geometry.detail == Detail::addresses) {
+  if (addresses) {
     next = "next ";
-    next += pointerText(node.next);
-    raws.emplace_back(next);
-    kinds.push_back(FieldKind::next);
+    next += pointerText(nextAddress);
   }
-  if (raws.empty()) {
-    raws.emplace_back();
-    kinds.push_back(FieldKind::field);
-  }
-  std::vector<std::size_t> natural;
-  natural.reserve(raws.size());
+  // The compartments: the fields, then next; one empty one when there are
+  // neither.
+  const std::size_t count = std::max<std::size_t>(1, fields.size() + (addresses ? 1 : 0));
+  const auto raw = [&](std::size_t i) -> std::string_view {
+    if (i < fields.size()) {
+      return fields[i].set ? std::string_view(fields[i].text) : space.glyphs.unset;
+    }
+    return next;
+  };
+  const auto kind = [&](std::size_t i) {
+    if (i < fields.size()) {
+      return fields[i].set ? FieldKind::field : FieldKind::unset;
+    }
+    return addresses ? FieldKind::next : FieldKind::field;
+  };
+  // Their widths before any is cut: on the stack for the few a node has.
+  constexpr std::size_t kFew = 8;
+  std::size_t few[kFew];
+  std::vector<std::size_t> many(count > kFew ? count : 0);
+  const std::span<std::size_t> natural(count > kFew ? many.data() : few, count);
   std::size_t widest = 0;
-  for (const std::string_view raw : raws) {
-    natural.push_back(safeColumns(raw, utf8, limit));
-    widest = std::max(widest, natural.back());
+  for (std::size_t i = 0; i < count; ++i) {
+    natural[i] = safeColumns(raw(i), utf8, limit);
+    widest = std::max(widest, natural[i]);
   }
   // Each compartment takes its text and three columns (a blank either side
   // and the line after it); the box one more for its left line.
-  const std::size_t frame = 1 + 3 * raws.size();
+  const std::size_t frame = 1 + 3 * count;
   const std::size_t budget = limit > frame ? limit - frame : 0;
-  auto total = [&natural](std::size_t cap) {
+  auto total = [natural](std::size_t cap) {
     std::size_t sum = 0;
     for (std::size_t width : natural) {
       sum += std::min(width, cap);
@@ -111,7 +139,8 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
   }
   std::size_t spare = budget > total(cap) ? budget - total(cap) : 0;
   std::size_t column = 2;
-  for (std::size_t i = 0; i < raws.size(); ++i) {
+  const Stretch made{layout.compartments.size(), count};
+  for (std::size_t i = 0; i < count; ++i) {
     std::size_t width = std::min(natural[i], cap);
     if (natural[i] > cap && spare > 0) {
       ++width;
@@ -119,47 +148,63 @@ std::size_t fitCompartments(const Node& node, const Space& space, std::size_t li
     }
     // A text that fits whole is made safe in one pass; one that does not is
     // cut.
-    Compartment compartment{natural[i] <= width
-                                ? Placed{safeText(raws[i], utf8), 0, natural[i], Tone::plain}
-                                : cut(raws[i], space, width),
-                            kinds[i]};
-    compartment.text.column = column;
-    column += compartment.text.columns + 3;
-    out.push_back(std::move(compartment));
+    Placed text;
+    if (natural[i] <= width) {
+      text.at = layout.text.size();
+      appendSafeText(layout.text, raw(i), utf8);
+      text.size = layout.text.size() - text.at;
+      text.columns = natural[i];
+    } else {
+      text = cut(layout, raw(i), space, width);
+    }
+    text.column = column;
+    column += text.columns + 3;
+    layout.compartments.push_back(Compartment{text, kind(i)});
   }
-  return column - 1;  // the left line, and each compartment's text and three columns
+  return {made, column - 1};  // the left line, and each compartment's text and three columns
 }
 
-// A candidate node, measured once.
+// A candidate node, measured once: its parts in the layout's lists.
 struct Measured {
-  const Node* node = nullptr;
-  std::vector<Compartment> compartments;
+  const Node* node = nullptr;  // null: not measured yet
+  bool changed = false;        // its texts, read to measure it, changed at this step
+  Stretch compartments;
   std::size_t box = 0;
-  std::vector<Placed> marks;
+  Stretch marks;
   std::size_t marksColumns = 0;
   Placed address;
 };
 
-Measured measureNode(const Node& node, const Space& space) {
+Measured measureNode(Layout& layout, const Snapshot& snapshot, const Node& node,
+                     const Space& space) {
   Measured measured;
   measured.node = &node;
-  measured.box = fitCompartments(node, space, space.cell, measured.compartments);
+  const NodeFields texts = fieldsOf(snapshot, node);
+  measured.changed = texts.changed;
+  std::tie(measured.compartments, measured.box) =
+      fitCompartments(layout, texts.fields, node.next, space, space.cell);
+  measured.marks.first = layout.marks.size();
+  // The words are plain ASCII: one that fits is written as it is.
   const auto addMark = [&](bool on, std::string_view word, Tone tone) {
     if (!on) {
       return;
     }
-    const std::size_t separator = measured.marks.empty() ? 0 : 2;
+    const std::size_t separator = measured.marks.count == 0 ? 0 : 2;
     const std::size_t used = measured.marksColumns + separator;
-    Placed mark = cut(word, space, space.cell > used ? space.cell - used : 0, tone);
+    const std::size_t room = space.cell > used ? space.cell - used : 0;
+    Placed mark = word.size() <= room ? asIs(layout, word, word.size(), tone)
+                                      : cut(layout, word, space, room, tone);
     mark.column = used;
     measured.marksColumns = used + mark.columns;
-    measured.marks.push_back(std::move(mark));
+    layout.marks.push_back(mark);
+    ++measured.marks.count;
   };
   addMark(node.marks.linked, "new", Tone::linked);
   addMark(node.marks.rewired, "relinked", Tone::rewired);
-  addMark(node.marks.changed, "edited", Tone::changed);
+  addMark(measured.changed, "edited", Tone::changed);
   if (space.geometry.detail == Detail::addresses) {
-    measured.address = cut(std::string("at ") + pointerText(node.address), space, space.cell);
+    measured.address =
+        cut(layout, std::string("at ") + pointerText(node.address), space, space.cell);
   }
   return measured;
 }
@@ -241,21 +286,34 @@ std::size_t largestFitting(std::size_t fewest, std::size_t most, std::size_t bud
 }
 
 // The lines of the list's rows for a choice, and the places of its cells.
-// One pass over the widths serves both the counting and the placing.
+// One pass over the widths serves both the counting and the placing; the
+// counting keeps nothing.
 class ListPlan {
  public:
   // `candidates` are the first `gapAt` copied nodes and the last ones; the
   // nodes between them are left out by any drawing. Each is measured when
   // a choice first needs it.
-  ListPlan(const Snapshot& snapshot, std::vector<const Node*> candidates, std::size_t gapAt,
-           const Space& space)
-      : snapshot_(snapshot),
+  ListPlan(Layout& layout, const Snapshot& snapshot, std::vector<const Node*> candidates,
+           std::size_t gapAt, const Space& space)
+      : layout_(layout),
+        snapshot_(snapshot),
         candidates_(std::move(candidates)),
         measured_(candidates_.size()),
         gapAt_(gapAt),
         space_(space) {
+    endText_ = snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further" : "null";
+    endColumns_ = safeColumns(endText_, true, space.cell);
+    nameColumns_.reserve(snapshot.links.size());
+    links_.reserve(snapshot.links.size());
     for (const NamedLink& link : snapshot.links) {
       nameColumns_.push_back(safeColumns(link.name, space.geometry.utf8, space.cell));
+    }
+    marksBefore_.reserve(candidates_.size() + 1);
+    marksBefore_.emplace_back(0, 0);
+    for (const Node* node : candidates_) {
+      const auto [linked, rewired] = marksBefore_.back();
+      marksBefore_.emplace_back(linked + (node->marks.linked ? 1 : 0),
+                                rewired + (node->marks.rewired ? 1 : 0));
     }
   }
 
@@ -265,15 +323,19 @@ class ListPlan {
     return choose(shown, candidates_.size(), gapAt_, snapshot_.length);
   }
 
-  // The lines the rows of a choice take.
-  std::size_t lines(std::size_t shown) const {
-    const Choice picked = choice(shown);
-    std::vector<Shape> shapes = shapesOf(picked);
-    return wrap(shapes, nullptr);
+  // The lines the rows of a choice take; the last count asked for is kept,
+  // as the one chosen is asked for again.
+  std::size_t lines(std::size_t shown) {
+    if (shown != counted_.first) {
+      Wrap wrap;
+      eachShape(choice(shown), [this, &wrap](const Shape& shape) { place(wrap, shape); });
+      counted_ = {shown, linesOf(wrap)};
+    }
+    return counted_.second;
   }
 
-  // The rows of a choice, their cells made and placed from line `first`.
-  std::vector<Row> rows(std::size_t shown, std::size_t first) const;
+  // Makes the rows of a choice into the layout, their lines from `first`.
+  void rows(std::size_t shown, std::size_t first);
 
  private:
   // What the wrapping needs of a cell.
@@ -282,6 +344,16 @@ class ListPlan {
     std::size_t box = 0;  // a node's box; 0 for the gap and the end
     bool labels = false;
     bool marks = false;
+  };
+
+  // The rows cells make as they come: a row takes cells while they fit the
+  // width, each after an arrow; a row after the first starts with one.
+  struct Wrap {
+    std::size_t lines = 0;  // of the rows before this one
+    std::size_t column = 0;
+    bool rowEmpty = true;
+    bool firstRow = true;
+    Shape row;  // what this row holds: any box, labels, marks
   };
 
   // Where the links go for a choice: the cell each stands above, or none.
@@ -310,7 +382,7 @@ class ListPlan {
     const NamedLink& named = snapshot_.links[link];
     std::size_t columns = nameColumns_[link] + (named.moved ? 8 : 0);
     if (inGap) {
-      columns += 8 + withCommas(named.position + 1).size();  // " (node N)"
+      columns += 8 + commaColumns(named.position + 1);  // " (node N)"
     }
     return columns;
   }
@@ -324,20 +396,24 @@ class ListPlan {
   };
 
   Left leftOut(const Choice& choice) const {
-    Left left{choice.hidden, snapshot_.linkedCount, snapshot_.rewiredCount};
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      if (i < choice.front || i >= candidates_.size() - choice.back) {
-        left.linked -= std::min<std::size_t>(left.linked, candidates_[i]->marks.linked ? 1 : 0);
-        left.rewired -= std::min<std::size_t>(left.rewired, candidates_[i]->marks.rewired ? 1 : 0);
-      }
-    }
-    return left;
+    const std::size_t count = candidates_.size();
+    const auto shown = [&](auto of) {
+      return of(marksBefore_[choice.front]) + of(marksBefore_[count]) -
+             of(marksBefore_[count - choice.back]);
+    };
+    const std::size_t linked = shown([](const auto& marks) { return marks.first; });
+    const std::size_t rewired = shown([](const auto& marks) { return marks.second; });
+    const auto less = [](std::size_t all, std::size_t some) { return all > some ? all - some : 0; };
+    return Left{choice.hidden, less(snapshot_.linkedCount, linked),
+                less(snapshot_.rewiredCount, rewired)};
   }
 
   // "… 9,990 more, 1 new, 1 relinked …"
   std::string gapText(const Choice& choice) const {
     const Left left = leftOut(choice);
-    std::string text(space_.glyphs.ellipsis);
+    std::string text;
+    text.reserve(64);
+    text += space_.glyphs.ellipsis;
     text += " ";
     text += withCommas(left.hidden);
     text += " more";
@@ -359,55 +435,59 @@ class ListPlan {
   // The columns of gapText, counted without writing it.
   std::size_t gapColumns(const Choice& choice) const {
     const Left left = leftOut(choice);
-    const auto digits = [](std::size_t count) { return withCommas(count).size(); };
-    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + digits(left.hidden);
-    columns += left.linked > 0 ? 6 + digits(left.linked) : 0;
-    columns += left.rewired > 0 ? 11 + digits(left.rewired) : 0;
+    std::size_t columns = 2 * space_.glyphs.ellipsisColumns + 7 + commaColumns(left.hidden);
+    columns += left.linked > 0 ? 6 + commaColumns(left.linked) : 0;
+    columns += left.rewired > 0 ? 11 + commaColumns(left.rewired) : 0;
     return std::min(columns, space_.cell);
   }
 
-  std::string endText() const {
-    return snapshot_.cut ? std::string(space_.glyphs.ellipsis) + " not followed further" : "null";
-  }
-
-  std::vector<Shape> shapesOf(const Choice& choice) const {
-    std::vector<Shape> shapes;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-      if (i == choice.front && choice.hidden > 0) {
-        shapes.push_back({gapColumns(choice), 0, false, false});
-      }
-      if (i < choice.front || i >= candidates_.size() - choice.back) {
-        const Measured& node = measured(i);
-        shapes.push_back({std::max(node.marksColumns, node.address.columns), node.box, false,
-                          !node.marks.empty()});
-      }
-    }
-    if (candidates_.empty() && choice.hidden > 0) {
-      shapes.push_back({gapColumns(choice), 0, false, false});
-    }
-    shapes.push_back({safeColumns(endText(), true, space_.cell), 0, false, false});
-    std::vector<std::size_t> labelled(shapes.size(), 0);
+  // Calls `visit` with the shape of each cell of a choice, in order: the
+  // first nodes, the gap, the last nodes, the end.
+  template <typename Visit>
+  void eachShape(const Choice& choice, const Visit& visit) {
+    links_.clear();
     for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
       const std::size_t cell = cellOfLink(snapshot_.links[link], choice);
-      if (cell == kOutside) {
-        continue;
+      if (cell != kOutside) {
+        const bool inGap = choice.hidden > 0 && cell == choice.front;
+        links_.emplace_back(cell, labelColumns(link, inGap));
       }
-      const bool inGap = choice.hidden > 0 && cell == choice.front;
-      labelled[cell] += (labelled[cell] > 0 ? 2 : 0) + labelColumns(link, inGap);
-      shapes[cell].labels = true;
     }
+    std::size_t cell = 0;
     // A cell is as wide as the widest of its lines, each cut to the room a
     // cell has; only a box that cannot be cut further (one column for each
     // field) may be wider.
-    for (std::size_t cell = 0; cell < shapes.size(); ++cell) {
-      Shape& shape = shapes[cell];
+    const auto emit = [&](Shape shape) {
+      std::size_t labelled = 0;
+      for (const auto& [at, columns] : links_) {
+        if (at == cell) {
+          labelled += (labelled > 0 ? 2 : 0) + columns;
+          shape.labels = true;
+        }
+      }
       if (shape.labels) {
-        shape.columns = std::max({shape.columns, labelled[cell], std::size_t{2}});
+        shape.columns = std::max({shape.columns, labelled, std::size_t{2}});
       }
       shape.columns = std::min(shape.columns, space_.cell);
       shape.columns = std::max(shape.columns, shape.box);
+      visit(shape);
+      ++cell;
+    };
+    const auto node = [&](std::size_t i) {
+      const Measured& measured = this->measured(i);
+      emit({std::max(measured.marksColumns, measured.address.columns), measured.box, false,
+            measured.marks.count > 0});
+    };
+    for (std::size_t i = 0; i < choice.front; ++i) {
+      node(i);
     }
-    return shapes;
+    if (choice.hidden > 0) {
+      emit({gapColumns(choice), 0, false, false});
+    }
+    for (std::size_t i = candidates_.size() - choice.back; i < candidates_.size(); ++i) {
+      node(i);
+    }
+    emit({endColumns_, 0, false, false});
   }
 
   std::size_t rowLines(const Shape& row) const {
@@ -418,150 +498,149 @@ class ListPlan {
     return lines;
   }
 
-  // Wraps the cells into rows: a row takes cells while they fit the width,
-  // each after an arrow; a row after the first starts with one. Returns the
-  // lines; fills `starts` (when given) with each cell's column and whether it
-  // begins a row.
-  std::size_t wrap(const std::vector<Shape>& shapes,
-                   std::vector<std::pair<std::size_t, bool>>* starts) const {
-    std::size_t lines = 0;
-    std::size_t column = 0;
-    bool rowEmpty = true;
-    bool firstRow = true;
-    Shape row;  // what the row holds: any box, labels, marks
-    for (const Shape& shape : shapes) {
-      std::size_t start = rowEmpty ? (firstRow ? 0 : arrowColumns) : column + arrowColumns;
-      if (!rowEmpty && start + shape.columns > space_.geometry.width) {
-        lines += rowLines(row);
-        row = Shape{};
-        firstRow = false;
-        start = arrowColumns;
-        rowEmpty = true;
-      }
-      if (starts != nullptr) {
-        starts->emplace_back(start, rowEmpty);
-      }
-      column = start + shape.columns;
-      rowEmpty = false;
-      row.box = std::max(row.box, shape.box);
-      row.labels = row.labels || shape.labels;
-      row.marks = row.marks || shape.marks;
+  // Places the next cell: its column, and whether it begins a row.
+  std::pair<std::size_t, bool> place(Wrap& wrap, const Shape& shape) const {
+    std::size_t start =
+        wrap.rowEmpty ? (wrap.firstRow ? 0 : arrowColumns) : wrap.column + arrowColumns;
+    if (!wrap.rowEmpty && start + shape.columns > space_.geometry.width) {
+      wrap.lines += rowLines(wrap.row);
+      wrap.row = Shape{};
+      wrap.firstRow = false;
+      start = arrowColumns;
+      wrap.rowEmpty = true;
     }
-    return lines + rowLines(row);
+    const bool begins = wrap.rowEmpty;
+    wrap.column = start + shape.columns;
+    wrap.rowEmpty = false;
+    wrap.row.box = std::max(wrap.row.box, shape.box);
+    wrap.row.labels = wrap.row.labels || shape.labels;
+    wrap.row.marks = wrap.row.marks || shape.marks;
+    return {start, begins};
   }
 
-  const Measured& measured(std::size_t i) const {
+  std::size_t linesOf(const Wrap& wrap) const { return wrap.lines + rowLines(wrap.row); }
+
+  const Measured& measured(std::size_t i) {
     if (measured_[i].node == nullptr) {
-      measured_[i] = measureNode(*candidates_[i], space_);
+      measured_[i] = measureNode(layout_, snapshot_, *candidates_[i], space_);
     }
     return measured_[i];
   }
 
+  Layout& layout_;
   const Snapshot& snapshot_;
   std::vector<const Node*> candidates_;
-  mutable std::vector<Measured> measured_;  // node null: not measured yet
+  std::vector<Measured> measured_;
   std::size_t gapAt_;
   const Space& space_;
+  std::string endText_;  // null, or where the walk stopped
+  std::size_t endColumns_ = 0;
   std::vector<std::size_t> nameColumns_;
+  // How many of the candidates before each were linked and rewired.
+  std::vector<std::pair<std::size_t, std::size_t>> marksBefore_;
+  std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
+  std::pair<std::size_t, std::size_t> counted_{noLine, 0};   // a count, and its lines
 };
 
-Tone boxTone(const Node& node) {
-  if (node.marks.linked) {
+Tone boxTone(const Measured& measured) {
+  if (measured.node->marks.linked) {
     return Tone::linked;
   }
-  return node.marks.changed ? Tone::changed : Tone::plain;
+  return measured.changed ? Tone::changed : Tone::plain;
 }
 
-std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
+void ListPlan::rows(std::size_t shown, std::size_t first) {
+  Layout& layout = layout_;
   const Choice picked = choice(shown);
-  const std::vector<Shape> shapes = shapesOf(picked);
+  std::vector<Shape> shapes;
   std::vector<std::pair<std::size_t, bool>> starts;
-  wrap(shapes, &starts);
+  shapes.reserve(picked.front + picked.back + 2);
+  starts.reserve(picked.front + picked.back + 2);
+  Wrap wrap;
+  eachShape(picked, [&](const Shape& shape) {
+    shapes.push_back(shape);
+    starts.push_back(place(wrap, shape));
+  });
 
-  std::vector<Cell> cells;
-  for (std::size_t i = 0; i < candidates_.size(); ++i) {
-    if (i == picked.front && picked.hidden > 0) {
-      Cell gap;
-      gap.kind = CellKind::gap;
-      gap.text = cut(gapText(picked), space_, space_.cell);
-      cells.push_back(std::move(gap));
+  // The cells, in order, each row a stretch of them.
+  const bool gap = picked.hidden > 0;
+  const std::size_t backFrom = picked.front + (gap ? 1 : 0);
+  const std::size_t firstCell = layout.cells.size();
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (starts[i].second) {
+      Row row;
+      row.cells.first = layout.cells.size();
+      layout.rows.push_back(row);
     }
-    if (i < picked.front || i >= candidates_.size() - picked.back) {
-      const Measured& node = measured(i);
-      Cell cell;
-      cell.node = node.node;
-      cell.compartments = node.compartments;
-      cell.boxColumns = node.box;
-      cell.marks = node.marks;
-      cell.address = node.address;
-      cell.tone = boxTone(*node.node);
-      cells.push_back(std::move(cell));
-    }
-  }
-  if (candidates_.empty() && picked.hidden > 0) {
-    Cell gap;
-    gap.kind = CellKind::gap;
-    gap.text = cut(gapText(picked), space_, space_.cell);
-    cells.push_back(std::move(gap));
-  }
-  Cell end;
-  end.kind = CellKind::end;
-  end.text = cut(endText(), space_, space_.cell);
-  cells.push_back(std::move(end));
-
-  for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
-    const NamedLink& named = snapshot_.links[link];
-    const std::size_t at = cellOfLink(named, picked);
-    if (at == kOutside) {
-      continue;
-    }
-    Cell& cell = cells[at];
-    std::string raw = named.name;
-    raw += named.moved ? " (moved)" : "";
-    if (cell.kind == CellKind::gap) {
-      raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
-    }
-    const std::size_t used =
-        cell.labels.empty() ? 0
-                            : cell.labels.back().text.column + cell.labels.back().text.columns + 2;
-    const std::size_t width = shapes[at].columns;
-    Label label{cut(raw, space_, width > used ? width - used : 0,
-                    named.moved ? Tone::rewired : Tone::plain),
-                &named};
-    label.text.column = std::min(used, width);
-    cell.labels.push_back(std::move(label));
-  }
-
-  std::vector<Row> rows;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    Cell& cell = cells[i];
-    if (cell.kind != CellKind::node) {
+    ++layout.rows.back().cells.count;
+    Cell cell;
+    const bool node = i < picked.front || (i >= backFrom && i - backFrom < picked.back);
+    if (node) {
+      const Measured& measured =
+          measured_[i < picked.front ? i : candidates_.size() - picked.back + (i - backFrom)];
+      cell.node = measured.node;
+      cell.tone = boxTone(measured);
+      cell.compartments = measured.compartments;
+      cell.boxColumns = measured.box;
+      cell.marks = measured.marks;
+      cell.address = measured.address;
+    } else if (gap && i == picked.front) {
+      cell.kind = CellKind::gap;
+      cell.text = cut(layout, gapText(picked), space_, space_.cell);
+      cell.boxColumns = cell.text.columns;
+    } else {
+      cell.kind = CellKind::end;
+      cell.text = cut(layout, endText_, space_, space_.cell);
       cell.boxColumns = cell.text.columns;
     }
     cell.columns = shapes[i].columns;
     cell.column = starts[i].first;
-    if (starts[i].second) {
-      rows.emplace_back();
-    }
     if (i > 0) {
-      const Cell& before = cells[i - 1];
+      const Cell& before = layout.cells.back();
       cell.arrowIn = true;
       cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
       cell.arrowTone =
           before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;
     }
-    rows.back().cells.push_back(std::move(cell));
+    layout.cells.push_back(cell);
+  }
+
+  // The labels above each cell, in the order the program names its links.
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    Cell& cell = layout.cells[firstCell + i];
+    cell.labels.first = layout.labels.size();
+    for (std::size_t link = 0; link < snapshot_.links.size(); ++link) {
+      const NamedLink& named = snapshot_.links[link];
+      if (cellOfLink(named, picked) != i) {
+        continue;
+      }
+      std::string raw = named.name;
+      raw += named.moved ? " (moved)" : "";
+      if (cell.kind == CellKind::gap) {
+        raw += std::string(" (node ") + withCommas(named.position + 1) + ")";
+      }
+      const std::size_t used = cell.labels.count == 0 ? 0
+                                                      : layout.labels.back().text.column +
+                                                            layout.labels.back().text.columns + 2;
+      const std::size_t width = shapes[i].columns;
+      Label label{cut(layout, raw, space_, width > used ? width - used : 0,
+                      named.moved ? Tone::rewired : Tone::plain),
+                  &named};
+      label.text.column = std::min(used, width);
+      layout.labels.push_back(label);
+      ++cell.labels.count;
+    }
   }
 
   std::size_t line = first;
-  for (Row& row : rows) {
+  for (Row& row : layout.rows) {
     bool box = false;
     bool labels = false;
     bool marks = false;
-    for (const Cell& cell : row.cells) {
+    for (const Cell& cell : layout.of(row)) {
       box = box || cell.kind == CellKind::node;
-      labels = labels || !cell.labels.empty();
-      marks = marks || !cell.marks.empty();
+      labels = labels || cell.labels.count > 0;
+      marks = marks || cell.marks.count > 0;
     }
     if (labels) {
       row.labelLine = line++;
@@ -581,15 +660,14 @@ std::vector<Row> ListPlan::rows(std::size_t shown, std::size_t first) const {
       row.markLine = line++;
     }
   }
-  return rows;
 }
 
 // The released line: "released:" and its items, wrapped with an indent.
 class ReleasedPlan {
  public:
   // Measures the released nodes that a drawing of `most` items could show.
-  ReleasedPlan(const Snapshot& snapshot, const Space& space, std::size_t most)
-      : snapshot_(snapshot), space_(space) {
+  ReleasedPlan(Layout& layout, const Snapshot& snapshot, const Space& space, std::size_t most)
+      : layout_(layout), snapshot_(snapshot), space_(space) {
     const std::vector<Node>& nodes = snapshot.released;
     const Reach reach = reachOf(most, nodes.size(), snapshot.releasedGapAt,
                                 std::max(snapshot.releasedCount, nodes.size()));
@@ -598,8 +676,9 @@ class ReleasedPlan {
       if (i < reach.front || i >= nodes.size() - reach.back) {
         ReleasedItem item;
         item.node = &nodes[i];
-        item.columns = fitCompartments(nodes[i], space, space.item, item.compartments);
-        items_.push_back(std::move(item));
+        std::tie(item.compartments, item.columns) =
+            fitCompartments(layout, nodes[i].fields, nodes[i].next, space, space.item);
+        items_.push_back(item);
       }
     }
   }
@@ -618,13 +697,13 @@ class ReleasedPlan {
     return wrap(widths, nullptr);
   }
 
-  // The items of a choice, placed from line `first`.
-  std::vector<ReleasedItem> items(std::size_t shown, std::size_t first) const {
+  // Puts the items of a choice into the layout, placed from line `first`.
+  void items(std::size_t shown, std::size_t first) {
     const Choice picked = choice(shown);
     std::vector<std::size_t> widths = widthsOf(picked);
     std::vector<std::pair<std::size_t, std::size_t>> places;
     wrap(widths, &places);
-    std::vector<ReleasedItem> out;
+    std::vector<ReleasedItem>& out = layout_.released;
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (i == picked.front && picked.hidden > 0) {
         out.push_back(gapItem(picked));
@@ -640,13 +719,12 @@ class ReleasedPlan {
       out[i].line = first + places[i].first;
       out[i].column = places[i].second;
     }
-    return out;
   }
 
  private:
   ReleasedItem gapItem(const Choice& choice) const {
     ReleasedItem gap;
-    gap.text = cut(gapText(choice), space_, space_.item);
+    gap.text = cut(layout_, gapText(choice), space_, space_.item);
     gap.columns = gap.text.columns;
     return gap;
   }
@@ -692,6 +770,7 @@ class ReleasedPlan {
     return line + 1;
   }
 
+  Layout& layout_;
   const Snapshot& snapshot_;
   const Space& space_;
   std::vector<ReleasedItem> items_;
@@ -700,26 +779,38 @@ class ReleasedPlan {
 
 // The first line: the step, its caption, the list's length. The caption
 // gives way first when the width is short.
-Placed headerOf(const Snapshot& snapshot, const Space& space) {
+Placed headerOf(Layout& layout, const Snapshot& snapshot, const Space& space) {
   const Glyphs& glyphs = space.glyphs;
-  const std::string before = std::string(glyphs.rule) + " step " + std::to_string(snapshot.step);
-  const std::string after = std::string(" ") + std::string(glyphs.dot) + " " +
-                            nodesText(snapshot.length) + " " + std::string(glyphs.rule);
+  const std::string step = std::to_string(snapshot.step);
+  const std::string length = withCommas(snapshot.length);
+  const std::string_view nodes = snapshot.length == 1 ? " node " : " nodes ";
   const std::size_t width = space.geometry.width;
-  const std::size_t fixed = safeColumns(before + after, true, width + 1);
-  std::string line = before;
+  // "── step 12" and " · 3 nodes ──", all of it ASCII but the glyphs.
+  const std::size_t fixed = glyphs.ruleColumns + 6 + step.size() + 2 + glyphs.dotColumns +
+                            length.size() + nodes.size() + glyphs.ruleColumns;
+  std::string line;
+  line.reserve(64 + snapshot.caption.size());
+  line.append(glyphs.rule).append(" step ").append(step);
+  std::size_t columns = fixed;
+  bool fits = fixed <= width;
   if (!snapshot.caption.empty()) {
     const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
+    line += ": ";
     if (room > glyphs.ellipsisColumns) {
-      line += std::string(": ") + cut(snapshot.caption, space, room).text;
+      columns += 2 + appendSafeText(line, snapshot.caption, space.geometry.utf8, room,
+                                    glyphs.ellipsis, glyphs.ellipsisColumns);
     } else {
-      line += std::string(": ") + safeText(snapshot.caption, space.geometry.utf8);
+      appendSafeText(line, snapshot.caption, space.geometry.utf8);
+      fits = false;
     }
   }
-  line += after;
+  line.append(" ").append(glyphs.dot).append(" ").append(length).append(nodes).append(glyphs.rule);
+  if (fits) {
+    return asIs(layout, line, columns);
+  }
   // The line is safe already: cutting it again changes nothing but its
   // length.
-  return cut(line, space, width);
+  return cut(layout, line, space, width);
 }
 
 }  // namespace
@@ -734,7 +825,18 @@ std::string pointerText(Address address) {
   return buffer;
 }
 
-Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
+void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) {
+  layout.text.clear();
+  layout.compartments.clear();
+  layout.labels.clear();
+  layout.marks.clear();
+  layout.cells.clear();
+  layout.rows.clear();
+  layout.released.clear();
+  layout.notes.clear();
+  layout.releasedLabel = Placed{};
+  layout.releasedLine = noLine;
+
   const std::size_t width = std::max<std::size_t>(geometry.width, 1);
   Geometry fitted = geometry;
   fitted.width = width;
@@ -742,8 +844,7 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
                     width > arrowColumns + 4 ? width - arrowColumns : width,
                     width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
 
-  Layout layout;
-  layout.header = headerOf(snapshot, space);
+  layout.header = headerOf(layout, snapshot, space);
 
   for (const NamedLink& link : snapshot.links) {
     if (link.target != 0 && link.position == noPosition) {
@@ -751,7 +852,7 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
       if (geometry.detail == Detail::addresses) {
         raw += std::string(", at ") + pointerText(link.target);
       }
-      layout.notes.push_back(Note{cut(raw, space, width), 0, &link});
+      layout.notes.push_back(Note{cut(layout, raw, space, width), 0, &link});
     }
   }
 
@@ -769,13 +870,15 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   const std::vector<Node>& nodes = snapshot.nodes;
   const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
   std::vector<const Node*> candidates;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (i < reach.front || i >= nodes.size() - reach.back) {
-      candidates.push_back(&nodes[i]);
-    }
+  candidates.reserve(reach.front + reach.back);
+  for (std::size_t i = 0; i < reach.front; ++i) {
+    candidates.push_back(&nodes[i]);
   }
-  const ListPlan list(snapshot, std::move(candidates), reach.front, space);
-  const ReleasedPlan released(snapshot, space, mostReleased);
+  for (std::size_t i = nodes.size() - reach.back; i < nodes.size(); ++i) {
+    candidates.push_back(&nodes[i]);
+  }
+  ListPlan list(layout, snapshot, std::move(candidates), reach.front, space);
+  ReleasedPlan released(layout, snapshot, space, mostReleased);
 
   // The list first, leaving the released line its fewest lines; then the
   // released line takes what is left.
@@ -792,12 +895,12 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
       largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
                      [&released](std::size_t count) { return released.lines(count); });
 
-  layout.rows = list.rows(shown, 1);
+  list.rows(shown, 1);
   std::size_t line = 1 + listLines;
   if (released.any()) {
     layout.releasedLine = line;
-    layout.releasedLabel = cut("released:", space, width);
-    layout.released = released.items(releasedShown, line);
+    layout.releasedLabel = cut(layout, "released:", space, width);
+    released.items(releasedShown, line);
     line += released.lines(releasedShown);
   }
   for (Note& note : layout.notes) {
@@ -805,10 +908,8 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   }
   layout.lines = line;
   layout.columns = layout.header.columns;
-  for (const Row& row : layout.rows) {
-    for (const Cell& cell : row.cells) {
-      layout.columns = std::max(layout.columns, cell.column + cell.columns);
-    }
+  for (const Cell& cell : layout.cells) {
+    layout.columns = std::max(layout.columns, cell.column + cell.columns);
   }
   for (const ReleasedItem& item : layout.released) {
     layout.columns = std::max(layout.columns, item.column + item.columns);
@@ -816,7 +917,6 @@ Layout layOut(const Snapshot& snapshot, const Geometry& geometry) {
   for (const Note& note : layout.notes) {
     layout.columns = std::max(layout.columns, note.text.columns);
   }
-  return layout;
 }
 
 }  // namespace listview

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,7 @@ struct Geometry {
 struct Glyphs {
   std::string_view horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight, topTee,
       bottomTee, arrowHead, down, ellipsis, unset, rule, dot;
-  std::size_t ellipsisColumns;
+  std::size_t ellipsisColumns, ruleColumns, dotColumns;
 };
 
 const Glyphs& glyphsFor(bool utf8);
@@ -60,12 +61,19 @@ enum class Tone { plain, linked, changed, rewired, released };
 inline constexpr std::size_t noLine = static_cast<std::size_t>(-1);
 
 // A text at a column: from the cell's left edge within a cell, from the
-// line's start elsewhere.
+// line's start elsewhere. Its bytes, safe to write, stand in Layout::text.
 struct Placed {
-  std::string text;  // safe to write
+  std::size_t at = 0;  // where its bytes start in Layout::text
+  std::size_t size = 0;
   std::size_t column = 0;
   std::size_t columns = 0;
   Tone tone = Tone::plain;
+};
+
+// A stretch of one of the layout's lists.
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t count = 0;
 };
 
 // A named link written above a cell.
@@ -85,16 +93,16 @@ enum class CellKind { node, gap, end };
 
 struct Cell {
   CellKind kind = CellKind::node;
-  const Node* node = nullptr;             // in the snapshot, for a node
-  std::size_t column = 0;                 // its left edge in the row
-  std::size_t columns = 0;                // the widest of its lines
-  std::size_t boxColumns = 0;             // the box, or the text of the gap or the end
-  Tone tone = Tone::plain;                // the box's
-  std::vector<Compartment> compartments;  // a node's, left to right
-  Placed text;                            // the gap's or the end's
-  std::vector<Label> labels;              // above it, joined by ", "
-  std::vector<Placed> marks;              // under it, joined by ", "
-  Placed address;                         // with addresses: "at <address>"
+  const Node* node = nullptr;  // in the snapshot, for a node
+  std::size_t column = 0;      // its left edge in the row
+  std::size_t columns = 0;     // the widest of its lines
+  std::size_t boxColumns = 0;  // the box, or the text of the gap or the end
+  Tone tone = Tone::plain;     // the box's
+  Stretch compartments;        // a node's, left to right, in Layout::compartments
+  Placed text;                 // the gap's or the end's
+  Stretch labels;              // above it, joined by ", ", in Layout::labels
+  Stretch marks;               // under it, joined by ", ", in Layout::marks
+  Placed address;              // with addresses: "at <address>"
   // The arrow into the cell: from the box before it, or at the start of its
   // row when the row before ended with that box. None before the first cell.
   bool arrowIn = false;
@@ -105,7 +113,7 @@ struct Cell {
 // A row of cells, and the lines its parts stand on (noLine: blank across
 // the whole row, so left out).
 struct Row {
-  std::vector<Cell> cells;
+  Stretch cells;  // in Layout::cells
   std::size_t labelLine = noLine;
   std::size_t pointerLine = noLine;
   std::size_t topLine = noLine;
@@ -122,8 +130,8 @@ struct ReleasedItem {
   std::size_t line = 0;
   std::size_t column = 0;
   std::size_t columns = 0;
-  std::vector<Compartment> compartments;  // columns from the item's start
-  Placed text;                            // the gap's
+  Stretch compartments;  // columns from the item's start
+  Placed text;           // the gap's
 };
 
 // A line of its own: a named link that points outside the list.
@@ -133,7 +141,16 @@ struct Note {
   const NamedLink* link{};
 };
 
+// The layout keeps its texts and parts in a few flat lists, which a layout
+// laid out again keeps the memory of: a drawing made step after step into
+// the same Layout allocates nothing once it has seen its largest step.
 struct Layout {
+  std::string text;  // the bytes of every Placed
+  std::vector<Compartment> compartments;
+  std::vector<Label> labels;
+  std::vector<Placed> marks;
+  std::vector<Cell> cells;
+
   Placed header;  // on line 0
   std::vector<Row> rows;
   Placed releasedLabel;  // "released:", at the start of releasedLine
@@ -142,11 +159,33 @@ struct Layout {
   std::vector<Note> notes;
   std::size_t lines = 0;    // in all
   std::size_t columns = 0;  // the widest line
+
+  std::string_view of(const Placed& placed) const {
+    return std::string_view(text).substr(placed.at, placed.size);
+  }
+  std::span<const Compartment> of(const Cell& cell) const {
+    return std::span<const Compartment>(compartments)
+        .subspan(cell.compartments.first, cell.compartments.count);
+  }
+  std::span<const Compartment> of(const ReleasedItem& item) const {
+    return std::span<const Compartment>(compartments)
+        .subspan(item.compartments.first, item.compartments.count);
+  }
+  std::span<const Label> labelsOf(const Cell& cell) const {
+    return std::span<const Label>(labels).subspan(cell.labels.first, cell.labels.count);
+  }
+  std::span<const Placed> marksOf(const Cell& cell) const {
+    return std::span<const Placed>(marks).subspan(cell.marks.first, cell.marks.count);
+  }
+  std::span<const Cell> of(const Row& row) const {
+    return std::span<const Cell>(cells).subspan(row.cells.first, row.cells.count);
+  }
 };
 
-// Lays `snapshot` out in `geometry`. The layout points into the snapshot,
-// which must outlive it.
-Layout layOut(const Snapshot& snapshot, const Geometry& geometry);
+// Lays `snapshot` out in `geometry`, into `layout`, which it empties first
+// (keeping its memory). The layout points into the snapshot, which must
+// outlive it.
+void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout);
 
 // An address as %p writes it.
 std::string pointerText(Address address);

@@ -105,7 +105,9 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out, svgStyle());
   append(out, "</style>\n");
   append(out, kScript);
-  append(out, "</head>\n<body>\n<header>\n<h1>");
+  append(out, "</head>\n<body>\n");
+  appendArrowHeads(out);
+  append(out, "<header>\n<h1>");
   appendEscaped(out, program);
   append(out, "</h1>\n<p>A recorded session: the dialogue, and the list after each step.</p>\n");
   append(out,
@@ -134,7 +136,7 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
-  drawSvg(out, snapshot, detail, number);
+  drawSvg(out, snapshot, detail);
   append(out, "</div>\n");
   append(out, kWhole);
   append(out, "\n</section>\n");

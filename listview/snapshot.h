@@ -9,11 +9,12 @@
 // the copy of its fields taken while it was in the list is kept here, so
 // that drawing it never reads memory that was freed.
 //
-// Long lists: a snapshot copies the field texts of the first and the last
-// nodes only (at most keptNodes of each end), which is more than any drawing
-// shows; `length` says how many nodes the list holds, and the marks of every
-// node, copied or not, are counted. The nodes a step released are kept the
-// same way.
+// Long lists: a snapshot holds the first and the last nodes only (at most
+// keptNodes of each end), which is more than any drawing shows; `length`
+// says how many nodes the list holds, and the marks of every node, held or
+// not, are counted. The nodes a step released are kept the same way. The
+// field texts of the nodes held are copied, or read from the list as they
+// are drawn while the step lasts (history.h).
 #pragma once
 
 #include <cstddef>
@@ -23,14 +24,16 @@
 
 namespace listview {
 
+struct History;
+
 using Address = std::uintptr_t;  // 0: the null link
 
 // How much a drawing shows of each node: its fields, or its fields together
 // with its address and its next value (as %p writes them).
 enum class Detail { fields, addresses };
 
-// The field texts of at most this many nodes at each end of a list are
-// copied into a snapshot; so are those of the released nodes.
+// At most this many nodes of each end of a list are held in a snapshot;
+// so are the released ones.
 inline constexpr std::size_t keptNodes = 64;
 
 // A walk stops after this many nodes, and at a node it has already met (a
@@ -57,6 +60,9 @@ struct Node {
   Address address = 0;
   Address next = 0;
   std::size_t position = 0;  // in the list, from 0 (for a released node: where it was)
+  // Its texts, copied; empty for a node of a list read as it is drawn (read
+  // them with fieldsOf, history.h), whose `marks.changed` is then known
+  // only once they are read.
   std::vector<Field> fields;
   NodeMarks marks;
 };
@@ -96,6 +102,9 @@ struct Snapshot {
   std::vector<Node> released;
   std::size_t releasedGapAt = 0;
   std::size_t releasedCount = 0;
+  // Set when the texts of `nodes` are read from the list as they are drawn:
+  // the history that reads them.
+  History* live = nullptr;
 };
 
 }  // namespace listview

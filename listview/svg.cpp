@@ -2,8 +2,11 @@
 // a column kColumn units wide and a line kLine units high.
 #include "svg.h"
 
+#include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "layout.h"
 #include "text.h"
@@ -16,9 +19,45 @@ constexpr std::size_t kLine = 20;
 constexpr std::size_t kMargin = 8;
 constexpr std::size_t kBaseline = 15;  // from the top of a line
 
-void appendSize(Buffer& out, std::size_t value) {
-  appendNumber(out, static_cast<long long>(value));
-}
+// A piece of markup no longer than `most` bytes, written straight into the
+// buffer: room is made once, and each part is copied into it in turn.
+// Nothing is written when there is no memory (the buffer says so).
+class Markup {
+ public:
+  Markup(Buffer& out, std::size_t most) : out_(out) {
+    if ((!out.failed && out.capacity - out.size >= most) || makeRoom(out, most)) {
+      at_ = out.data + out.size;
+    }
+  }
+  ~Markup() {
+    if (at_ != nullptr) {
+      out_.size = static_cast<std::size_t>(at_ - out_.data);
+    }
+  }
+  Markup(const Markup&) = delete;
+  Markup& operator=(const Markup&) = delete;
+
+  Markup& operator<<(std::string_view text) {
+    if (at_ != nullptr) {
+      std::memcpy(at_, text.data(), text.size());
+      at_ += text.size();
+    }
+    return *this;
+  }
+  Markup& operator<<(std::size_t number) {
+    if (at_ != nullptr) {
+      at_ = writeDecimal(at_, number);
+    }
+    return *this;
+  }
+
+ private:
+  Buffer& out_;
+  char* at_ = nullptr;
+};
+
+// Room for a tag of a few attributes: its names, classes and numbers.
+constexpr std::size_t kTag = 256;
 
 // Where the drawing's line 1 begins: line 0, the step's own, is the page's.
 struct Grid {
@@ -28,107 +67,69 @@ struct Grid {
   std::size_t baseline(std::size_t line) const { return top(line) + kBaseline; }
 };
 
-void appendAttribute(Buffer& out, const char* name, std::size_t value) {
-  append(out, " ");
-  append(out, name);
-  append(out, "=\"");
-  appendSize(out, value);
-  append(out, "\"");
-}
-
-void openText(Buffer& out, const char* classes, std::size_t x, std::size_t y) {
-  append(out, "<text");
-  if (classes != nullptr) {
-    append(out, " class=\"");
-    append(out, classes);
-    append(out, "\"");
+// A text element's start; `classes` may be empty.
+void openText(Buffer& out, std::string_view classes, std::size_t x, std::size_t y) {
+  Markup tag(out, kTag);
+  tag << "<text";
+  if (!classes.empty()) {
+    tag << " class=\"" << classes << "\"";
   }
-  appendAttribute(out, "x", x);
-  appendAttribute(out, "y", y);
-  append(out, ">");
+  tag << " x=\"" << x << "\" y=\"" << y << "\">";
 }
 
-void appendText(Buffer& out, const std::string& text) {
+void appendText(Buffer& out, std::string_view text) {
   appendEscaped(out, text.data(), text.size());
 }
 
-void text(Buffer& out, const char* classes, std::size_t x, std::size_t y, const std::string& body) {
+void text(Buffer& out, std::string_view classes, std::size_t x, std::size_t y,
+          std::string_view body) {
   openText(out, classes, x, y);
   appendText(out, body);
   append(out, "</text>");
 }
 
-void appendMarker(Buffer& out, std::size_t id, bool rewired) {
-  append(out, "url(#arrow-");
-  appendSize(out, id);
-  append(out, rewired ? "-rewired" : "");
-  append(out, ")");
-}
-
-// A path: `commands` are its letters (M and L take two numbers, H and V
-// one), `values` their numbers in order; `marker`, when not 0, the id of
-// the arrow head at its end.
-void path(Buffer& out, const char* classes, const char* commands,
-          std::initializer_list<std::size_t> values, std::size_t marker, bool rewired) {
-  append(out, "<path class=\"");
-  append(out, classes);
-  append(out, "\" d=\"");
-  const std::size_t* value = values.begin();
-  for (const char* command = commands; *command != '\0'; ++command) {
-    append(out, command, 1);
-    const int count = *command == 'M' || *command == 'L' ? 2 : 1;
-    for (int i = 0; i < count && value != values.end(); ++i) {
-      if (i > 0) {
-        append(out, " ");
-      }
-      appendSize(out, *value++);
-    }
-  }
-  append(out, "\"");
-  if (marker != 0) {
-    append(out, " marker-end=\"");
-    appendMarker(out, marker, rewired);
-    append(out, "\"");
-  }
-  append(out, "/>");
+// A path of one line: from (x, y) across to x `to` (H), or down to y `to`
+// (V). Its arrow head, if any, comes from its class (see svgStyle).
+void path(Buffer& out, std::string_view classes, char command, std::size_t x, std::size_t y,
+          std::size_t to) {
+  Markup(out, kTag) << "<path class=\"" << classes << "\" d=\"M" << x << " " << y
+                    << std::string_view(&command, 1) << to << "\"/>";
 }
 
 // A rectangle around `columns` columns from `column`, from the middle of
 // line `top` to the middle of line `bottom`, with a divider after each
 // compartment but the last.
 void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns, std::size_t top,
-         std::size_t bottom, const std::vector<Compartment>& compartments) {
+         std::size_t bottom, std::span<const Compartment> compartments) {
   const std::size_t left = grid.x(column) + kColumn / 2;
   const std::size_t right = grid.x(column + columns - 1) + kColumn / 2;
-  append(out, "<rect class=\"box\"");
-  appendAttribute(out, "x", left);
-  appendAttribute(out, "y", grid.middle(top));
-  appendAttribute(out, "width", right > left ? right - left : 0);
-  appendAttribute(out, "height", grid.middle(bottom) - grid.middle(top));
-  append(out, " rx=\"3\"/>");
+  Markup(out, kTag) << "<rect class=\"box\" x=\"" << left << "\" y=\"" << grid.middle(top)
+                    << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
+                    << grid.middle(bottom) - grid.middle(top) << "\" rx=\"3\"/>";
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
     const std::size_t divider = grid.x(column + text.column + text.columns + 1) + kColumn / 2;
-    path(out, "divider", "MV", {divider, grid.middle(top), grid.middle(bottom)}, 0, false);
+    path(out, "divider", 'V', divider, grid.middle(top), grid.middle(bottom));
   }
 }
 
-void fields(Buffer& out, const Grid& grid, std::size_t column, std::size_t line,
-            const std::vector<Compartment>& compartments) {
+void fields(Buffer& out, const Layout& layout, const Grid& grid, std::size_t column,
+            std::size_t line, std::span<const Compartment> compartments) {
   for (const Compartment& compartment : compartments) {
     if (compartment.kind != FieldKind::next) {
       text(out, compartment.kind == FieldKind::unset ? "field unset" : "field",
-           grid.x(column + compartment.text.column), grid.baseline(line), compartment.text.text);
+           grid.x(column + compartment.text.column), grid.baseline(line),
+           layout.of(compartment.text));
     }
   }
 }
 
-void nextAddress(Buffer& out, const Grid& grid, std::size_t column, std::size_t line,
-                 const std::vector<Compartment>& compartments) {
+void nextAddress(Buffer& out, const Layout& layout, const Grid& grid, std::size_t column,
+                 std::size_t line, std::span<const Compartment> compartments) {
   for (const Compartment& compartment : compartments) {
     if (compartment.kind == FieldKind::next) {
       text(out, "address", grid.x(column + compartment.text.column), grid.baseline(line),
-           compartment.text.text);
+           layout.of(compartment.text));
     }
   }
 }
@@ -153,54 +154,57 @@ const char* markClass(Tone tone) {
   }
 }
 
-void drawCell(Buffer& out, const Grid& grid, const Row& row, const Cell& cell, const Cell* before,
-              std::size_t id) {
+void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
+              const Cell* before) {
   if (cell.arrowIn) {
     const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
     const std::size_t start =
         fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
     const bool rewired = cell.arrowTone == Tone::rewired;
-    path(out, rewired ? "arrow rewired" : "arrow", "MH",
-         {start, grid.middle(row.middleLine), grid.x(cell.column) - 3}, id, rewired);
+    path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
+         grid.x(cell.column) - 3);
   }
-  for (std::size_t i = 0; i < cell.labels.size(); ++i) {
-    const Label& label = cell.labels[i];
+  const std::span<const Label> labels = layout.labelsOf(cell);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const Label& label = labels[i];
     append(out, label.link->moved ? "<g class=\"link moved\"" : "<g class=\"link\"");
     appendName(out, *label.link);
-    text(out, nullptr, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),
-         label.text.text);
+    text(out, {}, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),
+         layout.of(label.text));
     if (i == 0) {
       const std::size_t x = grid.x(cell.column + 1) + kColumn / 2;
       const std::size_t end =
           cell.kind == CellKind::node ? grid.middle(row.topLine) - 2 : grid.top(row.middleLine) + 2;
-      path(out, "pointer", "MV", {x, grid.top(row.pointerLine), end}, id, false);
+      path(out, "pointer", 'V', x, grid.top(row.pointerLine), end);
     }
     append(out, "</g>");
   }
   if (cell.kind != CellKind::node) {
     append(out, cell.kind == CellKind::gap ? "<g class=\"gap\">" : "<g class=\"null\">");
-    text(out, nullptr, grid.x(cell.column), grid.baseline(row.middleLine), cell.text.text);
+    text(out, {}, grid.x(cell.column), grid.baseline(row.middleLine), layout.of(cell.text));
     append(out, "</g>");
     return;
   }
-  const Node& node = *cell.node;
-  append(out, node.marks.linked    ? "<g class=\"node linked\">"
-              : node.marks.changed ? "<g class=\"node changed\">"
-                                   : "<g class=\"node\">");
-  box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, cell.compartments);
-  fields(out, grid, cell.column, row.middleLine, cell.compartments);
+  append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\">"
+              : cell.tone == Tone::changed ? "<g class=\"node changed\">"
+                                           : "<g class=\"node\">");
+  const std::span<const Compartment> compartments = layout.of(cell);
+  box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, compartments);
+  fields(out, layout, grid, cell.column, row.middleLine, compartments);
   append(out, "</g>");
-  if (row.addressLine != noLine && !cell.address.text.empty()) {
-    text(out, "address", grid.x(cell.column), grid.baseline(row.addressLine), cell.address.text);
+  if (row.addressLine != noLine && cell.address.size > 0) {
+    text(out, "address", grid.x(cell.column), grid.baseline(row.addressLine),
+         layout.of(cell.address));
   }
-  nextAddress(out, grid, cell.column, row.middleLine, cell.compartments);
-  if (!cell.marks.empty()) {
+  nextAddress(out, layout, grid, cell.column, row.middleLine, compartments);
+  const std::span<const Placed> marks = layout.marksOf(cell);
+  if (!marks.empty()) {
     openText(out, "mark", grid.x(cell.column), grid.baseline(row.markLine));
-    for (std::size_t i = 0; i < cell.marks.size(); ++i) {
+    for (std::size_t i = 0; i < marks.size(); ++i) {
       append(out, i > 0 ? ", <tspan class=\"" : "<tspan class=\"");
-      append(out, markClass(cell.marks[i].tone));
+      append(out, markClass(marks[i].tone));
       append(out, "\">");
-      appendText(out, cell.marks[i].text);
+      appendText(out, layout.of(marks[i]));
       append(out, "</tspan>");
     }
     append(out, "</text>");
@@ -212,65 +216,47 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     return;
   }
   text(out, "mark released", grid.x(0), grid.baseline(layout.releasedLine),
-       layout.releasedLabel.text);
+       layout.of(layout.releasedLabel));
   for (const ReleasedItem& item : layout.released) {
     if (item.node == nullptr) {
-      text(out, "mark", grid.x(item.column), grid.baseline(item.line), item.text.text);
+      text(out, "mark", grid.x(item.column), grid.baseline(item.line), layout.of(item.text));
       continue;
     }
     // Drawn one line high: the rectangle around the item's line.
-    append(out, "<g class=\"released\">");
     const std::size_t left = grid.x(item.column) + kColumn / 2;
     const std::size_t right = grid.x(item.column + item.columns - 1) + kColumn / 2;
     const std::size_t top = grid.top(item.line) + 1;
     const std::size_t height = kLine - 2;
-    append(out, "<rect class=\"box\"");
-    appendAttribute(out, "x", left);
-    appendAttribute(out, "y", top);
-    appendAttribute(out, "width", right > left ? right - left : 0);
-    appendAttribute(out, "height", height);
-    append(out, " rx=\"3\"/>");
-    fields(out, grid, item.column, item.line, item.compartments);
-    path(out, "strike", "ML", {left, top + height, right, top}, 0, false);
-    append(out, "</g>");
-    nextAddress(out, grid, item.column, item.line, item.compartments);
+    Markup(out, kTag) << "<g class=\"released\"><rect class=\"box\" x=\"" << left << "\" y=\""
+                      << top << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
+                      << height << "\" rx=\"3\"/>";
+    fields(out, layout, grid, item.column, item.line, layout.of(item));
+    Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"
+                      << right << " " << top << "\"/></g>";
+    nextAddress(out, layout, grid, item.column, item.line, layout.of(item));
   }
 }
 
 }  // namespace
 
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t id) {
-  const Layout layout = layOut(snapshot, Geometry{svgColumns, svgLines, true, detail});
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
+  // Laid out into the same layout at every step, which keeps its memory.
+  static Layout layout;
+  layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, layout);
   const Grid grid;
   const std::size_t width = 2 * kMargin + layout.columns * kColumn;
   const std::size_t height = 2 * kMargin + (layout.lines - 1) * kLine;
 
-  append(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\"");
-  append(out, " viewBox=\"0 0 ");
-  appendSize(out, width);
-  append(out, " ");
-  appendSize(out, height);
-  append(out, "\"");
-  appendAttribute(out, "width", width);
-  appendAttribute(out, "height", height);
-  append(out, " role=\"img\" aria-label=\"The list: ");
+  Markup(out, kTag) << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\" viewBox=\"0 0 "
+                    << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
+                    << "\" role=\"img\" aria-label=\"The list: ";
   appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
-  append(out, "\"><defs>");
-  for (const bool rewired : {false, true}) {
-    append(out, "<marker id=\"arrow-");
-    appendSize(out, id);
-    append(out, rewired ? "-rewired\" class=\"head rewired\"" : "\" class=\"head\"");
-    append(out,
-           " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"9\" "
-           "markerHeight=\"9\" markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0L10 "
-           "5L0 10z\"/></marker>");
-  }
-  append(out, "</defs>");
+  append(out, "\">");
 
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
-    for (const Cell& cell : row.cells) {
-      drawCell(out, grid, row, cell, before, id);
+    for (const Cell& cell : layout.of(row)) {
+      drawCell(out, layout, grid, row, cell, before);
       before = &cell;
     }
   }
@@ -278,22 +264,36 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t i
   for (const Note& note : layout.notes) {
     append(out, "<g class=\"link\"");
     appendName(out, *note.link);
-    text(out, "outside", grid.x(0), grid.baseline(note.line), note.text.text);
+    text(out, "outside", grid.x(0), grid.baseline(note.line), layout.of(note.text));
     append(out, "</g>");
   }
   append(out, "</svg>");
+}
+
+void appendArrowHeads(Buffer& out) {
+  append(out, "<svg class=\"arrow-heads\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs>");
+  for (const bool rewired : {false, true}) {
+    append(out, rewired ? "<marker id=\"arrow-rewired\" class=\"head rewired\""
+                        : "<marker id=\"arrow\" class=\"head\"");
+    append(out,
+           " viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"9\" "
+           "markerHeight=\"9\" markerUnits=\"userSpaceOnUse\" orient=\"auto\"><path d=\"M0 0L10 "
+           "5L0 10z\"/></marker>");
+  }
+  append(out, "</defs></svg>\n");
 }
 
 const char* svgStyle() {
   return R"(svg.list text{font:16px ui-monospace,"DejaVu Sans Mono",monospace;fill:var(--ink,#1b1b1b);white-space:pre}
 svg.list .box{fill:#fff;stroke:var(--ink,#1b1b1b);stroke-width:1.5}
 svg.list .divider{stroke:var(--ink,#1b1b1b)}
-svg.list .arrow,svg.list .pointer{fill:none;stroke:var(--ink,#1b1b1b);stroke-width:1.5}
-svg.list .head path{fill:var(--ink,#1b1b1b)}
+svg.list .arrow,svg.list .pointer{fill:none;stroke:var(--ink,#1b1b1b);stroke-width:1.5;marker-end:url(#arrow)}
+svg.arrow-heads{position:absolute}
+svg.arrow-heads .head path{fill:var(--ink,#1b1b1b)}
 svg.list .linked .box{stroke:var(--new,#1a7f37);stroke-width:3}
 svg.list .changed .box{stroke:var(--rewired,#b35900);stroke-dasharray:5 3}
-svg.list .arrow.rewired{stroke:var(--rewired,#b35900);stroke-width:3}
-svg.list .head.rewired path{fill:var(--rewired,#b35900)}
+svg.list .arrow.rewired{stroke:var(--rewired,#b35900);stroke-width:3;marker-end:url(#arrow-rewired)}
+svg.arrow-heads .head.rewired path{fill:var(--rewired,#b35900)}
 svg.list .mark{fill:var(--muted,#5a5a5a)}
 svg.list .mark .linked{fill:var(--new,#1a7f37)}
 svg.list .mark .rewired,svg.list .mark .changed{fill:var(--rewired,#b35900)}

@@ -35,9 +35,13 @@ namespace listview {
 inline constexpr std::size_t svgColumns = 64;
 inline constexpr std::size_t svgLines = 24;
 
-// Appends the <svg> element for `snapshot`. `id` makes the ids inside it
-// unique in the page (the step's number will do).
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, std::size_t id);
+// Appends the <svg> element for `snapshot`. Its arrows take their heads
+// from the page's one appendArrowHeads, through svgStyle.
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail);
+
+// Appends the hidden <svg> that holds the arrow heads every drawing of the
+// page points to, once, before the first drawing.
+void appendArrowHeads(Buffer& out);
 
 // The CSS rules that style what drawSvg draws, for the page's <style>.
 // Its colours come from the page's custom properties --ink, --muted, --new,

@@ -70,6 +70,9 @@ bool isNoncharacter(char32_t codePoint) {
   return (codePoint >= 0xFDD0 && codePoint <= 0xFDEF) || (codePoint & 0xFFFEU) == 0xFFFEU;
 }
 
+// Printable ASCII: shown as itself, one column wide, whatever the locale.
+bool printable(char byte) { return byte >= 0x20 && byte < 0x7F; }
+
 // Combining marks in a row beyond this many are escaped, so that a text
 // cut to some columns is also bounded in bytes.
 constexpr std::size_t kMostJoined = 8;
@@ -90,7 +93,25 @@ struct Scanner {
 
   bool done() const { return at >= bytes.size(); }
 
+  // Passes over the printable ASCII from here, at most `most` bytes, each
+  // a unit of one column shown as itself; returns how many.
+  std::size_t skipPrintable(std::size_t most) {
+    const std::size_t from = at;
+    const std::size_t end = bytes.size() - at > most ? at + most : bytes.size();
+    while (at < end && printable(bytes[at])) {
+      ++at;
+    }
+    if (at > from) {
+      joined = 0;
+    }
+    return at - from;
+  }
+
   Unit next() {
+    if (printable(bytes[at])) {
+      joined = 0;
+      return Unit{bytes.substr(at++, 1), 1, false};
+    }
     Character character = readCharacter(bytes.substr(at), utf8);
     if (character.shown && character.columns == 0 && ++joined > kMostJoined) {
       character.shown = false;
@@ -151,43 +172,61 @@ std::size_t safeColumns(std::string_view bytes, bool utf8, std::size_t limit) {
   Scanner scanner{bytes, utf8};
   std::size_t columns = 0;
   while (!scanner.done() && columns <= limit) {
-    columns += scanner.next().columns;
+    columns += scanner.skipPrintable(limit + 1 - columns);
+    if (!scanner.done() && columns <= limit) {
+      columns += scanner.next().columns;
+    }
   }
   return columns;
+}
+
+std::size_t appendSafeText(std::string& out, std::string_view bytes, bool utf8, std::size_t columns,
+                           std::string_view mark, std::size_t markColumns) {
+  const std::size_t natural = safeColumns(bytes, utf8, columns);
+  if (natural <= columns) {
+    appendSafeText(out, bytes, utf8);
+    return natural;
+  }
+  const bool marked = columns > markColumns;
+  const std::size_t room = marked ? columns - markColumns : columns;
+  std::size_t taken = 0;
+  Scanner scanner{bytes, utf8};
+  while (!scanner.done()) {
+    const Scanner::Unit unit = scanner.next();
+    if (taken + unit.columns > room) {
+      break;
+    }
+    appendUnit(out, unit);
+    taken += unit.columns;
+  }
+  if (marked) {
+    out.append(mark);
+    taken += markColumns;
+  }
+  return taken;
+}
+
+void appendSafeText(std::string& out, std::string_view bytes, bool utf8) {
+  Scanner scanner{bytes, utf8};
+  while (!scanner.done()) {
+    const std::size_t from = scanner.at;
+    out.append(bytes.substr(from, scanner.skipPrintable(bytes.size())));
+    if (!scanner.done()) {
+      appendUnit(out, scanner.next());
+    }
+  }
 }
 
 SafeText safeText(std::string_view bytes, bool utf8, std::size_t columns, std::string_view mark,
                   std::size_t markColumns) {
   SafeText out;
-  const bool whole = safeColumns(bytes, utf8, columns) <= columns;
-  const bool marked = !whole && columns > markColumns;
-  const std::size_t room = whole ? columns : (marked ? columns - markColumns : columns);
-  Scanner scanner{bytes, utf8};
-  while (!scanner.done()) {
-    const std::size_t from = scanner.at;
-    const std::size_t joined = scanner.joined;
-    const Scanner::Unit unit = scanner.next();
-    if (out.columns + unit.columns > room) {
-      scanner.at = from;
-      scanner.joined = joined;
-      break;
-    }
-    appendUnit(out.text, unit);
-    out.columns += unit.columns;
-  }
-  if (marked) {
-    out.text.append(mark);
-    out.columns += markColumns;
-  }
+  out.columns = appendSafeText(out.text, bytes, utf8, columns, mark, markColumns);
   return out;
 }
 
 std::string safeText(std::string_view bytes, bool utf8) {
   std::string out;
-  Scanner scanner{bytes, utf8};
-  while (!scanner.done()) {
-    appendUnit(out, scanner.next());
-  }
+  appendSafeText(out, bytes, utf8);
   return out;
 }
 

@@ -57,4 +57,9 @@ struct ByteEscape {
 // The safe form of the whole of `bytes`.
 [[nodiscard]] std::string safeText(std::string_view bytes, bool utf8);
 
+// The same two, appended to `out`; the first returns the columns it took.
+std::size_t appendSafeText(std::string& out, std::string_view bytes, bool utf8, std::size_t columns,
+                           std::string_view mark, std::size_t markColumns);
+void appendSafeText(std::string& out, std::string_view bytes, bool utf8);
+
 }  // namespace listview

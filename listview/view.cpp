@@ -88,7 +88,9 @@ bool active() { return consumerCount > 0; }
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
   Snapshot snapshot;
   try {
-    snapshot = capture(list, links, history);
+    // The consumers draw the step before the program goes on, so the texts
+    // of the nodes they draw are read then.
+    snapshot = capture(list, links, history, FieldCopies::whenDrawn);
     snapshot.caption = caption == nullptr ? "" : caption;
   } catch (const std::bad_alloc&) {
     switchAllOff();
@@ -103,6 +105,7 @@ void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAd
       switchOff(i);
     }
   }
+  endStep(history);
 }
 
 void watchWalk(const WatchedLink& link) {

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "consumer.h"
@@ -70,10 +71,36 @@ Address addressOf(const N* node) {
 
 // The walk of the list from `first`, following next; `describe` must
 // outlive the walk.
+// Asks the processor for the next of the node at `address`, which may be
+// anywhere (asking reads nothing).
+template <typename N>
+void fetchNext(Address address) {
+  std::size_t nextAt = 0;  // the node's start, where next stands is not known
+  if constexpr (std::is_standard_layout_v<N>) {
+    nextAt = offsetof(N, next);
+  }
+  __builtin_prefetch(
+      reinterpret_cast<const void*>(address + nextAt));  // NOLINT(performance-no-int-to-ptr)
+}
+
 template <typename N>
 ListWalk walkOf(const N* first, const Describe<N>& describe) {
   return ListWalk{
-      first, [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
+      first,
+      [](const void* node, std::span<const Address> expected, const void** after) {
+        const auto* at = static_cast<const N*>(node);
+        std::size_t count = 0;
+        while (count < expected.size() && addressOf(at) == expected[count]) {
+          if (count + fetchedAhead < expected.size()) {
+            fetchNext<N>(expected[count + fetchedAhead]);
+          }
+          at = at->next;
+          ++count;
+        }
+        *after = at;
+        return count;
+      },
+      [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
       [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
         (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
       },

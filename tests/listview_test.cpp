@@ -4,7 +4,11 @@
 // steps handed to the consumers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <new>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -562,6 +566,265 @@ TEST(LongLists, AListInACycleIsFollowedOnceAndSaidToBeCut) {
   EXPECT_EQ(snapshot.length, 2U);
   EXPECT_NE(listview::draw(snapshot, ascii()).find("| b | 2 | --> ... not followed further\n"),
             std::string::npos);
+}
+
+// What a step did to a list, worked out from its order before and after,
+// apart from the code under test.
+struct Change {
+  std::size_t linked = 0;
+  std::size_t rewired = 0;
+  std::vector<const Item*> released;  // in their old order
+  std::vector<std::size_t> releasedAt;
+};
+
+Change changeOf(const std::vector<Item*>& before, const std::vector<Item*>& after) {
+  std::map<const Item*, const Item*> oldNext;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    oldNext[before[i]] = i + 1 < before.size() ? before[i + 1] : nullptr;
+  }
+  Change change;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const auto old = oldNext.find(after[i]);
+    if (old == oldNext.end()) {
+      ++change.linked;
+    } else if (old->second != (i + 1 < after.size() ? after[i + 1] : nullptr)) {
+      ++change.rewired;
+    }
+  }
+  const std::set<const Item*> now(after.begin(), after.end());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (now.count(before[i]) == 0) {
+      change.released.push_back(before[i]);
+      change.releasedAt.push_back(i);
+    }
+  }
+  return change;
+}
+
+// The held nodes of a run: all of it, or its first and last keptNodes.
+template <typename T>
+std::vector<T> heldOf(const std::vector<T>& run) {
+  const std::size_t kept = listview::keptNodes;
+  if (run.size() <= 2 * kept) {
+    return run;
+  }
+  std::vector<T> held(run.begin(), run.begin() + kept);
+  held.insert(held.end(), run.end() - kept, run.end());
+  return held;
+}
+
+// Lists reshaped at random, step after step, a few changes at a time:
+// inserted into, cut out of, moved about, turned round, emptied and filled
+// again. Each step's marks, counts, released nodes and named links are
+// those the orders say.
+TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
+  LongList pool(600, 3);
+  std::vector<Item*> unused;
+  for (Item& item : pool.items) {
+    unused.push_back(&item);
+  }
+  std::mt19937 random(23);
+  const auto below = [&random](std::size_t bound) {
+    return bound == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+  };
+  std::vector<Item*> list;
+  Steps steps;
+  for (int step = 0; step < 300; ++step) {
+    const std::vector<Item*> before = list;
+    for (std::size_t changes = 1 + below(3); changes > 0; --changes) {
+      switch (below(7)) {
+        case 0:  // nodes linked in, anywhere
+          for (std::size_t count = 1 + below(150); count > 0 && !unused.empty(); --count) {
+            const std::size_t from = below(unused.size());
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)),
+                        unused[from]);
+            unused.erase(unused.begin() + static_cast<std::ptrdiff_t>(from));
+          }
+          break;
+        case 1:  // nodes released, anywhere
+          for (std::size_t count = 1 + below(40); count > 0 && !list.empty(); --count) {
+            const std::size_t at = below(list.size());
+            unused.push_back(list[at]);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+          }
+          break;
+        case 2:  // nodes moved elsewhere
+          for (std::size_t count = 1 + below(5); count > 0 && !list.empty(); --count) {
+            const std::size_t at = below(list.size());
+            Item* moved = list[at];
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(below(list.size() + 1)), moved);
+          }
+          break;
+        case 3: {  // a stretch turned round
+          const std::size_t from = below(list.size() + 1);
+          std::reverse(
+              list.begin() + static_cast<std::ptrdiff_t>(from),
+              list.begin() + static_cast<std::ptrdiff_t>(from + below(list.size() - from + 1)));
+          break;
+        }
+        case 4:  // a long run cut out of the middle
+          if (list.size() > 2) {
+            const std::size_t from = 1 + below(list.size() - 2);
+            const std::size_t count = 1 + below(list.size() - from - 1);
+            unused.insert(unused.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                          list.begin() + static_cast<std::ptrdiff_t>(from + count));
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(from),
+                       list.begin() + static_cast<std::ptrdiff_t>(from + count));
+          }
+          break;
+        case 5:  // all gone, sometimes
+          if (below(4) == 0) {
+            unused.insert(unused.end(), list.begin(), list.end());
+            list.clear();
+          }
+          break;
+        default:  // nothing changed
+          break;
+      }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      list[i]->next = i + 1 < list.size() ? list[i + 1] : nullptr;
+    }
+    const Item* middle = list.empty() ? nullptr : list[list.size() / 2];
+    const Snapshot shot =
+        steps.shot(list.empty() ? nullptr : list[0],
+                   {{"head", at(list.empty() ? nullptr : list[0])}, {"middle", at(middle)}});
+    SCOPED_TRACE("step " + std::to_string(step + 1));
+    const Change change = changeOf(before, list);
+    ASSERT_EQ(shot.length, list.size());
+    EXPECT_FALSE(shot.cut);
+    EXPECT_EQ(shot.linkedCount, change.linked);
+    EXPECT_EQ(shot.rewiredCount, change.rewired);
+    ASSERT_EQ(shot.releasedCount, change.released.size());
+    const std::vector<const Item*> released = heldOf(change.released);
+    const std::vector<std::size_t> releasedAt = heldOf(change.releasedAt);
+    ASSERT_EQ(shot.released.size(), released.size());
+    for (std::size_t i = 0; i < released.size(); ++i) {
+      EXPECT_EQ(shot.released[i].address, at(released[i]));
+      EXPECT_EQ(shot.released[i].position, releasedAt[i]);
+      ASSERT_EQ(shot.released[i].fields.size(), 2U);
+      EXPECT_EQ(shot.released[i].fields[0].text, released[i]->name);
+    }
+    const std::vector<Item*> held = heldOf(list);
+    ASSERT_EQ(shot.nodes.size(), held.size());
+    const std::set<const Item*> old(before.begin(), before.end());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const listview::Node& node = shot.nodes[i];
+      EXPECT_EQ(node.address, at(held[i]));
+      EXPECT_EQ(node.next, at(held[i]->next));
+      EXPECT_EQ(node.fields.at(0).text, held[i]->name);
+      EXPECT_EQ(node.marks.linked, old.count(held[i]) == 0);
+    }
+    ASSERT_EQ(shot.links.size(), 2U);
+    EXPECT_EQ(shot.links[1].position, list.empty() ? listview::noPosition : list.size() / 2);
+  }
+}
+
+// A node met again is where the walk stops, however the old order ran:
+// round a cycle, then along the list again once the cycle is undone.
+TEST(Walk, ACycleIsCutWhereverItClosesAndTheListIsWholeOnceItIsUndone) {
+  LongList list(300, 3);
+  Steps steps;
+  steps.shot(&list.items[0], {});
+  list.items[299].next = &list.items[100];
+  const Snapshot cycle = steps.shot(&list.items[0], {});
+  EXPECT_TRUE(cycle.cut);
+  EXPECT_EQ(cycle.length, 300U);
+  EXPECT_EQ(cycle.rewiredCount, 1U);
+  EXPECT_EQ(cycle.nodes.back().next, at(&list.items[100]));
+  list.items[299].next = nullptr;
+  list.items[150].next = &list.items[50];  // a smaller cycle, closing backwards
+  const Snapshot smaller = steps.shot(&list.items[0], {});
+  EXPECT_TRUE(smaller.cut);
+  EXPECT_EQ(smaller.length, 151U);
+  EXPECT_EQ(smaller.rewiredCount, 1U);
+  EXPECT_EQ(smaller.releasedCount, 149U) << "the nodes after it, no longer in the list";
+  list.items[150].next = &list.items[151];
+  const Snapshot whole = steps.shot(&list.items[0], {});
+  EXPECT_FALSE(whole.cut);
+  EXPECT_EQ(whole.length, 300U);
+  EXPECT_EQ(whole.linkedCount, 149U);
+  EXPECT_EQ(whole.rewiredCount, 1U);
+
+  // n004 moved up behind n001, and round again from n003: each node once.
+  LongList five(5, 3);
+  Steps again;
+  again.shot(&five.items[0], {});
+  five.items[1].next = &five.items[4];
+  five.items[4].next = &five.items[2];
+  five.items[3].next = &five.items[4];
+  const Snapshot moved = again.shot(&five.items[0], {});
+  EXPECT_TRUE(moved.cut);
+  EXPECT_EQ(moved.length, 5U);
+  EXPECT_EQ(moved.nodes.back().address, at(&five.items[3]));
+  EXPECT_EQ(moved.nodes.back().next, at(&five.items[4]));
+}
+
+// A list read as it is drawn: the texts of the nodes a drawing measures
+// are read, once a step however many drawings there are, and no others;
+// after the step nothing is read at all.
+int reads = 0;
+void countedItem(const Item& item, std::size_t position, std::vector<listview::Field>& fields) {
+  ++reads;
+  describeItem(item, position, fields);
+}
+
+TEST(DrawnTexts, OnlyTheNodesADrawingMeasuresAreRead) {
+  LongList list(1000);
+  listview::History history;
+  const listview::Describe<Item> counted = countedItem;
+  const auto shot = [&] {
+    return listview::capture(listview::walkOf(&list.items[0], counted), {}, history,
+                             listview::FieldCopies::whenDrawn);
+  };
+  reads = 0;
+  shot();
+  EXPECT_EQ(reads, 1000) << "each node read as it is first seen";
+  reads = 0;
+  const Snapshot unchanged = shot();
+  EXPECT_EQ(reads, 2) << "the first and the last node, which every drawing shows";
+  const std::string drawing = listview::draw(unchanged, ascii());
+  const int drawn = static_cast<int>(boxesIn(drawing, "| n"));
+  EXPECT_GE(drawn, 4);
+  EXPECT_GE(reads, drawn);
+  EXPECT_LE(reads, 2 * drawn + 2) << drawing;
+  const int measured = reads;
+  EXPECT_EQ(listview::draw(unchanged, ascii()), drawing);
+  EXPECT_EQ(reads, measured);
+  listview::endStep(history);
+  list.items[1].name = "gone";  // as if the list changed after the step
+  const std::string after = listview::draw(unchanged, ascii());
+  EXPECT_EQ(reads, measured);
+  EXPECT_EQ(after.find("gone"), std::string::npos) << after;
+}
+
+TEST(DrawnTexts, ANodeDrawnAtTwoStepsIsMarkedEditedWhenItsTextsChanged) {
+  LongList list(1000);
+  listview::History history;
+  const auto shot = [&] {
+    return listview::capture(listview::walkOf(&list.items[0], describe), {}, history,
+                             listview::FieldCopies::whenDrawn);
+  };
+  shot();
+  listview::draw(shot(), ascii());
+  list.items[1].id = 77;
+  list.items[998].id = 88;
+  list.items[500].id = 99;  // never drawn
+  const Snapshot edited = shot();
+  const std::string drawing = listview::draw(edited, ascii());
+  const std::vector<std::string> lines = linesOf(drawing);
+  EXPECT_NE(drawing.find("| n1 | 77 |"), std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("| n998 | 88 |"), std::string::npos) << drawing;
+  EXPECT_EQ(drawing.find("| 99 |"), std::string::npos) << drawing;
+  std::size_t marks = 0;
+  for (const std::string& line : lines) {
+    for (std::size_t found = line.find("edited"); found != std::string::npos;
+         found = line.find("edited", found + 1)) {
+      ++marks;
+    }
+  }
+  EXPECT_EQ(marks, 2U) << drawing;
 }
 
 // Every step goes to every consumer switched on, numbered and marked

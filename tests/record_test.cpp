@@ -172,7 +172,7 @@ std::string toString(const Buffer& buffer) { return std::string(buffer.data, buf
 
 std::string svgOf(const Snapshot& snapshot, Detail detail = Detail::fields) {
   Buffer out;
-  listview::drawSvg(out, snapshot, detail, 1);
+  listview::drawSvg(out, snapshot, detail);
   EXPECT_FALSE(out.failed);
   std::string svg = toString(out);
   listview::release(out);
