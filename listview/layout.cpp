@@ -539,7 +539,7 @@ class ListPlan {
   // How many of the candidates before each were linked and rewired.
   std::vector<std::pair<std::size_t, std::size_t>> marksBefore_;
   std::vector<std::pair<std::size_t, std::size_t>> links_;  // cell, columns
-  std::pair<std::size_t, std::size_t> counted_{noLine, 0};   // a count, and its lines
+  std::pair<std::size_t, std::size_t> counted_{noLine, 0};  // a count, and its lines
 };
 
 Tone boxTone(const Measured& measured) {

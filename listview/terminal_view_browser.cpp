@@ -12,11 +12,10 @@ namespace listview {
 namespace {
 
 Detail shownDetail = Detail::fields;
-std::size_t steps = 0;
 bool stopped = false;
 
-EM_JS(void, pageDrawingStyle, (const char* css),
-      { Module['terminal'].drawingStyle(UTF8ToString(css)); });
+EM_JS(void, pageDrawingStyle, (const char* css, const char* heads, std::size_t headsSize),
+      { Module['terminal'].drawingStyle(UTF8ToString(css), UTF8ToString(heads, headsSize)); });
 
 EM_JS(void, pageStep,
       (const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
@@ -40,7 +39,15 @@ void viewOutOfMemory() {
 
 bool openTerminalView(const char* /*program*/, Detail detail) {
   shownDetail = detail;
-  pageDrawingStyle(svgStyle());
+  // The drawings' arrows take their heads from one hidden <svg> in the page.
+  Buffer heads;
+  appendArrowHeads(heads);
+  if (heads.failed) {
+    release(heads);
+    return false;
+  }
+  pageDrawingStyle(svgStyle(), heads.data, heads.size);
+  release(heads);
   return true;
 }
 
@@ -49,7 +56,7 @@ void drawOnTerminal(const Snapshot& snapshot) {
     return;
   }
   Buffer svg;
-  drawSvg(svg, snapshot, shownDetail, ++steps);
+  drawSvg(svg, snapshot, shownDetail);
   if (svg.failed) {
     viewOutOfMemory();
   } else {

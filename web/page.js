@@ -176,13 +176,19 @@
     this.record.push(bytes);
   };
 
-  Run.prototype.drawingStyle = function (css) {
+  // The drawings' style, and the hidden drawing of the arrow heads their
+  // arrows point to: both once in the page.
+  Run.prototype.drawingStyle = function (css, heads) {
     var style = byId('drawing-style');
     if (!style) {
       style = document.createElement('style');
       style.id = 'drawing-style';
       style.textContent = css;
       document.head.appendChild(style);
+      var holder = document.createElement('div');
+      holder.id = 'drawing-heads';
+      holder.innerHTML = heads;  // the renderer's own markup
+      document.body.appendChild(holder);
     }
   };
 
