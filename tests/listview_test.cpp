@@ -487,15 +487,45 @@ TEST(LongLists, TheHeightIsFilledToItsLastLine) {
   const LongList list(8);
   Steps steps;
   steps.shot(&list.items[0], {});
-  const Snapshot snapshot = steps.shot(&list.items[0], {});  // no marks: 4 lines a row
+  const Snapshot snapshot = steps.shot(&list.items[0], {});  // no marks: 3 lines a row
   // Five boxes of 10 columns in a row of 70, three and null in the next:
   // the step and two rows of three lines.
   EXPECT_EQ(linesOf(listview::draw(snapshot, ascii(70, 7))).size(), 7U);
   EXPECT_EQ(boxesIn(listview::draw(snapshot, ascii(70, 7)), "| n"), 8U);
-  const std::string shorter = listview::draw(snapshot, ascii(70, 6));
-  EXPECT_LE(linesOf(shorter).size(), 6U);
-  EXPECT_LT(boxesIn(shorter, "| n"), 8U);
-  EXPECT_NE(shorter.find("| n7 | 7 | --> null"), std::string::npos) << shorter;
+  // One line fewer leaves one row: the first two boxes, the gap and the last,
+  // which is as many as a row of 70 holds (a fourth box and a shorter gap
+  // would take 83 columns).
+  EXPECT_EQ(listview::draw(snapshot, ascii(70, 6)),
+            "-- step 2 - 8 nodes --\n"
+            "+----+---+     +----+---+                        +----+---+\n"
+            "| n0 | 0 | --> | n1 | 1 | --> ... 5 more ... --> | n7 | 7 | --> null\n"
+            "+----+---+     +----+---+                        +----+---+\n");
+}
+
+// The drawing shows as many boxes as the height holds, never one fewer.
+TEST(LongLists, AShortScreenShowsAsManyBoxesAsFit) {
+  const struct {
+    std::size_t nodes, width, height, boxes;
+  } cases[] = {
+      // The step and one row of three lines: two boxes, the gap, the last.
+      {5, 70, 4, 3},
+      {5, 70, 6, 3},
+      // Two boxes a row in 30 columns: the step, the first two boxes, the
+      // gap on a line of its own, the last box with its null link.
+      {5, 30, 8, 3},
+      {8, 30, 8, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nodes) + " nodes at " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    const LongList list(c.nodes);
+    Steps steps;
+    steps.shot(&list.items[0], {});
+    const std::string drawing =
+        listview::draw(steps.shot(&list.items[0], {}), ascii(c.width, c.height));
+    EXPECT_LE(linesOf(drawing).size(), c.height) << drawing;
+    EXPECT_EQ(boxesIn(drawing, "| n"), c.boxes) << drawing;
+  }
 }
 
 TEST(LongLists, ANodeReleasedFromTheMiddleIsDrawn) {
