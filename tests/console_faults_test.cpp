@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     support::CaseName());
 
 // The programs as a user meets them: an arrow or function key is one key.
-TEST(WholeKeyInPrograms, UpAtStaffrollsFinalWaitIsItsStatusAndReachesNoShell) {
+TEST(WholeKeyInPrograms, staffroll_UpAtTheFinalWaitIsItsStatusAndReachesNoShell) {
   dialogue::Session session({.program = "staffroll", .input = "0\n"});
   ASSERT_TRUE(session.waitForKeyWait());
   session.type("\x1b[A");
@@ -133,7 +133,7 @@ TEST(WholeKeyInPrograms, UpAtStaffrollsFinalWaitIsItsStatusAndReachesNoShell) {
   EXPECT_EQ(session.unreadOnTerminal(), 0) << "the rest of the key was left for the shell";
 }
 
-TEST(WholeKeyInPrograms, F1AtStaffcardsMenuIsOneInvalidChoiceAndEchoesNothing) {
+TEST(WholeKeyInPrograms, staffcards_F1AtTheMenuIsOneInvalidChoiceAndEchoesNothing) {
   dialogue::Session session({.program = "staffcards"});
   ASSERT_TRUE(session.waitForKeyWait());
   session.type("\x1bOP");
@@ -153,7 +153,7 @@ const std::string kStudentEmptyList = " Linked List is \nEmpty List\n";
 
 // Lines typed ahead stay standard input's; the wait takes a key pressed
 // after them.
-TEST(InputOnTheTerminal, LinesTypedAheadAreNotTakenByTheKeyWait) {
+TEST(InputOnTheTerminal, studentbook_LinesTypedAheadAreNotTakenByTheKeyWait) {
   const dialogue::Run run{
       .program = "studentbook", .input = "4\n5\n", .keys = "xy", .inputOnTerminal = true};
   const dialogue::Outcome outcome = dialogue::run(run);
@@ -166,7 +166,7 @@ TEST(InputOnTheTerminal, LinesTypedAheadAreNotTakenByTheKeyWait) {
 
 // An arrow key at the pause is taken whole: nothing of it reaches the
 // program's next read.
-TEST(InputOnTheTerminal, UpAtThePauseLeavesNothingForTheNextRead) {
+TEST(InputOnTheTerminal, studentbook_UpAtThePauseLeavesNothingForTheNextRead) {
   dialogue::Session session({.program = "studentbook", .input = "9\n", .inputOnTerminal = true});
   ASSERT_TRUE(session.waitForKeyWait());
   session.type("\x1b[A");
@@ -188,7 +188,7 @@ std::string staffcard(const std::string& number, const std::string& name,
 
 // staffcards drops whatever was typed ahead when it asks for the name: the
 // name is the line typed after the prompt.
-TEST(InputOnTheTerminal, StaffcardsAsksForTheNameAfterDroppingWhatWasTypedAhead) {
+TEST(InputOnTheTerminal, staffcards_AsksForTheNameAfterDroppingWhatWasTypedAhead) {
   dialogue::Session session({.program = "staffcards", .inputOnTerminal = true});
   ASSERT_TRUE(session.pressKey('1'));
   ASSERT_TRUE(session.waitForOutput(texts::staffcards::numberPrompt));
@@ -209,7 +209,7 @@ TEST(InputOnTheTerminal, StaffcardsAsksForTheNameAfterDroppingWhatWasTypedAhead)
 
 // staffroll's whole dialogue with the terminal as standard input: one
 // employee in, its identifiers shown, the exit, and the final key.
-TEST(InputOnTheTerminal, StaffrollsDialogueEndsWithTheKeyPressedAfterIt) {
+TEST(InputOnTheTerminal, staffroll_DialogueEndsWithTheKeyPressedAfterIt) {
   const dialogue::Run run{.program = "staffroll",
                           .input = "2\n7 Ann B Lee 30 1000\n1\n0\n",
                           .keys = "k",

@@ -21,6 +21,7 @@
 namespace {
 
 struct Sample {
+  std::string name;  // the program's, and the sample's number among its own
   std::string program;
   int status = -1;  // -1: not stated
   dialogue::Run run;
@@ -75,31 +76,33 @@ std::vector<Sample> readSamples() {
     while (std::getline(readme, line) && line != "```") {
       view += line + "\n";
     }
-    samples.push_back(parse(info, view));
+    Sample sample = parse(info, view);
+    std::size_t nth = 1;
+    for (const Sample& before : samples) {
+      nth += before.program == sample.program ? 1 : 0;
+    }
+    sample.name = sample.program + "_" + std::to_string(nth);
+    samples.push_back(std::move(sample));
   }
   return samples;
 }
 
-TEST(Readme, EverySampleSessionIsWhatTheProgramDoes) {
-  const std::vector<Sample> samples = readSamples();
-  ASSERT_FALSE(samples.empty());
-  std::string notRun;
-  for (const Sample& sample : samples) {
-    if (const std::string why = dialogue::whyNotHere(sample.run); !why.empty()) {
-      notRun += "\n  the sample of " + why;
-      continue;
-    }
-    SCOPED_TRACE("README sample of " + sample.program);
-    const dialogue::Outcome outcome = dialogue::run(sample.run);
-    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(sample.run, outcome);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_FALSE(outcome.timedOut);
-    if (sample.status >= 0) {
-      EXPECT_EQ(outcome.status, sample.status);
-    }
+void PrintTo(const Sample& sample, std::ostream* os) { *os << sample.name; }
+
+// One test a sample, named by its program, so that `-R <program>` runs it.
+class ReadmeSample : public testing::TestWithParam<Sample> {};
+
+TEST_P(ReadmeSample, IsWhatTheProgramDoes) {
+  const Sample& sample = GetParam();
+  if (const std::string why = dialogue::whyNotHere(sample.run); !why.empty()) {
+    GTEST_SKIP() << "not run here: the sample of " << why;
   }
-  if (!notRun.empty()) {
-    GTEST_SKIP() << "the other samples ran; not run here:" << notRun;
+  const dialogue::Outcome outcome = dialogue::run(sample.run);
+  EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(sample.run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_FALSE(outcome.timedOut);
+  if (sample.status >= 0) {
+    EXPECT_EQ(outcome.status, sample.status);
   }
 }
 
@@ -118,73 +121,73 @@ std::string pageRecordedHere(const Sample& sample, const std::string& folder) {
 // A recorded page holds the sample session as the block shows it, and one
 // step for each list the terminal view draws; standard output stays the same.
 // Through a launcher, the page is the one this build's program records.
-TEST(Readme, EverySampleSessionRecordsTheSameDialogueAndEachStep) {
+TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
+  const Sample& sample = GetParam();
   const std::regex drawnStep(" step ([0-9]+)[: ]");
   std::string notRun;
-  for (const Sample& sample : readSamples()) {
-    for (const bool show : {true, false}) {
-      SCOPED_TRACE("README sample of " + sample.program + (show ? " with --show" : ""));
-      support::ScratchFolder folder;
-      const std::string page = folder.path + "/session.html";
-      dialogue::Run run = sample.run;
-      run.args = {"--record", page};
-      if (show) {
-        run.args.insert(run.args.begin(), "--show");
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show ? "with --show" : "without --show");
+    support::ScratchFolder folder;
+    const std::string page = folder.path + "/session.html";
+    dialogue::Run run = sample.run;
+    run.args = {"--record", page};
+    if (show) {
+      run.args.insert(run.args.begin(), "--show");
+    }
+    if (const std::string why = dialogue::whyNotHere(run); !why.empty()) {
+      notRun += "\n  the sample of " + why;
+      continue;
+    }
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+    if (sample.status >= 0) {
+      EXPECT_EQ(outcome.status, sample.status);
+    }
+    const support::RecordedPage recorded = support::readRecordedPage(page);
+    EXPECT_TRUE(recorded.complete && recorded.finished);
+    // A typed line ends with its Enter, for which the block's closing line
+    // break stands when the sample ends with it.
+    const bool endsTyped = !sample.shown.empty() && sample.shown.back() == '}';
+    EXPECT_EQ(recorded.dialogue, sample.shown + (endsTyped ? "\n" : ""));
+    EXPECT_GT(recorded.steps, 0U);
+    EXPECT_EQ(recorded.svgs, recorded.steps);
+    if (dialogue::launched()) {
+      EXPECT_EQ(recorded.html, pageRecordedHere(sample, folder.path));
+    }
+    if (show) {
+      std::size_t drawn = 0;
+      for (std::sregex_iterator match(outcome.tty.begin(), outcome.tty.end(), drawnStep), end;
+           match != end; ++match) {
+        EXPECT_EQ(std::stoul((*match)[1]), ++drawn);
       }
-      if (const std::string why = dialogue::whyNotHere(run); !why.empty()) {
-        notRun += "\n  the sample of " + why;
-        continue;
-      }
-      const dialogue::Outcome outcome = dialogue::run(run);
-      EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
-      EXPECT_EQ(outcome.err, "");
-      if (sample.status >= 0) {
-        EXPECT_EQ(outcome.status, sample.status);
-      }
-      const support::RecordedPage recorded = support::readRecordedPage(page);
-      EXPECT_TRUE(recorded.complete && recorded.finished);
-      // A typed line ends with its Enter, for which the block's closing line
-      // break stands when the sample ends with it.
-      const bool endsTyped = !sample.shown.empty() && sample.shown.back() == '}';
-      EXPECT_EQ(recorded.dialogue, sample.shown + (endsTyped ? "\n" : ""));
-      EXPECT_GT(recorded.steps, 0U);
-      EXPECT_EQ(recorded.svgs, recorded.steps);
-      if (dialogue::launched()) {
-        EXPECT_EQ(recorded.html, pageRecordedHere(sample, folder.path));
-      }
-      if (show) {
-        std::size_t drawn = 0;
-        for (std::sregex_iterator match(outcome.tty.begin(), outcome.tty.end(), drawnStep), end;
-             match != end; ++match) {
-          EXPECT_EQ(std::stoul((*match)[1]), ++drawn);
-        }
-        EXPECT_EQ(recorded.steps, drawn) << dialogue::escape(outcome.tty);
-      }
+      EXPECT_EQ(recorded.steps, drawn) << dialogue::escape(outcome.tty);
     }
   }
   if (!notRun.empty()) {
-    GTEST_SKIP() << "the other samples ran; not run here:" << notRun;
+    GTEST_SKIP() << "not run here:" << notRun;
   }
 }
 
 // With --show, standard output is byte for byte the sample's, and the list
 // is drawn on the terminal instead.
-TEST(Readme, EverySampleSessionIsTheSameWithShow) {
-  const std::vector<Sample> samples = readSamples();
-  ASSERT_FALSE(samples.empty());
-  for (const Sample& sample : samples) {
-    SCOPED_TRACE("README sample of " + sample.program + " with --show");
-    dialogue::Run run = sample.run;
-    run.args = {"--show"};
-    const dialogue::Outcome outcome = dialogue::run(run);
-    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_FALSE(outcome.timedOut);
-    EXPECT_NE(outcome.tty.find(" step 1"), std::string::npos) << dialogue::describe(run, outcome);
-    if (sample.status >= 0) {
-      EXPECT_EQ(outcome.status, sample.status);
-    }
+TEST_P(ReadmeSample, IsTheSameWithShow) {
+  const Sample& sample = GetParam();
+  dialogue::Run run = sample.run;
+  run.args = {"--show"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_NE(outcome.tty.find(" step 1"), std::string::npos) << dialogue::describe(run, outcome);
+  if (sample.status >= 0) {
+    EXPECT_EQ(outcome.status, sample.status);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Readme, ReadmeSample, testing::ValuesIn(readSamples()),
+                         [](const testing::TestParamInfo<Sample>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

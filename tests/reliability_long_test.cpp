@@ -208,13 +208,13 @@ std::vector<KeyChunk> cardKeys(long operations) {
 
 std::vector<LongCase> longCases() {
   return {
-      {"Staffroll", "staffroll", rosterScript,
+      {"staffroll", "staffroll", rosterScript,
        [](long operations) { return "Option= " + rosterHeld(operations) + texts::staffroll::pass; },
        "0\n", "", "", 0},
-      {"Studentbook", "studentbook", studentScript, studentTail, "5\n", texts::studentbook::end, "",
+      {"studentbook", "studentbook", studentScript, studentTail, "5\n", texts::studentbook::end, "",
        5},
-      {"Namebook", "namebook", nameScript, nameTail, "0\n", "", "", 0},
-      {"Staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys,
+      {"namebook", "namebook", nameScript, nameTail, "0\n", "", "", 0},
+      {"staffcards", "staffcards", cardScript, cardTail, "", "", "5", 0, true, cardKeys,
        texts::staffcards::choice},
   };
 }

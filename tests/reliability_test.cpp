@@ -671,13 +671,13 @@ std::vector<TogetherCase> togetherCases() {
   return {
       // staffroll's one wait ends the program: the second key is dropped,
       // not left for the shell.
-      {"StaffrollFinalKey_InputOnTerminal",
+      {"staffroll_FinalKey_InputOnTerminal",
        {.program = "staffroll", .input = "0\n", .inputOnTerminal = true},
        "ab",
        {},
        texts::staffroll::pass,
        'a'},
-      {"StaffrollFinalKey_InputPiped",
+      {"staffroll_FinalKey_InputPiped",
        {.program = "staffroll", .input = "0\n"},
        "ab",
        {},
@@ -685,13 +685,13 @@ std::vector<TogetherCase> togetherCases() {
        'a'},
       // The second key answers the next pause, without a wait; the third is
       // dropped at the end.
-      {"StudentbookPause_InputOnTerminal",
+      {"studentbook_Pause_InputOnTerminal",
        {.program = "studentbook", .input = "4\n", .inputOnTerminal = true},
        "abc",
        {{texts::studentbook::pause + texts::studentbook::pass, "5\n"}},
        studentbookOut,
        5},
-      {"StudentbookPause_InputPiped",
+      {"studentbook_Pause_InputPiped",
        {.program = "studentbook", .input = "4\n5\n"},
        "abc",
        {},
@@ -699,7 +699,7 @@ std::vector<TogetherCase> togetherCases() {
        5},
       // Two choices at once are two choices; the number read after them is
       // the one typed for it.
-      {"StaffcardsTwoChoices_InputOnTerminal",
+      {"staffcards_TwoChoices_InputOnTerminal",
        {.program = "staffcards", .inputOnTerminal = true},
        "99",
        choiceThenCard,
@@ -707,13 +707,13 @@ std::vector<TogetherCase> togetherCases() {
        0},
       // A key typed with the choice 1 is dropped with what was typed ahead
       // when the name is asked for: the menu then waits for a new key.
-      {"StaffcardsInsertAndAKey_InputOnTerminal",
+      {"staffcards_InsertAndAKey_InputOnTerminal",
        {.program = "staffcards", .inputOnTerminal = true},
        "1x",
        cardThenShowAndLeave,
        start + choice + cardAdded,
        0},
-      {"StaffcardsInsertAndAKey_InputPiped",
+      {"staffcards_InsertAndAKey_InputPiped",
        {.program = "staffcards", .input = "7\nAnn\nClerk\n"},
        "1x",
        {{"", "3"}, {"", "5"}},

@@ -198,37 +198,43 @@ const std::vector<Case>& cases() {
   return all;
 }
 
-TEST_F(Show, EveryProgramDrawsItsListAndKeepsItsOutput) {
-  for (const Case& c : cases()) {
-    SCOPED_TRACE(c.run.program);
-    const dialogue::Outcome plain = dialogue::run(c.run);
-    const dialogue::Run shown = withArgs(c.run, {"--show"});
-    const dialogue::Outcome outcome = dialogue::run(shown);
-    EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out))
-        << dialogue::describe(shown, outcome);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.status, plain.status);
-    EXPECT_FALSE(outcome.timedOut);
-    EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos)
-        << "expected on the terminal:\n"
-        << c.step << "\nwhat was drawn:\n"
-        << drawn(outcome);
-  }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.run.program; }
+
+// One case a program, named by it, so that `-R <program>` picks its own.
+class ShowEach : public Show, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ShowEach, DrawsItsListAndKeepsItsOutput) {
+  const Case& c = GetParam();
+  const dialogue::Outcome plain = dialogue::run(c.run);
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out))
+      << dialogue::describe(shown, outcome);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.status, plain.status);
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos)
+      << "expected on the terminal:\n"
+      << c.step << "\nwhat was drawn:\n"
+      << drawn(outcome);
 }
 
-TEST_F(Show, WithoutATerminalNothingChanges) {
-  for (Case c : cases()) {
-    SCOPED_TRACE(c.run.program);
-    c.run.terminal = false;
-    const dialogue::Outcome plain = dialogue::run(c.run);
-    const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show=addresses"}));
-    EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.status, plain.status);
-  }
+TEST_P(ShowEach, WithoutATerminalNothingChanges) {
+  Case c = GetParam();
+  c.run.terminal = false;
+  const dialogue::Outcome plain = dialogue::run(c.run);
+  const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show=addresses"}));
+  EXPECT_EQ(sameAddresses(outcome.out), sameAddresses(plain.out));
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.status, plain.status);
 }
 
-TEST_F(Show, AddressesAreTheOnesTheProgramWrites) {
+INSTANTIATE_TEST_SUITE_P(Suite, ShowEach, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return param.param.run.program;
+                         });
+
+TEST_F(Show, nodewalk_AddressesAreTheOnesTheProgramWrites) {
   const dialogue::Outcome outcome =
       dialogue::run(withArgs({.program = "nodewalk"}, {"--show=addresses"}));
   const std::string marker = "The address of conductor is ";
@@ -242,7 +248,7 @@ TEST_F(Show, AddressesAreTheOnesTheProgramWrites) {
   EXPECT_NE(drawn(outcome).find("at " + second), std::string::npos) << drawn(outcome);
 }
 
-TEST_F(Show, UnicodeAndColourWhereTheTerminalHasThem) {
+TEST_F(Show, letterslots_UnicodeAndColourWhereTheTerminalHasThem) {
   setenv("LC_ALL", "C.UTF-8", 1);
   unsetenv("NO_COLOR");
   const dialogue::Outcome colour = dialogue::run(withArgs({.program = "letterslots"}, {"--show"}));

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         wordCase("OnlyBlankLinesThenTheEnd", "\n  \n\n", texts::wordpair::prompt)),
     support::CaseName());
 
-TEST(WordpairTerminal, PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
+TEST(OnATerminal, wordpair_PromptIsShownFirstAndPendingWordAnswersTheSecondWithoutWaiting) {
   dialogue::Session session({.program = "wordpair", .closeInput = false});
   EXPECT_TRUE(session.waitForOutput(texts::wordpair::prompt));
   session.send("Hello World\n");
