@@ -85,6 +85,11 @@ enum class KeyForm {
 // The form of this platform's keys.
 extern const KeyForm keyForm;
 
+// Installs, once, the handler of every signal that ends or stops the
+// process and is at its default action (see finishWritesBeforeSignals); a
+// key wait installs it too, to put the terminal's settings back.
+void handleSignals();
+
 // A key wait, in order: startKeyWait; the lines typed ahead taken for
 // standard input (linesTypedAhead and readTerminal); enterKeyMode; the key,
 // and what was typed with it, read (readTerminal); endKeyWait. A false from

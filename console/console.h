@@ -170,6 +170,14 @@ struct TerminalSize {
 // "dumb".
 [[nodiscard]] bool colourWanted();
 
+// Lets a write to a file finish before a signal ends the process: from now
+// on every signal that would end (or stop) the process at once, and is at its
+// default action, is taken by the console's handler, which ends (or stops)
+// the process as the signal would, once the system call under way is done.
+// A write to a regular file is then never cut short by such a signal, only
+// by SIGKILL. Does nothing where the platform has no such signals.
+void finishWritesBeforeSignals();
+
 // Writes all of `bytes` on the terminal opened by openTerminalOutput, after
 // flushing standard output, so that what the program wrote comes first on
 // the screen. False, from then on, once the terminal cannot be written (it

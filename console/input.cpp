@@ -57,6 +57,7 @@ bool fill() {
     return fail(input.pendingError);
   }
   if (backend::readCouldWait(input.fd)) {
+    noteWait();
     streams::flushOutput();
   }
   for (;;) {
@@ -74,6 +75,7 @@ bool fill() {
       continue;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      noteWait();
       streams::flushOutput();
       backend::waitForInput(input.fd);  // then read: the data, the end, or the error
       continue;

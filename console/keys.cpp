@@ -208,6 +208,7 @@ Key waitOnTerminal() {
   }
   // Flushed only when the wait is real, so a run without a terminal writes
   // in as few calls as its output allows.
+  noteWait();
   streams::flushOutput();
   if (!backend::startKeyWait()) {
     return {};

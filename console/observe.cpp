@@ -9,6 +9,7 @@ namespace {
 
 InputObserver observer = nullptr;
 ReadHook readHook = nullptr;
+unsigned long waits = 0;
 
 }  // namespace
 
@@ -27,6 +28,10 @@ void noteReading() {
     readHook();
   }
 }
+
+unsigned long waitsSoFar() { return waits; }
+
+void noteWait() { ++waits; }
 
 int noteKey(int key) {
   if (key != noKey) {

@@ -34,4 +34,14 @@ void beforeRead(ReadHook hook);
 // Called by the reads before they take a byte; calls the hook, if there is one.
 void noteReading();
 
+// How many times the reads have come to a moment where the program may wait
+// for the person: a read of standard input that could wait, or a key wait on
+// the terminal. Only across such a moment has the person had time to change
+// what the program keeps outside itself (a recording's page), so that is
+// when it is worth looking at again.
+unsigned long waitsSoFar();
+
+// Called by the reads at each such moment, before they wait.
+void noteWait();
+
 }  // namespace console

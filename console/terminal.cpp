@@ -58,6 +58,8 @@ bool write(std::string_view bytes) {
 
 bool openTerminalOutput() { return isOpen(); }
 
+void finishWritesBeforeSignals() { backend::handleSignals(); }
+
 TerminalSize terminalSize() {
   TerminalSize size;
   TerminalSize read{0, 0};

@@ -48,6 +48,8 @@ bool terminalShowsColour() { return false; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 
+void handleSignals() {}
+
 bool startKeyWait() { return true; }
 
 // Standard input and the keys come apart on the page: a line typed ahead is

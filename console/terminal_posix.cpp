@@ -3,8 +3,9 @@
 // character set; and the wait's mode, with the terminal's settings put back
 // on every way out of the wait.
 //
-// At the first wait a handler is installed for every signal that ends or
-// stops the process and is at its default action, and it stays installed.
+// At the first wait (or when finishWritesBeforeSignals asks) a handler is installed for
+// every signal that ends or stops the process and is at its default action,
+// and it stays installed.
 // The handler does at once what the default action would do, so a signal
 // outside a wait acts as if there were no handler; inside a wait it first
 // puts the terminal's settings back, and when the process is continued after
@@ -233,12 +234,16 @@ bool terminalShowsColour() { return true; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 
-bool startKeyWait() {
+void handleSignals() {
   if (!terminal.prepared) {
     terminal.group = getpgrp();
     installHandlers();
     terminal.prepared = true;
   }
+}
+
+bool startKeyWait() {
+  handleSignals();
   if (terminal.checkForeground && !inForeground()) {
     return false;  // the kernel would not stop this background wait
   }

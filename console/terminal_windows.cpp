@@ -94,6 +94,8 @@ bool terminalShowsColour() { return escapes; }
 const KeyForm keyForm = KeyForm::consoleCodes;
 
 // The runtime sets the console's modes for each read and puts them back.
+void handleSignals() {}
+
 bool startKeyWait() { return true; }
 
 // Standard input and _getch share the console's input: there are no lines

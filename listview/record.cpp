@@ -37,14 +37,15 @@ struct Recording {
   const char* program = "";
   const char* path = "";
   Detail detail = Detail::fields;
-  std::size_t written = 0;    // steps on the page
-  std::size_t heldSteps = 0;  // steps in `held`
-  int stopError = 0;          // why the page stopped before the session's end, or 0
-  bool writeFailed = false;   // it stopped because a write failed (else memory ran out)
-  char lastOutput = '\n';     // the last byte the program wrote
-  Buffer held;                // steps not yet on the page, as HTML
-  Buffer dialogue;            // the dialogue since the last step, as HTML
-  Buffer line;                // the typed line being read, as typed
+  std::size_t written = 0;      // steps on the page
+  unsigned long checkedAt = 0;  // the reads' waits when the page was last checked
+  std::size_t heldSteps = 0;    // steps in `held`
+  int stopError = 0;            // why the page stopped before the session's end, or 0
+  bool writeFailed = false;     // it stopped because a write failed (else memory ran out)
+  char lastOutput = '\n';       // the last byte the program wrote
+  Buffer held;                  // steps not yet on the page, as HTML
+  Buffer dialogue;              // the dialogue since the last step, as HTML
+  Buffer line;                  // the typed line being read, as typed
   TypedLine typed;
   char carry[4] = {};  // output bytes of a character not yet whole
   std::size_t carried = 0;
@@ -115,13 +116,32 @@ bool whole() {
 
 void renderLine(bool ended);
 
+// Whether the page can still be added to. It is looked at again only after
+// the program may have waited for the person, who may have removed it
+// meanwhile, and at the end (`last`), so a scripted run costs no call for it
+// at each step; a page removed in the middle of one is found at its end.
+bool pageThere(bool last) {
+  const unsigned long waits = console::waitsSoFar();
+  if (!last && waits == recording.checkedAt) {
+    return true;
+  }
+  recording.checkedAt = waits;
+  const PageError error = checkPage();
+  if (error.error != 0) {
+    giveUp(error.error, true);
+    return false;
+  }
+  return true;
+}
+
 // Adds the steps held back to the page, with the typed line as read so far.
-void writeHeld() {
+// `last`: these are the page's last bytes.
+void writeHeld(bool last = false) {
   if (!recording.on || recording.held.size == 0) {
     return;
   }
   renderLine(false);
-  if (!whole()) {
+  if (!whole() || !pageThere(last)) {
     return;
   }
   const PageError error = appendPage(recording.held.data, recording.held.size);
@@ -254,7 +274,7 @@ void finishRecording() {
   renderLine(false);
   appendPageEnd(recording.held, recording.dialogue, true);
   recording.typed = TypedLine{};
-  writeHeld();
+  writeHeld(true);
   if (recording.on) {
     stop();
   }
@@ -314,6 +334,9 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
   recording.program = program;
   recording.path = path;
   recording.detail = detail;
+  // A step being added to the page is finished before a signal ends the
+  // process, so no step is ever cut short but by a kill.
+  console::finishWritesBeforeSignals();
   errno = 0;
   if (!copyOutput(OutputCopy{onOutput, onPrompted})) {
     if (errno == ENOMEM) {
@@ -337,6 +360,7 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
     return RecordStart::failed;
   }
   console::observeInput(onTaken);
+  recording.checkedAt = console::waitsSoFar();
   recording.made = true;
   recording.on = true;
   std::atexit(sayWhereThePageIs);

@@ -28,6 +28,12 @@ struct PageError {
 // failure, the page is cut back to what it was before.
 [[nodiscard]] PageError appendPage(const char* bytes, std::size_t size);
 
+// Whether the page can still be added to: ENOENT once it has been removed
+// (its file would take what is added and nobody could ever see it). It
+// costs a call to the system, so the caller asks only when the page may
+// have been removed since it last asked.
+[[nodiscard]] PageError checkPage();
+
 // Closes the page; nothing more is added.
 void closePage();
 

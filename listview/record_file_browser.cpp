@@ -27,6 +27,8 @@ PageError appendPage(const char* bytes, std::size_t size) {
   return {};
 }
 
+PageError checkPage() { return {}; }  // kept inside the web page
+
 void closePage() {}
 
 bool pageIsAFile() { return false; }

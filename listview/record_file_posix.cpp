@@ -1,7 +1,11 @@
 // The page's file on POSIX systems: the head written beside the page's place
-// and renamed into it, then each part added at the end. While a file of the
-// page's is being written, the signals that could end the process wait, so
-// that no temporary file and no half-written part is left behind.
+// and renamed into it, then each part added at the end. While the head is
+// written and renamed, the signals that could end the process wait, so that
+// no temporary file is left behind. A part is added without holding them:
+// the recording has the console's handler take them
+// (console::finishWritesBeforeSignals), and a signal that has a handler never
+// cuts a write to a regular file short, so the part is whole before the
+// process ends; only SIGKILL can cut it, as it can cut anything.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -204,18 +208,23 @@ PageError appendPage(const char* bytes, std::size_t size) {
   if (page < 0) {
     return {EBADF};
   }
-  // A page removed while the session goes on can no longer be added to.
-  struct stat status {};
-  if (fstat(page, &status) == 0 && status.st_nlink == 0) {
-    return {ENOENT};
-  }
-  const SignalsHeld held;
   const int error = writeAt(page, bytes, size, pageSize);
   if (error != 0) {
     (void)!ftruncate(page, pageSize);  // no part cut short stays behind
     return {error};
   }
   pageSize += static_cast<off_t>(size);
+  return {};
+}
+
+PageError checkPage() {
+  if (page < 0) {
+    return {EBADF};
+  }
+  struct stat status {};
+  if (fstat(page, &status) == 0 && status.st_nlink == 0) {
+    return {ENOENT};
+  }
   return {};
 }
 

@@ -167,6 +167,10 @@ PageError appendPage(const char* bytes, std::size_t size) {
   return {};
 }
 
+// An open page cannot be removed on Windows: the file is opened without
+// FILE_SHARE_DELETE.
+PageError checkPage() { return page == INVALID_HANDLE_VALUE ? PageError{EBADF} : PageError{}; }
+
 void closePage() {
   if (page != INVALID_HANDLE_VALUE) {
     CloseHandle(page);

@@ -30,6 +30,7 @@
 #include "buffer.h"
 #include "console.h"
 #include "dialogue.h"
+#include "hangguard.h"
 #include "inprocess.h"
 #include "page.h"
 #include "recorded_page.h"
@@ -819,6 +820,10 @@ struct ByHand {
   std::string input;              // the file standard input reads
   mode_t mask = 022;              // the umask
   long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ ignored)
+  // When set, removed as soon as it exists: standard output is then a pipe
+  // read only after the removal, so a program that writes more than the
+  // pipe and its own buffer hold cannot end before it.
+  std::string removeOnceMade;
 };
 
 struct Ended {
@@ -861,11 +866,17 @@ Ended runByHand(const ByHand& run, int signal = 0,
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
+  int pipeEnds[2] = {-1, -1};
+  if (!run.removeOnceMade.empty() && pipe(pipeEnds) != 0) {
+    ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+    return {};
+  }
   const pid_t child = fork();
   if (child == 0) {
     setsid();
     const int in = open(run.input.c_str(), O_RDONLY);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int o =
+        pipeEnds[1] >= 0 ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || o < 0 || e < 0) {
       _exit(126);
@@ -886,13 +897,33 @@ Ended runByHand(const ByHand& run, int signal = 0,
     std::this_thread::sleep_for(delay);
     kill(child, signal);
   }
+  std::string piped;
+  if (pipeEnds[0] >= 0) {
+    close(pipeEnds[1]);
+    const auto guard =
+        std::chrono::steady_clock::now() + dialogue::kHangGuard * dialogue::hangGuardScale();
+    while (access(run.removeOnceMade.c_str(), F_OK) != 0 &&
+           std::chrono::steady_clock::now() < guard) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    EXPECT_EQ(unlink(run.removeOnceMade.c_str()), 0) << std::strerror(errno);
+    char block[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], block, sizeof block)) != 0;) {
+      if (got > 0) {
+        piped.append(block, static_cast<std::size_t>(got));
+      } else if (errno != EINTR) {
+        break;
+      }
+    }
+    close(pipeEnds[0]);
+  }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   Ended ended;
   ended.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  ended.out = contents(out);
+  ended.out = pipeEnds[0] >= 0 ? piped : contents(out);
   ended.err = contents(err);
   return ended;
 }
@@ -1114,6 +1145,36 @@ TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd)
   EXPECT_FALSE(recorded.finished);
   EXPECT_EQ(recorded.steps, 2U);
   EXPECT_EQ(contents(page), full.substr(0, third));
+}
+
+// A scripted run never waits for the person, so the page is not looked at
+// at each step; one removed in the middle of the run is found at its end,
+// and the run says so and fails as any write that fails does.
+TEST(RecordNeverWorse, APageRemovedDuringAScriptedRunIsSaidAtItsEnd) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  std::string session;
+  for (int i = 0; i < 3000; ++i) {  // some 300 KB of output
+    session += "1\nname" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  }
+  writeFile(input, session + "0\n");
+  const std::string page = folder.path + "/page.html";
+  const Ended ended =
+      runByHand({.args = {"--record", page}, .input = input, .removeOnceMade = page});
+  EXPECT_EQ(ended.status, console::failureStatus) << ended.err;
+  EXPECT_TRUE(std::regex_match(ended.err, std::regex("namebook: " + page +
+                                                     " holds [0-9]+ steps?; writing it stopped "
+                                                     "there: No such file or directory\n")))
+      << ended.err;
+  // The dialogue goes on whole: every name was added.
+  std::size_t added = 0;
+  for (std::size_t at = 0; (at = ended.out.find("Enter in id -- ", at)) != std::string::npos;
+       ++at) {
+    ++added;
+  }
+  EXPECT_EQ(added, 3000U);
+  EXPECT_FALSE(std::ifstream(page).good()) << "nothing made again";
 }
 
 // Ctrl-C or SIGTERM at any moment of a session leaves no temporary file and
