@@ -180,13 +180,17 @@ Node heldNode(History& history, const ListWalk& list, std::size_t position, Fiel
   return node;
 }
 
+// How many places from the expected one a node met elsewhere is looked for
+// at first: a node just moved is usually close by.
+constexpr std::size_t kLookedAtFirst = 8;
+
 // Where a record stood in the old order, the node being in it. A few
 // places from `expected` are looked at first; only past them is every
 // place of the old order written down, once a step.
 std::size_t oldPlace(History& history, Address address, std::uint32_t record, std::size_t expected,
                      std::uint32_t step) {
   const std::vector<Address>& old = history.order;
-  for (std::size_t at = expected; at < old.size() && at < expected + fetchedAhead; ++at) {
+  for (std::size_t at = expected; at < old.size() && at < expected + kLookedAtFirst; ++at) {
     if (old[at] == address) {
       return at;
     }

@@ -33,18 +33,13 @@ struct ListWalk {
   // Follows next from `node` (not null) for as long as each node is the
   // one `expected` has at the same place; returns how many were, and puts
   // the node that followed the last of them (or `node`, when none was) in
-  // `after`. As it goes it asks the processor for the nodes `expected`
-  // holds a few places ahead, so that it finds them at hand rather than
-  // waiting for each in turn; any address will do, asking reads nothing.
+  // `after`. It reads each node only once the node before has led to it.
   std::size_t (*follow)(const void* node, std::span<const Address> expected, const void** after);
   const void* (*next)(const void* node);
   void (*fields)(const void* describe, const void* node, std::size_t position,
                  std::vector<Field>& out);
   const void* describe;  // the program's Describe, handed back to fields
 };
-
-// How far ahead of the node it follows a walk asks for the one expected.
-inline constexpr std::size_t fetchedAhead = 8;
 
 struct NamedAddress {
   const char* name;  // the program's own text, which outlives the step

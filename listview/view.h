@@ -19,7 +19,6 @@
 #include <initializer_list>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "consumer.h"
@@ -71,34 +70,30 @@ Address addressOf(const N* node) {
 
 // The walk of the list from `first`, following next; `describe` must
 // outlive the walk.
-// Asks the processor for the next of the node at `address`, which may be
-// anywhere (asking reads nothing).
-template <typename N>
-void fetchNext(Address address) {
-  std::size_t nextAt = 0;  // the node's start, where next stands is not known
-  if constexpr (std::is_standard_layout_v<N>) {
-    nextAt = offsetof(N, next);
-  }
-  __builtin_prefetch(
-      reinterpret_cast<const void*>(address + nextAt));  // NOLINT(performance-no-int-to-ptr)
-}
-
 template <typename N>
 ListWalk walkOf(const N* first, const Describe<N>& describe) {
   return ListWalk{
       first,
       [](const void* node, std::span<const Address> expected, const void** after) {
-        const auto* at = static_cast<const N*>(node);
-        std::size_t count = 0;
-        while (count < expected.size() && addressOf(at) == expected[count]) {
-          if (count + fetchedAhead < expected.size()) {
-            fetchNext<N>(expected[count + fetchedAhead]);
-          }
-          at = at->next;
-          ++count;
+        *after = node;
+        if (expected.empty() || addressOf(static_cast<const N*>(node)) != expected[0]) {
+          return std::size_t{0};
         }
-        *after = at;
-        return count;
+        // Each node is read at the address `expected` holds, which the
+        // node before's next has just been found equal to: the same live
+        // node, but its address does not wait for the read before it, so
+        // the processor reads many nodes at once instead of one after
+        // another.
+        std::size_t count = 0;
+        for (;;) {
+          const N* next = reinterpret_cast<const N*>(expected[count])
+                              ->next;  // NOLINT(performance-no-int-to-ptr)
+          ++count;
+          if (count == expected.size() || addressOf(next) != expected[count]) {
+            *after = next;
+            return count;
+          }
+        }
       },
       [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
       [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
