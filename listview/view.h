@@ -86,8 +86,9 @@ ListWalk walkOf(const N* first, const Describe<N>& describe) {
         // another.
         std::size_t count = 0;
         for (;;) {
-          const N* next = reinterpret_cast<const N*>(expected[count])
-                              ->next;  // NOLINT(performance-no-int-to-ptr)
+          // NOLINTNEXTLINE(performance-no-int-to-ptr): a live node's address
+          const auto* at = reinterpret_cast<const N*>(expected[count]);
+          const N* next = at->next;
           ++count;
           if (count == expected.size() || addressOf(next) != expected[count]) {
             *after = next;
