@@ -39,6 +39,8 @@ bool terminalShowsColour() { return false; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 
+void handleSignals() {}  // a fuzzed run takes no signals
+
 bool startKeyWait() { return true; }
 
 std::size_t linesTypedAhead(int /*inputFd*/) { return 0; }
