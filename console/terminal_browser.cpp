@@ -48,7 +48,7 @@ bool terminalShowsColour() { return false; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 
-void handleSignals() {}
+void handleSignals() {}  // the page's program takes no signals
 
 bool startKeyWait() { return true; }
 

@@ -3,9 +3,9 @@
 // character set; and the wait's mode, with the terminal's settings put back
 // on every way out of the wait.
 //
-// At the first wait (or when finishWritesBeforeSignals asks) a handler is installed for
-// every signal that ends or stops the process and is at its default action,
-// and it stays installed.
+// At the first wait, or when finishWritesBeforeSignals asks, a handler is
+// installed for every signal that ends or stops the process and is at its
+// default action, and it stays installed.
 // The handler does at once what the default action would do, so a signal
 // outside a wait acts as if there were no handler; inside a wait it first
 // puts the terminal's settings back, and when the process is continued after

@@ -93,9 +93,11 @@ bool terminalShowsColour() { return escapes; }
 
 const KeyForm keyForm = KeyForm::consoleCodes;
 
-// The runtime sets the console's modes for each read and puts them back.
+// Nothing to install: Windows has no such signals; Ctrl-C ends the process
+// through the console's own handler.
 void handleSignals() {}
 
+// The runtime sets the console's modes for each read and puts them back.
 bool startKeyWait() { return true; }
 
 // Standard input and _getch share the console's input: there are no lines

@@ -30,7 +30,6 @@
 #include "buffer.h"
 #include "console.h"
 #include "dialogue.h"
-#include "hangguard.h"
 #include "inprocess.h"
 #include "page.h"
 #include "recorded_page.h"
@@ -470,12 +469,7 @@ TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
   EXPECT_EQ(first.rfind("<section class=\"step\" id=\"step-1\">", 0), 0U);
   const std::string wholeEnd = "<span class=\"whole\"></span>\n</section>\n";
   EXPECT_EQ(first.substr(first.size() - wholeEnd.size()), wholeEnd);
-  std::size_t sections = 0;
-  for (std::size_t at = html.find("<section class=\"step\""); at != std::string::npos;
-       at = html.find("<section class=\"step\"", at + 1)) {
-    ++sections;
-  }
-  EXPECT_EQ(sections, 2U);
+  EXPECT_EQ(dialogue::occurrences(html, "<section class=\"step\""), 2U);
   EXPECT_NE(html.find("id=\"step-2\""), std::string::npos);
   EXPECT_NE(html.find("<section class=\"end\">"), std::string::npos);
   EXPECT_NE(html.find("<p>The session ended here.</p>\n<span class=\"whole\"></span>\n"),
@@ -1168,12 +1162,7 @@ TEST(RecordNeverWorse, APageRemovedDuringAScriptedRunIsSaidAtItsEnd) {
                                                      "there: No such file or directory\n")))
       << ended.err;
   // The dialogue goes on whole: every name was added.
-  std::size_t added = 0;
-  for (std::size_t at = 0; (at = ended.out.find("Enter in id -- ", at)) != std::string::npos;
-       ++at) {
-    ++added;
-  }
-  EXPECT_EQ(added, 3000U);
+  EXPECT_EQ(dialogue::occurrences(ended.out, "Enter in id -- "), 3000U);
   EXPECT_FALSE(std::ifstream(page).good()) << "nothing made again";
 }
 

@@ -790,15 +790,6 @@ std::vector<ViewCase> viewCases() {
   return cases;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
 class ViewOutOfMemory : public testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewOutOfMemory, StopsTheViewAndTheProgramGoesOnAsWithout) {
@@ -837,8 +828,8 @@ TEST_P(ViewOutOfMemory, StopsTheViewAndTheProgramGoesOnAsWithout) {
     }
     EXPECT_TRUE(same) << "no run without options out of memory ends like this one\n"
                       << dialogue::describe(viewed, outcome);
-    EXPECT_LE(occurrences(outcome.tty, told), 1U) << outcome.tty;
-    toldOnce = toldOnce || occurrences(outcome.tty, told) == 1;
+    EXPECT_LE(dialogue::occurrences(outcome.tty, told), 1U) << outcome.tty;
+    toldOnce = toldOnce || dialogue::occurrences(outcome.tty, told) == 1;
     if (c.consumer == Consumer::record) {
       const support::RecordedPage recorded = support::readRecordedPage(page);
       if (recorded.found) {

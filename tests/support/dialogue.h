@@ -16,7 +16,8 @@
 //   memcheck.h/cpp  running under valgrind and judging its log
 //   preload.h/cpp   the preloaded failing allocator (out-of-memory runs)
 //   peakmemory.cpp  sampling the program's peak memory from /proc
-//   report.h/cpp    escaping and describing a run for failure messages
+//   report.h/cpp    escaping and describing a run for failure messages,
+//                   and counting a text in its output
 //   table.h/cpp     the table of dialogue cases and its four checks
 #pragma once
 

@@ -1,5 +1,5 @@
-// What a dialogue test shows when it fails, and the trimming of very long
-// output.
+// What a dialogue test shows when it fails, the trimming of very long
+// output, and the counting of a text in it.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +22,8 @@ std::string describe(const Run& run, const Outcome& outcome);
 // For a run that keeps only the tail of its output: once `text` holds
 // twice `tail` bytes, drops all but the last `tail` (0: keeps all).
 void keepTail(std::string& text, std::size_t tail);
+
+// How many times `part` stands in `text`, none overlapping another.
+std::size_t occurrences(std::string_view text, std::string_view part);
 
 }  // namespace dialogue
