@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "history.h"
 #include "support.h"
 #include "svg.h"
 #include "view.h"

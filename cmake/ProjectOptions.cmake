@@ -13,8 +13,8 @@ function(suite_target_options target)
 endfunction()
 
 # A console program of the suite: its sources, linked with the front door,
-# the console library and the list view, built into <build dir>/bin/<name> and installed into the
-# prefix's bin/.
+# the console library and the list view's step API (view.h), built into
+# <build dir>/bin/<name> and installed into the prefix's bin/.
 # The program knows its name, its summary from programs.list and the suite's
 # version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
 # SUITE_PROGRAM_SUMMARY and SUITE_VERSION as texts.
@@ -24,7 +24,7 @@ function(suite_program name)
   endif()
   add_executable(${name} ${ARGN})
   suite_target_options(${name})
-  target_link_libraries(${name} PRIVATE program console listview)
+  target_link_libraries(${name} PRIVATE program console view)
   set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})
   set(SUITE_INFO_NAME ${name})
   set(SUITE_INFO_SUMMARY "${SUITE_SUMMARY_${name}}")

@@ -5,38 +5,20 @@
 // comes (Asyncify). What is written on the terminal (a key's echo, a line
 // the recording says) shows in the pane beside standard output, and is no
 // part of it. The pane has no fixed size and shows no escape sequences.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "backend.h"
+#include "host.h"
 
 namespace console::backend {
-namespace {
-
-// Takes up to `count` bytes of the keys pressed and not yet read into
-// `into`; returns how many.
-EM_JS(int, pageTakeKeys, (unsigned char* into, int count), {
-  const keys = Module['terminal'].takeKeys(count);
-  HEAPU8.set(keys, into);
-  return keys.length;
-});
-
-// Resolves once a key has been pressed.
-EM_ASYNC_JS(void, pageWaitKey, (), { await Module['terminal'].waitKey(); });
-
-EM_JS(void, pageWriteTerminal, (const char* bytes, int count),
-      { Module['terminal'].writeTerminal(HEAPU8.slice(bytes, bytes + count)); });
-
-}  // namespace
 
 int openTerminal() { return 0; }
 
 void closeTerminal() {}
 
 bool writeTerminal(std::string_view bytes) {
-  pageWriteTerminal(bytes.data(), static_cast<int>(bytes.size()));
+  host::writeTerminal(bytes.data(), static_cast<int>(bytes.size()));
   return true;
 }
 
@@ -62,10 +44,10 @@ bool enterKeyMode() { return true; }
 // at what is there.
 long readTerminal(unsigned char* into, std::size_t count, int timeout) {
   const int wanted = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
-  int got = pageTakeKeys(into, wanted);
+  int got = host::takeKeys(into, wanted);
   if (got == 0 && timeout < 0) {
-    pageWaitKey();
-    got = pageTakeKeys(into, wanted);
+    host::waitKey();
+    got = host::takeKeys(into, wanted);
   }
   return got;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw.h"
+#include "history.h"
 #include "text.h"
 #include "view.h"
 

@@ -1,5 +1,5 @@
 // The copy of standard output in the browser. Standard output is the page's
-// device (web/module.js), which hands every write it is given back here, so
+// device (browser/module.js), which hands every write it is given back here, so
 // the copy is taken beneath printf, puts and putchar, as on POSIX. Taking
 // the copy flushes standard output: the page shows nothing until the program
 // waits, and the console flushes before every wait, so no one sees the
@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "record_output.h"
+#include "output_copy.h"
 
 namespace listview {
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "buffer.h"
-#include "record_output.h"
+#include "output_copy.h"
 
 namespace listview {
 namespace {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "record_output.h"
+#include "output_copy.h"
 
 #if defined(__GLIBC__)
 #include <stdio_ext.h>

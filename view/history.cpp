@@ -8,51 +8,8 @@
 namespace listview {
 namespace {
 
-std::size_t home(Address address, std::size_t mask) {
-  // Fibonacci hashing: addresses are aligned, so their low bits say little.
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >>
-                                  32) &
-         mask;
-}
-
-// The record of the node at `address`, or null when the table has none.
-const std::uint32_t* find(const History& history, Address address) {
-  if (history.table.empty() || address == 0) {
-    return nullptr;
-  }
-  const std::size_t mask = history.table.size() - 1;
-  for (std::size_t slot = home(address, mask);; slot = (slot + 1) & mask) {
-    const Slot& seen = history.table[slot];
-    if (seen.address == address) {
-      return &seen.record;
-    }
-    if (seen.address == 0) {
-      return nullptr;
-    }
-  }
-}
-
-void place(std::vector<Slot>& table, const Slot& slot) {
-  const std::size_t mask = table.size() - 1;
-  std::size_t at = home(slot.address, mask);
-  while (table[at].address != 0) {
-    at = (at + 1) & mask;
-  }
-  table[at] = slot;
-}
-
-// Adds a node not in the table, with a fresh record; the table stays at
-// most half full.
-std::uint32_t insert(History& history, Address address) {
-  if (2 * (history.count + 1) > history.table.size()) {
-    std::vector<Slot> grown(std::max<std::size_t>(64, 2 * history.table.size()));
-    for (const Slot& slot : history.table) {
-      if (slot.address != 0) {
-        place(grown, slot);
-      }
-    }
-    history.table = std::move(grown);
-  }
+// Adds a node not in the table, with a fresh record.
+std::uint32_t addNode(History& history, Address address) {
   std::uint32_t record = 0;
   if (history.unused.empty()) {
     record = static_cast<std::uint32_t>(history.marked.size());
@@ -64,15 +21,14 @@ std::uint32_t insert(History& history, Address address) {
     history.unused.pop_back();
     history.marked[record] = Marked{};
   }
-  place(history.table, Slot{address, record});
-  ++history.count;
+  insert(history.table, address, record);
   return record;
 }
 
 // The record of a node of the old order or of this walk, which the table
 // always holds.
 std::uint32_t recordOf(const History& history, Address address) {
-  const std::uint32_t* found = find(history, address);
+  const std::uint32_t* found = find(history.table, address);
   return found != nullptr ? *found : 0;
 }
 
@@ -104,35 +60,14 @@ void keepTexts(History& history, std::uint32_t record, const std::vector<Field>&
   history.textCounts[record] = static_cast<std::uint32_t>(read.size());
 }
 
-// Takes a node out of the table and frees its record, moving back the
-// slots after it that its slot kept from their home.
-void erase(History& history, Address address) {
-  std::vector<Slot>& table = history.table;
-  const std::size_t mask = table.size() - 1;
-  std::size_t hole = home(address, mask);
-  while (table[hole].address != address) {
-    hole = (hole + 1) & mask;
-  }
-  const std::uint32_t record = table[hole].record;
+// Takes a node out of the table and frees its record.
+void dropNode(History& history, Address address) {
+  const std::uint32_t record = erase(history.table, address);
   for (Field& field : textsOf(history, record)) {
     field = Field{};
   }
   history.textCounts[record] = 0;
   history.unused.push_back(record);
-  table[hole] = Slot{};
-  --history.count;
-  for (std::size_t slot = (hole + 1) & mask; table[slot].address != 0; slot = (slot + 1) & mask) {
-    const std::size_t wanted = home(table[slot].address, mask);
-    // It may move back to the hole only if its home is not between the hole
-    // and where it stands (cyclically).
-    const bool stays =
-        hole <= slot ? (hole < wanted && wanted <= slot) : (hole < wanted || wanted <= slot);
-    if (!stays) {
-      table[hole] = table[slot];
-      table[slot] = Slot{};
-      hole = slot;
-    }
-  }
 }
 
 // The texts of a node of the list, read afresh unless they were read at
@@ -248,7 +183,7 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
   }
   snapshot.releasedGapAt = std::min(total, keptNodes);
   for (const std::uint32_t at : gone) {
-    erase(history, old[at]);
+    dropNode(history, old[at]);
   }
 }
 
@@ -266,7 +201,7 @@ std::size_t positionOf(History& history, Address target, const NamedLink* before
   if (walked.back() == target) {
     return walked.size() - 1;
   }
-  const std::uint32_t* found = find(history, target);
+  const std::uint32_t* found = find(history.table, target);
   if (found == nullptr) {
     return noPosition;  // not in the list, or released
   }
@@ -351,7 +286,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     const void* following = list.next(node);
     const auto position = static_cast<std::uint32_t>(walked.size());
     std::uint32_t record = 0;
-    if (const std::uint32_t* found = find(history, address); found != nullptr) {
+    if (const std::uint32_t* found = find(history.table, address); found != nullptr) {
       record = *found;
       if (history.marked[record].found == step) {
         break;  // found before in this walk: the list runs in a cycle
@@ -368,7 +303,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
         expected = at + 1;
       }
     } else {
-      record = insert(history, address);
+      record = addNode(history, address);
       history.linkedAt.push_back(position);
       // Read now: if the node is released in a later step from where its
       // fields were not read, these are the texts it is drawn with.
@@ -445,7 +380,7 @@ NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
   if (history == nullptr || !history->drawing || history->step != snapshot.step) {
     return {node.fields, node.marks.changed};
   }
-  const std::uint32_t* found = find(*history, node.address);
+  const std::uint32_t* found = find(history->table, node.address);
   if (found == nullptr) {
     return {node.fields, node.marks.changed};
   }

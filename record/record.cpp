@@ -7,9 +7,9 @@
 
 #include "console.h"
 #include "observe.h"
+#include "output_copy.h"
 #include "page.h"
-#include "record_file.h"
-#include "record_output.h"
+#include "save.h"
 
 namespace listview {
 namespace {

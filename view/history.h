@@ -23,28 +23,11 @@
 #include <utility>
 #include <vector>
 
+#include "address_table.h"
 #include "snapshot.h"
+#include "walk.h"
 
 namespace listview {
-
-// A list as the walk sees it, whatever its node type.
-struct ListWalk {
-  const void* first;
-  // Follows next from `node` (not null) for as long as each node is the
-  // one `expected` has at the same place; returns how many were, and puts
-  // the node that followed the last of them (or `node`, when none was) in
-  // `after`. It reads each node only once the node before has led to it.
-  std::size_t (*follow)(const void* node, std::span<const Address> expected, const void** after);
-  const void* (*next)(const void* node);
-  void (*fields)(const void* describe, const void* node, std::size_t position,
-                 std::vector<Field>& out);
-  const void* describe;  // the program's Describe, handed back to fields
-};
-
-struct NamedAddress {
-  const char* name;  // the program's own text, which outlives the step
-  Address target;
-};
 
 // The last steps that did something to a node (steps counted mod 2^32).
 struct Marked {
@@ -63,19 +46,12 @@ struct Run {
   std::size_t count;
 };
 
-// A slot of the table: a node's address and its records.
-struct Slot {
-  Address address = 0;  // 0: empty
-  std::uint32_t record = 0;
-};
-
 struct History {
   std::size_t step = 0;          // the last step taken
   std::vector<Address> order;    // the list at that step
   Address lastNext = 0;          // the next of its last node: null, or where a cut walk stopped
   std::vector<Address> walking;  // the order a walk builds (kept for its memory)
-  std::vector<Slot> table;       // open addressing by address; its size a power of two
-  std::size_t count = 0;         // the nodes in it
+  AddressTable table;            // the record of each node, by address
   std::vector<Marked> marked;    // a record for each node of the list, and free ones
   // The texts each record's node had when last read: textCounts[r] of them
   // from texts[r * textWidth]. One block for all, apart from the program's

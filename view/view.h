@@ -18,12 +18,10 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
-#include <string>
-#include <vector>
 
 #include "consumer.h"
-#include "history.h"
 #include "snapshot.h"
+#include "walk.h"
 
 namespace listview {
 
@@ -42,11 +40,6 @@ struct Named {
   const N* target;
 };
 
-// Writes the display texts of one node into `fields`, as the program's own
-// display writes them. `position` counts from 0 in the list.
-template <typename N>
-using Describe = void (*)(const N& node, std::size_t position, std::vector<Field>& fields);
-
 // The most named links a step passes on (the programs name at most three).
 inline constexpr std::size_t mostNamedLinks = 8;
 
@@ -62,46 +55,6 @@ inline constexpr std::size_t mostNamedLinks = 8;
 // is never half-made where anyone can see it: the terminal view writes only a
 // whole drawing, the recording renames only a whole page over the last one.
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links);
-
-template <typename N>
-Address addressOf(const N* node) {
-  return reinterpret_cast<Address>(node);
-}
-
-// The walk of the list from `first`, following next; `describe` must
-// outlive the walk.
-template <typename N>
-ListWalk walkOf(const N* first, const Describe<N>& describe) {
-  return ListWalk{
-      first,
-      [](const void* node, std::span<const Address> expected, const void** after) {
-        *after = node;
-        if (expected.empty() || addressOf(static_cast<const N*>(node)) != expected[0]) {
-          return std::size_t{0};
-        }
-        // Each node is read at the address `expected` holds, which the
-        // node before's next has just been found equal to: the same live
-        // node, but its address does not wait for the read before it, so
-        // the processor reads many nodes at once instead of one after
-        // another.
-        std::size_t count = 0;
-        for (;;) {
-          // NOLINTNEXTLINE(performance-no-int-to-ptr): a live node's address
-          const auto* at = reinterpret_cast<const N*>(expected[count]);
-          const N* next = at->next;
-          ++count;
-          if (count == expected.size() || addressOf(next) != expected[count]) {
-            *after = next;
-            return count;
-          }
-        }
-      },
-      [](const void* node) -> const void* { return static_cast<const N*>(node)->next; },
-      [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
-        (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
-      },
-      &describe};
-}
 
 // One step point: the list from `first`, following next.
 template <typename N>

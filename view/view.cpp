@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console.h"
+#include "history.h"
 #include "observe.h"
 
 namespace listview {

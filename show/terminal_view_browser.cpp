@@ -2,9 +2,8 @@
 // list on: it shows each step beside the dialogue, drawn from the step's
 // layout by the SVG renderer of the recorded page (svg.h), with the same
 // change marks and styled by the same rules.
-#include <emscripten.h>
-
 #include "buffer.h"
+#include "host.h"
 #include "svg.h"
 #include "terminal_view.h"
 
@@ -14,24 +13,12 @@ namespace {
 Detail shownDetail = Detail::fields;
 bool stopped = false;
 
-EM_JS(void, pageDrawingStyle, (const char* css, const char* heads, std::size_t headsSize),
-      { Module['terminal'].drawingStyle(UTF8ToString(css), UTF8ToString(heads, headsSize)); });
-
-EM_JS(void, pageStep,
-      (const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
-       std::size_t nodes),
-      {
-        Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes);
-      });
-
-EM_JS(void, pageDrawingStops, (), { Module['terminal'].drawingStops(); });
-
 // Memory ran out drawing a step: the page says, once, that no more steps
 // will be drawn.
 void viewOutOfMemory() {
   if (!stopped) {
     stopped = true;
-    pageDrawingStops();
+    host::drawingStops();
   }
 }
 
@@ -46,7 +33,7 @@ bool openTerminalView(const char* /*program*/, Detail detail) {
     release(heads);
     return false;
   }
-  pageDrawingStyle(svgStyle(), heads.data, heads.size);
+  host::drawingStyle(svgStyle(), heads.data, heads.size);
   release(heads);
   return true;
 }
@@ -60,7 +47,8 @@ void drawOnTerminal(const Snapshot& snapshot) {
   if (svg.failed) {
     viewOutOfMemory();
   } else {
-    pageStep(svg.data, svg.size, snapshot.caption.data(), snapshot.caption.size(), snapshot.length);
+    host::step(svg.data, svg.size, snapshot.caption.data(), snapshot.caption.size(),
+               snapshot.length);
   }
   release(svg);
 }

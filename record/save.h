@@ -1,7 +1,7 @@
-// The file a recording keeps its page in, written as the session goes: made
-// whole with its head, then added to, one part at a time. One backend per
-// platform: record_file_posix.cpp, record_file_windows.cpp and
-// record_file_browser.cpp.
+// The file a recording keeps its page in, saved safely as the session goes:
+// made whole with its head, then added to, one part at a time. The policy
+// is written here once for every platform; page_file.h makes the
+// platform's calls.
 #pragma once
 
 #include <cstddef>
@@ -19,13 +19,19 @@ struct PageError {
 // something other than a regular file (a folder, a device, a FIFO, a socket)
 // or the file standard input reads, creating nothing; follows a symbolic
 // link to the file it names; writes the head to a new file beside that file
-// and renames it into its place, so that a file already there stays as it
-// was unless the new page is whole, and keeps its mode (and its owner, where
-// the user may keep it). On failure nothing is left behind.
+// and moves it into its place, so that a file already there stays as it
+// was unless the new page is whole. The page keeps what the platform keeps
+// with a file of the one it replaces (see pagefile::createBeside). While
+// the head is written and moved, the signals that could end the process
+// wait, so no temporary file is left behind; on failure nothing is.
 [[nodiscard]] PageError createPage(const char* path, const char* head, std::size_t size);
 
 // Adds one part to the end of the page, whole or not at all: after a
-// failure, the page is cut back to what it was before.
+// failure, the page is cut back to what it was before. A part is added
+// without holding signals off: the recording has the console's handler
+// take them (console::finishWritesBeforeSignals), and a signal that has a
+// handler never cuts a write to a regular file short, so only SIGKILL can
+// cut a part, as it can cut anything (a part cut short never shows).
 [[nodiscard]] PageError appendPage(const char* bytes, std::size_t size);
 
 // Whether the page can still be added to: ENOENT once it has been removed
@@ -38,8 +44,7 @@ struct PageError {
 void closePage();
 
 // Whether the page is a file the person finds by the name they gave, so
-// that the end of the session says where it is. In the browser the page is
-// kept inside the web page, for its "Save session", and needs no word.
+// that the end of the session says where it is.
 [[nodiscard]] bool pageIsAFile();
 
 }  // namespace listview

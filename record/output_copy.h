@@ -1,8 +1,8 @@
 // The copy of standard output a recording takes: every byte the program
 // writes with printf, puts and putchar, in order, while standard output
 // itself stays byte for byte what it is without the copy. One backend per
-// platform: record_output_posix.cpp puts a stream in standard output's place
-// (glibc); record_output_windows.cpp puts standard output's descriptor on a
+// platform: output_copy_posix.cpp puts a stream in standard output's place
+// (glibc); output_copy_windows.cpp puts standard output's descriptor on a
 // pipe whose reader writes through to the real output.
 #pragma once
 

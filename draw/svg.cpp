@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "draw_assets.h"
 #include "layout.h"
 #include "text.h"
 
@@ -283,29 +284,6 @@ void appendArrowHeads(Buffer& out) {
   append(out, "</defs></svg>\n");
 }
 
-const char* svgStyle() {
-  return R"(svg.list text{font:16px ui-monospace,"DejaVu Sans Mono",monospace;fill:var(--ink,#1b1b1b);white-space:pre}
-svg.list .box{fill:#fff;stroke:var(--ink,#1b1b1b);stroke-width:1.5}
-svg.list .divider{stroke:var(--ink,#1b1b1b)}
-svg.list .arrow,svg.list .pointer{fill:none;stroke:var(--ink,#1b1b1b);stroke-width:1.5;marker-end:url(#arrow)}
-svg.arrow-heads{position:absolute}
-svg.arrow-heads .head path{fill:var(--ink,#1b1b1b)}
-svg.list .linked .box{stroke:var(--new,#1a7f37);stroke-width:3}
-svg.list .changed .box{stroke:var(--rewired,#b35900);stroke-dasharray:5 3}
-svg.list .arrow.rewired{stroke:var(--rewired,#b35900);stroke-width:3;marker-end:url(#arrow-rewired)}
-svg.arrow-heads .head.rewired path{fill:var(--rewired,#b35900)}
-svg.list .mark{fill:var(--muted,#5a5a5a)}
-svg.list .mark .linked{fill:var(--new,#1a7f37)}
-svg.list .mark .rewired,svg.list .mark .changed{fill:var(--rewired,#b35900)}
-svg.list .link text{font-weight:600}
-svg.list .link.moved text{fill:var(--rewired,#b35900)}
-svg.list .released .box{stroke:var(--gone,#b3261e);stroke-dasharray:4 3}
-svg.list .released text,svg.list text.released{fill:var(--gone,#b3261e)}
-svg.list .released text{text-decoration:line-through}
-svg.list .strike{stroke:var(--gone,#b3261e);stroke-width:1.5}
-svg.list .unset{fill:var(--muted,#5a5a5a);font-style:italic}
-svg.list .address{fill:var(--muted,#5a5a5a)}
-)";
-}
+const char* svgStyle() { return assets::drawingStyle; }
 
 }  // namespace listview

@@ -1,0 +1,179 @@
+// Laying a snapshot out: each candidate box is measured once, when a count
+// of shown nodes first needs it (each released item once); how many are
+// shown is found by counting, from widths alone, the lines a count would
+// take; the chosen cells are placed last. Every text goes once into the
+// layout's text, every part into its lists. What fits is found in fit.h;
+// the list's rows are list_rows.h's, the released row released_row.h's.
+#include "layout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "fit.h"
+#include "list_rows.h"
+#include "released_row.h"
+#include "text.h"
+
+namespace listview {
+namespace {
+
+using fit::asIs;
+using fit::cut;
+using fit::kReleasedIndent;
+using fit::largestFitting;
+using fit::ListPlan;
+using fit::Reach;
+using fit::reachOf;
+using fit::ReleasedPlan;
+using fit::Space;
+using fit::withCommas;
+
+constexpr Glyphs kUnicode{"─", "│", "┌", "┐",  "└", "┘", "┬", "┴", "▶",
+                          "↓", "…", "░", "──", "·", 1,   2,   1};
+constexpr Glyphs kAscii{"-", "|",   "+", "+",  "+", "+", "+", "+", ">",
+                        "v", "...", "?", "--", "-", 3,   2,   1};
+
+// The first line: the step, its caption, the list's length. The caption
+// gives way first when the width is short.
+Placed headerOf(Layout& layout, const Snapshot& snapshot, const Space& space) {
+  const Glyphs& glyphs = space.glyphs;
+  const std::string step = std::to_string(snapshot.step);
+  const std::string length = withCommas(snapshot.length);
+  const std::string_view nodes = snapshot.length == 1 ? " node " : " nodes ";
+  const std::size_t width = space.geometry.width;
+  // "── step 12" and " · 3 nodes ──", all of it ASCII but the glyphs.
+  const std::size_t fixed = glyphs.ruleColumns + 6 + step.size() + 2 + glyphs.dotColumns +
+                            length.size() + nodes.size() + glyphs.ruleColumns;
+  std::string line;
+  line.reserve(64 + snapshot.caption.size());
+  line.append(glyphs.rule).append(" step ").append(step);
+  std::size_t columns = fixed;
+  bool fits = fixed <= width;
+  if (!snapshot.caption.empty()) {
+    const std::size_t room = width > fixed + 2 ? width - fixed - 2 : 0;
+    line += ": ";
+    if (room > glyphs.ellipsisColumns) {
+      columns += 2 + appendSafeText(line, snapshot.caption, space.geometry.utf8, room,
+                                    glyphs.ellipsis, glyphs.ellipsisColumns);
+    } else {
+      appendSafeText(line, snapshot.caption, space.geometry.utf8);
+      fits = false;
+    }
+  }
+  line.append(" ").append(glyphs.dot).append(" ").append(length).append(nodes).append(glyphs.rule);
+  if (fits) {
+    return asIs(layout, line, columns);
+  }
+  // The line is safe already: cutting it again changes nothing but its
+  // length.
+  return cut(layout, line, space, width);
+}
+
+}  // namespace
+
+const Glyphs& glyphsFor(bool utf8) { return utf8 ? kUnicode : kAscii; }
+
+std::string pointerText(Address address) {
+  char buffer[64];
+  // Written as the programs write a link, with %p; the address is only shown.
+  std::snprintf(buffer, sizeof buffer, "%p",
+                reinterpret_cast<void*>(address));  // NOLINT(performance-no-int-to-ptr)
+  return buffer;
+}
+
+void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) {
+  layout.text.clear();
+  layout.compartments.clear();
+  layout.labels.clear();
+  layout.marks.clear();
+  layout.cells.clear();
+  layout.rows.clear();
+  layout.released.clear();
+  layout.notes.clear();
+  layout.releasedLabel = Placed{};
+  layout.releasedLine = noLine;
+
+  const std::size_t width = std::max<std::size_t>(geometry.width, 1);
+  Geometry fitted = geometry;
+  fitted.width = width;
+  const Space space{fitted, glyphsFor(geometry.utf8),
+                    width > arrowColumns + 4 ? width - arrowColumns : width,
+                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
+
+  layout.header = headerOf(layout, snapshot, space);
+
+  for (const NamedLink& link : snapshot.links) {
+    if (link.target != 0 && link.position == noPosition) {
+      std::string raw = link.name + " points outside the list";
+      if (geometry.detail == Detail::addresses) {
+        raw += std::string(", at ") + pointerText(link.target);
+      }
+      layout.notes.push_back(Note{cut(layout, raw, space, width), 0, &link});
+    }
+  }
+
+  // No drawing shows more boxes than rows of three lines, each of boxes of
+  // four columns and their arrows, hold; nor more released items than
+  // lines of five columns each. Only those are measured.
+  const std::size_t height = geometry.height;
+  const std::size_t lineRoom = height > 1 ? height - 1 : 1;
+  const std::size_t mostBoxes = std::max<std::size_t>(
+      2, std::max<std::size_t>(1, lineRoom / 3) *
+             std::max<std::size_t>(1, (width + arrowColumns) / (4 + arrowColumns)));
+  const std::size_t mostReleased = std::max<std::size_t>(
+      2, lineRoom *
+             std::max<std::size_t>(1, width > kReleasedIndent ? (width - kReleasedIndent) / 5 : 1));
+  const std::vector<Node>& nodes = snapshot.nodes;
+  const Reach reach = reachOf(mostBoxes, nodes.size(), snapshot.gapAt, snapshot.length);
+  std::vector<const Node*> candidates;
+  candidates.reserve(reach.front + reach.back);
+  for (std::size_t i = 0; i < reach.front; ++i) {
+    candidates.push_back(&nodes[i]);
+  }
+  for (std::size_t i = nodes.size() - reach.back; i < nodes.size(); ++i) {
+    candidates.push_back(&nodes[i]);
+  }
+  ListPlan list(layout, snapshot, std::move(candidates), reach.front, space);
+  ReleasedPlan released(layout, snapshot, space, mostReleased);
+
+  // The list first, leaving the released line its fewest lines; then the
+  // released line takes what is left.
+  const std::size_t fixedLines = 1 + layout.notes.size();
+  const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
+  const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
+  const std::size_t releasedLeast = released.lines(fewestReleased);
+  const auto left = [height](std::size_t used) { return height > used ? height - used : 0; };
+  const std::size_t shown =
+      largestFitting(fewest, list.candidates(), left(fixedLines + releasedLeast),
+                     [&list](std::size_t count) { return list.lines(count); });
+  const std::size_t listLines = list.lines(shown);
+  const std::size_t releasedShown =
+      largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
+                     [&released](std::size_t count) { return released.lines(count); });
+
+  list.rows(shown, 1);
+  std::size_t line = 1 + listLines;
+  if (released.any()) {
+    layout.releasedLine = line;
+    layout.releasedLabel = cut(layout, "released:", space, width);
+    released.items(releasedShown, line);
+    line += released.lines(releasedShown);
+  }
+  for (Note& note : layout.notes) {
+    note.line = line++;
+  }
+  layout.lines = line;
+  layout.columns = layout.header.columns;
+  for (const Cell& cell : layout.cells) {
+    layout.columns = std::max(layout.columns, cell.column + cell.columns);
+  }
+  for (const ReleasedItem& item : layout.released) {
+    layout.columns = std::max(layout.columns, item.column + item.columns);
+  }
+  for (const Note& note : layout.notes) {
+    layout.columns = std::max(layout.columns, note.text.columns);
+  }
+}
+
+}  // namespace listview

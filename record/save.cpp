@@ -1,0 +1,115 @@
+#include "save.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "page_file.h"
+
+namespace listview {
+namespace {
+
+pagefile::Handle page = pagefile::noHandle;  // the page, while it is written
+std::uint64_t pageSize = 0;                  // how much of it is whole
+
+// Holds off the signals that could end the process while it lives.
+struct SignalsHeld {
+  SignalsHeld() { pagefile::holdSignals(); }
+  ~SignalsHeld() { pagefile::releaseSignals(); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+bool sameFile(const pagefile::Status& a, const pagefile::Status& b) {
+  return a.identified && b.identified && a.device == b.device && a.file == b.file;
+}
+
+// Why a file that exists cannot be the page, or null when it can.
+const char* refusalOf(const pagefile::Status& target) {
+  switch (target.kind) {
+    case pagefile::Kind::device:
+      return "Is a device, not a regular file";
+    case pagefile::Kind::fifo:
+      return "Is a FIFO, not a regular file";
+    case pagefile::Kind::socket:
+      return "Is a socket, not a regular file";
+    case pagefile::Kind::regular:
+      break;
+    default:
+      return "Is not a regular file";
+  }
+  pagefile::Status input;
+  if (pagefile::lookAtStream(0, input) && sameFile(input, target)) {
+    return "Is the file standard input reads";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+PageError createPage(const char* path, const char* head, std::size_t size) {
+  static char place[pagefile::kPathRoom];
+  static char temporary[pagefile::kPathRoom];
+  if (const int error = pagefile::resolve(path, place); error != 0) {
+    return {error};
+  }
+  pagefile::Status target;
+  if (const int error = pagefile::look(place, target); error != 0) {
+    return {error};
+  }
+  const bool exists = target.kind != pagefile::Kind::missing;
+  if (target.kind == pagefile::Kind::directory) {
+    return {EISDIR};
+  }
+  if (exists) {
+    if (const char* refusal = refusalOf(target); refusal != nullptr) {
+      return {0, refusal};
+    }
+  }
+  const SignalsHeld held;
+  pagefile::Handle made = pagefile::noHandle;
+  if (const int error = pagefile::createBeside(place, temporary, exists, made); error != 0) {
+    return {error};
+  }
+  int error = pagefile::writeAt(made, head, size, 0);
+  if (error == 0) {
+    error = pagefile::moveInto(made, temporary, place);
+  }
+  if (error != 0) {
+    pagefile::remove(temporary);
+    pagefile::close(made);
+    return {error};
+  }
+  page = made;
+  pageSize = size;
+  return {};
+}
+
+PageError appendPage(const char* bytes, std::size_t size) {
+  if (page == pagefile::noHandle) {
+    return {EBADF};
+  }
+  if (const int error = pagefile::writeAt(page, bytes, size, pageSize); error != 0) {
+    pagefile::truncate(page, pageSize);  // no part cut short stays behind
+    return {error};
+  }
+  pageSize += size;
+  return {};
+}
+
+PageError checkPage() {
+  if (page == pagefile::noHandle) {
+    return {EBADF};
+  }
+  return pagefile::removed(page) ? PageError{ENOENT} : PageError{};
+}
+
+void closePage() {
+  if (page != pagefile::noHandle) {
+    pagefile::close(page);
+    page = pagefile::noHandle;
+  }
+}
+
+bool pageIsAFile() { return pagefile::pageIsAFile(); }
+
+}  // namespace listview
