@@ -1,9 +1,11 @@
 # The packages people install, made by `cpack` in this build directory:
 #   - a Debian package of the programs built here, with a manual page for
-#     each, and the README, the licence, a copyright file and a changelog in
-#     /usr/share/doc/<package>, its dependencies computed by dpkg-shlibdeps;
+#     each, and the README, the manual (docs/), the licence, a copyright
+#     file and a changelog in /usr/share/doc/<package>, its dependencies
+#     computed by dpkg-shlibdeps;
 #   - a zip of the same programs cross-built for 64-bit Windows with
-#     MinGW-w64 and linked statically, with the README and the licence.
+#     MinGW-w64 and linked statically, with the README, the manual and the
+#     licence.
 # The Windows programs are built as a project of their own, in windows/
 # under this build directory, by the cross toolchain; the zip is made from
 # that project's install rules (cmake/PackageGenerators.cmake).
@@ -24,8 +26,9 @@ if(NOT SUITE_MINGW_CXX)
 endif()
 include(ExternalProject)
 set(suite_windows_dir ${PROJECT_BINARY_DIR}/windows)
-# The programs only, optimised; the zip holds them and the two texts side by
-# side in its one folder, as a Windows user runs them.
+# The programs only, optimised; the zip holds them, the README and the
+# licence side by side in its one folder, as a Windows user runs them, and
+# the manual in docs/ there.
 ExternalProject_Add(windows_programs
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${suite_windows_dir}
@@ -42,8 +45,9 @@ ExternalProject_Add(windows_programs
 
 # --------------------------------------------------- Debian's documentation
 
-# Debian expects, beside the README and the licence, the licence in its
-# machine-readable copyright format and a changelog of the package.
+# Debian expects, beside the README, the manual and the licence, the
+# licence in its machine-readable copyright format and a changelog of the
+# package.
 set(suite_debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE suite_copyright REGEX "^Copyright ")
 string(REGEX REPLACE "^Copyright +(\\([cC]\\) +)?" "" suite_copyright "${suite_copyright}")
@@ -97,10 +101,10 @@ endif()
 # The Debian package's prefix (the zip has none: cmake/PackageGenerators.cmake).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(suite_man_dir ${PROJECT_BINARY_DIR}/man)
-set(suite_readme ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/README.md)
+set(suite_doc_dir ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR})
 file(CONFIGURE OUTPUT ${suite_man_dir}/see-also.h2m CONTENT [[
 [SEE ALSO]
-The README, @suite_readme@, says what each program does and shows a sample session of each.
+The manual's page of the programs, @suite_doc_dir@/docs/programs.md, says what each program does and shows a sample session of each; the README, @suite_doc_dir@/README.md, is where the manual begins.
 ]] @ONLY)
 set(suite_pages)
 foreach(program IN LISTS SUITE_PROGRAMS)

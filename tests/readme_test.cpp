@@ -1,4 +1,8 @@
-// Every sample session in README.md, run against the built program.
+// Every sample session of the documentation, run against the built program:
+// those of the manual's page of the programs, docs/programs.md, and the one
+// the README shows. The README's is a copy of one of the manual's, and a copy
+// that is the same block is the same sample; one that is not is a sample of
+// its own, so it is run all the same.
 //
 // A sample is a fenced block whose info string is "session <program>",
 // optionally followed by "status=<n>". Its text is the terminal as the person
@@ -8,9 +12,13 @@
 // the program's standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,26 +71,49 @@ Sample parse(const std::string& info, const std::string& view) {
   return sample;
 }
 
-std::vector<Sample> readSamples() {
-  std::ifstream readme(SUITE_SOURCE_DIR "/README.md");
+// The files that hold sample sessions, in the order their samples are named.
+const std::vector<std::string> kSampleFiles = {"docs/programs.md", "README.md"};
+
+// The samples of one file, in order, unnamed.
+std::vector<Sample> samplesOf(const std::string& file) {
+  std::ifstream text(std::string(SUITE_SOURCE_DIR) + "/" + file);
   std::vector<Sample> samples;
   std::string line;
-  while (std::getline(readme, line)) {
+  while (std::getline(text, line)) {
     if (line.rfind("```session ", 0) != 0) {
       continue;
     }
     const std::string info = line.substr(11);
     std::string view;
-    while (std::getline(readme, line) && line != "```") {
+    while (std::getline(text, line) && line != "```") {
       view += line + "\n";
     }
-    Sample sample = parse(info, view);
-    std::size_t nth = 1;
-    for (const Sample& before : samples) {
-      nth += before.program == sample.program ? 1 : 0;
+    samples.push_back(parse(info, view));
+  }
+  return samples;
+}
+
+bool sameSample(const Sample& a, const Sample& b) {
+  return a.program == b.program && a.status == b.status && a.shown == b.shown;
+}
+
+// Every sample once, named by its program and its number among that
+// program's samples.
+std::vector<Sample> readSamples() {
+  std::vector<Sample> samples;
+  for (const std::string& file : kSampleFiles) {
+    for (Sample& sample : samplesOf(file)) {
+      std::size_t nth = 1;
+      bool seen = false;
+      for (const Sample& before : samples) {
+        nth += before.program == sample.program ? 1 : 0;
+        seen = seen || sameSample(before, sample);
+      }
+      if (!seen) {
+        sample.name = sample.program + "_" + std::to_string(nth);
+        samples.push_back(std::move(sample));
+      }
     }
-    sample.name = sample.program + "_" + std::to_string(nth);
-    samples.push_back(std::move(sample));
   }
   return samples;
 }
@@ -189,5 +220,104 @@ INSTANTIATE_TEST_SUITE_P(Readme, ReadmeSample, testing::ValuesIn(readSamples()),
                          [](const testing::TestParamInfo<Sample>& param) {
                            return param.param.name;
                          });
+
+// Each file the samples are read from holds some: a file moved or renamed
+// fails here instead of leaving its samples quietly unread.
+TEST(Manual, EveryFileOfSamplesHoldsSome) {
+  for (const std::string& file : kSampleFiles) {
+    EXPECT_FALSE(samplesOf(file).empty()) << file;
+  }
+}
+
+// The README and the manual's pages, by their names in the source folder.
+std::vector<std::string> documentationPages() {
+  std::vector<std::string> pages = {"README.md"};
+  for (const auto& entry : std::filesystem::directory_iterator(SUITE_SOURCE_DIR "/docs")) {
+    if (entry.path().extension() == ".md") {
+      pages.push_back("docs/" + entry.path().filename().string());
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// A page's text with its fenced code blocks left out, so that a sample is
+// never read as a link or a heading.
+std::string proseOf(const std::string& page) {
+  std::ifstream text(std::string(SUITE_SOURCE_DIR) + "/" + page);
+  std::string prose;
+  bool fenced = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind("```", 0) == 0) {
+      fenced = !fenced;
+    } else if (!fenced) {
+      prose += line + "\n";
+    }
+  }
+  return prose;
+}
+
+// The anchors of a page's headings, made as the Markdown renderers of code
+// hosts make them: lower case, each blank a hyphen, and every other
+// character but letters, digits, hyphens and underscores dropped.
+std::set<std::string> anchorsOf(const std::string& page) {
+  std::set<std::string> anchors;
+  std::istringstream prose(proseOf(page));
+  for (std::string line; std::getline(prose, line);) {
+    if (line.rfind('#', 0) != 0 || line.find("# ") == std::string::npos) {
+      continue;
+    }
+    std::string anchor;
+    for (const char c : line.substr(line.find("# ") + 2)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == ' ') {
+        anchor += '-';
+      } else if (std::isalnum(byte) != 0 || c == '-' || c == '_' || byte >= 0x80) {
+        anchor += static_cast<char>(std::tolower(byte));
+      }
+    }
+    anchors.insert(anchor);
+  }
+  return anchors;
+}
+
+// The file that a link of `page` to `file` leads to, by its name in the
+// source folder; an empty `file` is the page itself.
+std::string linkedFile(const std::string& page, const std::string& file) {
+  if (file.empty()) {
+    return page;
+  }
+  return (std::filesystem::path(page).parent_path() / file).lexically_normal().generic_string();
+}
+
+// Every link of the README and of the manual leads to a file that is
+// installed with them (the README, the licence, what docs/ holds), so that
+// it works in the source tree and in the installed documentation alike;
+// a link into a page leads to one of its headings.
+TEST(Manual, EveryLinkLeadsToAnInstalledFile) {
+  const std::regex link(R"(\]\(([^()\s]+)\))");
+  const std::filesystem::path source = SUITE_SOURCE_DIR;
+  for (const std::string& page : documentationPages()) {
+    const std::string prose = proseOf(page);
+    for (std::sregex_iterator match(prose.begin(), prose.end(), link), end; match != end; ++match) {
+      const std::string target = (*match)[1];
+      if (target.find("://") != std::string::npos) {
+        continue;
+      }
+      SCOPED_TRACE(page);
+      SCOPED_TRACE(target);
+      const std::size_t hash = target.find('#');
+      const std::string file = target.substr(0, hash);
+      const std::string linked = linkedFile(page, file);
+      EXPECT_TRUE(linked == "README.md" || linked == "LICENSE" || linked.rfind("docs/", 0) == 0)
+          << "not installed with the documentation: " << linked;
+      EXPECT_TRUE(std::filesystem::is_regular_file(source / linked)) << "no such file: " << linked;
+      if (hash != std::string::npos) {
+        EXPECT_EQ(anchorsOf(linked).count(target.substr(hash + 1)), 1U)
+            << "no such heading in " << linked;
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -679,9 +679,9 @@ TEST(RecordSession, HostileTypedTextShowsAsTextOnThePage) {
 
 namespace {
 
-// The programs that have no sample session in the README record the same
-// steps as the terminal view draws, and tracechain's output stays the same
-// (nodewalk's holds addresses, which differ from run to run).
+// The programs that have no sample session in docs/programs.md record the
+// same steps as the terminal view draws, and tracechain's output stays the
+// same (nodewalk's holds addresses, which differ from run to run).
 TEST(RecordSession, ScriptedRunsRecordEachStepTheViewDraws) {
   const std::regex drawnStep(" step ([0-9]+)[: ]");
   for (const std::string program : {"tracechain", "nodewalk"}) {

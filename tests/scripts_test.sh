@@ -290,7 +290,11 @@ case_install() {
   capture_in "$scratch" "$prefix/bin/nodecount"
   expect "the installed nodecount" 0 "The number of nodes are: 10
 " ""
-  [ -f "$prefix/share/doc/linkedlists/LICENSE" ] || fail "no LICENSE in share/doc/linkedlists"
+  # The README and the manual beside it, where the README's links lead.
+  local page
+  for page in LICENSE README.md $(cd "$source_dir" && printf '%s\n' docs/*.md); do
+    [ -f "$prefix/share/doc/linkedlists/$page" ] || fail "no $page in share/doc/linkedlists"
+  done
 }
 
 case $case_name in

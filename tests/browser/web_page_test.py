@@ -2,7 +2,9 @@
 """The page of every program, linkedlists.html, in a real headless Chromium,
 opened from disk and driven through its testing contract (window.suite) and
 the keyboard:
-- every sample session of the README gives the same standard output, byte
+- every sample session of the documentation (the manual's page of the
+  programs and the README, a copy of a sample counted once) gives the same
+  standard output, byte
   for byte, and the same exit status, also with --show, which draws the list
   after each step as the session's saved page does;
 - key waits take one key press without Enter, Enter at a line ends it,
@@ -10,7 +12,7 @@ the keyboard:
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the page loads nothing from the network, and fits a phone's width.
 
-Usage: web_page_test.py PAGE README OUTPUT_DIR
+Usage: web_page_test.py PAGE OUTPUT_DIR SAMPLE_FILE...
 Skipped, saying why, without Selenium, Chromium or chromedriver (see
 browser.py); fails, saying why, when the browser cannot start."""
 
@@ -71,20 +73,26 @@ def parse(info, view):
     return sample
 
 
-def read_samples(readme):
+def read_samples(files):
+    """The samples of the files in order, each once: a block that is the same
+    as one before it (the README's copy of a sample) is that sample."""
     samples = []
-    lines = pathlib.Path(readme).read_text(encoding="utf-8").split("\n")
-    i = 0
-    while i < len(lines):
-        if lines[i].startswith("```session "):
-            info = lines[i][len("```session "):]
-            view = ""
-            i += 1
-            while i < len(lines) and lines[i] != "```":
-                view += lines[i] + "\n"
+    seen = set()
+    for path in files:
+        lines = pathlib.Path(path).read_text(encoding="utf-8").split("\n")
+        i = 0
+        while i < len(lines):
+            if lines[i].startswith("```session "):
+                info = lines[i][len("```session "):]
+                view = ""
                 i += 1
-            samples.append(parse(info, view))
-        i += 1
+                while i < len(lines) and lines[i] != "```":
+                    view += lines[i] + "\n"
+                    i += 1
+                if (info, view) not in seen:
+                    seen.add((info, view))
+                    samples.append(parse(info, view))
+            i += 1
     return samples
 
 
@@ -221,7 +229,7 @@ def comparable(steps):
             for step in steps]
 
 
-# The dialogue of a recorded page as a README block writes it: a typed line
+# The dialogue of a recorded page as a sample block writes it: a typed line
 # in braces, a key in angle quotes.
 READ_DIALOGUE = """
 return Array.from(document.querySelectorAll('pre.dialogue')).map(function (pre) {
@@ -436,14 +444,15 @@ def check_phone(checks, page, screenshot):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         raise SystemExit(__doc__)
-    page_path, readme, output = sys.argv[1:]
+    page_path, output = sys.argv[1:3]
+    sample_files = sys.argv[3:]
     browser.require()
     os.makedirs(output, exist_ok=True)
-    samples = read_samples(readme)
+    samples = read_samples(sample_files)
     checks = browser.Checks()
-    checks.expect(len(samples) > 0, "the README has sample sessions")
+    checks.expect(len(samples) > 0, "the documentation has sample sessions")
     with tempfile.TemporaryDirectory() as downloads:
         try:
             with browser.chromium(width=1200, height=900, network_log=True) as driver:

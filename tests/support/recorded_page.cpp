@@ -38,7 +38,7 @@ std::string unescape(const std::string& html) {
   return out;
 }
 
-// The dialogue of one <pre class="dialogue">, in the README's notation.
+// The dialogue of one <pre class="dialogue">, in the sample sessions' notation.
 std::string readable(const std::string& html) {
   const std::string typed = "<kbd class=\"typed\">";
   const std::string key = "<kbd class=\"key\">";

@@ -16,9 +16,9 @@ struct RecordedPage {
   std::size_t steps = 0;              // whole <section class="step"> parts
   std::size_t svgs = 0;               // <svg> elements in them
   std::vector<std::string> captions;  // each whole step's heading, as written
-  // All the dialogue of the whole parts in order, in the README's notation:
-  // "{line}" for a line typed (with its line break after it) and "‹k›" for a
-  // key, references resolved.
+  // All the dialogue of the whole parts in order, in the notation of the
+  // sample sessions (docs/programs.md): "{line}" for a line typed (with its
+  // line break after it) and "‹k›" for a key, references resolved.
   std::string dialogue;
   std::string html;  // the page itself
 };
