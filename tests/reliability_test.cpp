@@ -824,7 +824,8 @@ TEST_P(ViewOutOfMemory, StopsTheViewAndTheProgramGoesOnAsWithout) {
     EXPECT_EQ(outcome.err, "");
     bool same = false;
     for (long kept = 0; kept <= std::min(k, plainTotal) && !same; ++kept) {
-      same = plain[kept].out == outcome.out && plain[kept].status == outcome.status;
+      same = plain[static_cast<std::size_t>(kept)].out == outcome.out &&
+             plain[static_cast<std::size_t>(kept)].status == outcome.status;
     }
     EXPECT_TRUE(same) << "no run without options out of memory ends like this one\n"
                       << dialogue::describe(viewed, outcome);
