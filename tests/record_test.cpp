@@ -1032,7 +1032,7 @@ TEST(RecordTarget, ANewPageIsCreatedAsTheUmaskAllows) {
   ScratchFolder folder;
   const std::string input = folder.path + "/in.txt";
   writeFile(input, "0\n");
-  for (const mode_t mask : {022, 002}) {
+  for (const mode_t mask : {mode_t{022}, mode_t{002}}) {
     SCOPED_TRACE(mask);
     const std::string page = folder.path + "/page" + std::to_string(mask) + ".html";
     const Ended ended = runByHand({.args = {"--record", page}, .input = input, .mask = mask});
@@ -1049,7 +1049,7 @@ TEST(RecordTarget, AnyFileNameTheSystemTakesWorks) {
   ScratchFolder folder;
   const std::string input = folder.path + "/in.txt";
   writeFile(input, "1\nAl 1\n0\n");
-  for (const std::size_t length : {250, NAME_MAX}) {
+  for (const std::size_t length : {std::size_t{250}, std::size_t{NAME_MAX}}) {
     const std::string name = std::string(length - 5, 'n') + ".html";
     SCOPED_TRACE(length);
     const Ended ended = runByHand({.args = {"--record", folder.path + "/" + name}, .input = input});
