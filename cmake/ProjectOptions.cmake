@@ -25,6 +25,7 @@ function(suite_program name)
   add_executable(${name} ${ARGN})
   suite_target_options(${name})
   target_link_libraries(${name} PRIVATE program console view)
+  suite_heap_calls(${name})
   set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})
   set(SUITE_INFO_NAME ${name})
   set(SUITE_INFO_SUMMARY "${SUITE_SUMMARY_${name}}")
@@ -46,6 +47,15 @@ function(suite_list name)
   suite_target_options(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC console)
+  suite_heap_calls(${name})
+endfunction()
+
+# suite_heap_calls(<target>): the target's own sources call malloc, calloc
+# and free through view/heap_calls.h, put in front of each of them, so that
+# the list view knows every block the program holds.
+function(suite_heap_calls target)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/view/heap_calls.h)
+  target_link_libraries(${target} PUBLIC view)
 endfunction()
 
 # Reads the list of programs: sets SUITE_PROGRAMS (the names, in order),
