@@ -28,12 +28,14 @@ bool holds(const std::vector<Node>& nodes, Address address) {
                      [address](const Node& node) { return node.address == address; });
 }
 
-// A node of the program that no walk has read: its block and nothing more.
+// A node of the program that no walk has read: its block, and one field
+// drawn as a slot never read.
 Node blockOnly(Address address, std::size_t size, std::size_t position) {
   Node node;
   node.address = address;
   node.position = position;
   node.size = size;
+  node.fields.push_back(Field{"", false});
   return node;
 }
 
