@@ -300,6 +300,31 @@ TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
   EXPECT_EQ(blocks, number(found[2])) << line << outcome.memcheck;
 }
 
+// A node made and never linked, which the program releases: no step read
+// it, so its fields are drawn as never read.
+void expectStep(const Case& c) {
+  const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show"}));
+  EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos) << drawn(outcome);
+}
+
+TEST_F(Show, studentbook_ARecordAtNoPositionIsReleasedUnread) {
+  expectStep({{.program = "studentbook", .input = "1\n3\n7 abc 2\n2\n5\n", .keys = "ab"},
+              "-- step 1: InsPos() - 0 nodes --\n"
+              "Start\n"
+              " v\n"
+              "null\n"
+              "released: [ ? ]\n"});
+}
+
+TEST_F(Show, staffroll_AnEmployeeAfterNoIdIsReleasedUnread) {
+  expectStep({{.program = "staffroll", .input = "2\n7 Ada B Cole 30 99.99\n2\n3\n0\n", .keys = "a"},
+              "-- step 1: insertNext() - 0 nodes --\n"
+              "list->front, list->rear\n"
+              " v\n"
+              "null\n"
+              "released: [ ? ]\n"});
+}
+
 TEST_P(ShowEach, WithoutATerminalNothingChanges) {
   Case c = GetParam();
   c.run.terminal = false;
