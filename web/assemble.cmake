@@ -1,10 +1,10 @@
 # Makes the page: the template with its style, the table of programs, each
-# program's module and the page's script put inline, so that the page is one
+# program's module and the page's scripts put inline, so that the page is one
 # file that needs nothing else.
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPT=page.js
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPTS=<a.js;b.js;...>
 #         -DPROGRAM_TABLE=programs.js -DMODULES=<a.js;b.js;...> -DOUTPUT=page.html
 #         -P assemble.cmake
-foreach(input TEMPLATE STYLE SCRIPT PROGRAM_TABLE MODULES OUTPUT)
+foreach(input TEMPLATE STYLE SCRIPTS PROGRAM_TABLE MODULES OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "assemble.cmake: ${input} is not given")
   endif()
@@ -24,18 +24,24 @@ function(read_inline file variable)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Each of the files, inline in a script element of its own, in order.
+function(read_scripts files variable)
+  set(scripts "")
+  foreach(file IN LISTS files)
+    read_inline(${file} code)
+    string(APPEND scripts "<script>\n${code}\n</script>\n")
+  endforeach()
+  set(${variable} "${scripts}" PARENT_SCOPE)
+endfunction()
+
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
-read_inline(${SCRIPT} script)
+read_scripts("${SCRIPTS}" scripts)
 read_inline(${PROGRAM_TABLE} programs)
-set(modules "")
-foreach(module IN LISTS MODULES)
-  read_inline(${module} code)
-  string(APPEND modules "<script>\n${code}\n</script>\n")
-endforeach()
+read_scripts("${MODULES}" modules)
 
 # The modules go in last, so that no marker is looked for inside them.
-foreach(part style script programs modules)
+foreach(part style scripts programs modules)
   string(FIND "${page}" "/*@${part}@*/" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "assemble.cmake: ${TEMPLATE} has no place for the ${part}")

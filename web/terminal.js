@@ -1,34 +1,33 @@
-// The page: the program chosen runs in a terminal-like pane, with its list
-// drawn beside it after every step (--show), and window.suite lets a script
-// drive it as a person would.
+// The terminal pane: the program chosen runs in it as on a terminal. Each
+// run is a Run, the terminal its module talks to (see browser/module.js for what
+// the module asks of it); the pane shows the current run's dialogue and
+// takes what a person types for it, as lines or as keys.
 //
-// Each run creates the program's module afresh from its factory
-// (program_<name>, one per program, defined above) and gives it a Run as its
-// terminal (see web/module.js for what the module asks of it).
+// For the page's other scripts, window.suiteTerminal:
+//   open(name, args, page)    a new run in the pane, in place of the one
+//                             there; `page` shows the rest of it (below)
+//   current()                 the run in the pane, or null
+//   keyBytes(key, ctrl, alt)  the bytes a terminal sends for a key
+// and of a run, besides what its module asks of it:
+//   begin(module, args)       starts its program's module with those arguments
+//   type(text), endInput(), press(bytes), interrupt()  what a person does
+//   name, args, status, waiting, ending, record, module, moduleEnded, live
+// The `page` of a run is told what the page shows beyond the pane:
+//   showState(run)            the run began, waits, goes on or has ended
+//   takeKeyboard()            the run ended under the person's typing
+//   drawingStyle(css, heads)  the drawings' style, and their arrow heads
+//   step(number, svg, caption, nodes)  the list drawn after a step
+//   drawingStops()            no memory is left to draw the list
 (function () {
   'use strict';
 
   var encoder = new TextEncoder();
   var byId = function (id) { return document.getElementById(id); };
-  var form = byId('choose');
-  var programChoice = byId('program');
-  var summary = byId('summary');
-  var restartButton = byId('restart');
-  var saveButton = byId('save');
-  var main = document.querySelector('main');
   var command = byId('command');
   var terminal = byId('terminal');
   var output = byId('output');
   var line = byId('line');
-  var statusLine = byId('status');
-  var drawing = byId('drawing');
-  var steps = byId('steps');
-  var noSteps = byId('no-steps');
 
-  // Every run is recorded (--record PROGRAM-session.html), so that "Save
-  // session" has the session's page; the page keeps it, never on disk, and
-  // saves it under that name.
-  var SESSION = '-session.html';
   var STATUS_INTERRUPTED = 130;  // as a shell reports a program ended by Ctrl-C
   var STATUS_FAULT = 134;        // as a shell reports a program that aborted
 
@@ -92,10 +91,11 @@
   // ------------------------------------------------------------ One run
 
   // A run of one program: the terminal its module talks to, and what the
-  // page shows of it while it is the current one.
-  function Run(name, args) {
+  // pane shows of it while it is the current one.
+  function Run(name, args, page) {
     this.name = name;
     this.args = args;
+    this.page = page;        // what shows the rest of the page
     this.live = true;        // false once another run took its place
     this.typed = [];         // standard input typed and not yet read
     this.inputEnded = false; // Ctrl-D on an empty line
@@ -112,7 +112,7 @@
     this.decoders = {};
   }
 
-  // The module's side (see web/module.js).
+  // The module's side (see browser/module.js).
 
   Run.prototype.pending = function () {
     return this.typed.length > 0;
@@ -176,54 +176,21 @@
     this.record.push(bytes);
   };
 
-  // The drawings' style, and the hidden drawing of the arrow heads their
-  // arrows point to: both once in the page.
   Run.prototype.drawingStyle = function (css, heads) {
-    var style = byId('drawing-style');
-    if (!style) {
-      style = document.createElement('style');
-      style.id = 'drawing-style';
-      style.textContent = css;
-      document.head.appendChild(style);
-      var holder = document.createElement('div');
-      holder.id = 'drawing-heads';
-      holder.innerHTML = heads;  // the renderer's own markup
-      document.body.appendChild(holder);
-    }
+    this.page.drawingStyle(css, heads);
   };
 
   Run.prototype.step = function (svg, caption, nodes) {
     this.steps += 1;
-    if (!this.live) {
-      return;
+    if (this.live) {
+      this.page.step(this.steps, svg, caption, nodes);
     }
-    var section = document.createElement('section');
-    section.className = 'step current';
-    section.id = 'step-' + this.steps;
-    var title = document.createElement('h3');
-    title.textContent = 'Step ' + this.steps + (caption ? ': ' + caption : '') +
-        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
-    var view = document.createElement('div');
-    view.className = 'view';
-    view.innerHTML = svg;  // the renderer's own markup, its texts escaped
-    section.appendChild(title);
-    section.appendChild(view);
-    var before = steps.querySelector('.step.current');
-    if (before) {
-      before.classList.remove('current');
-    }
-    steps.appendChild(section);
-    noSteps.hidden = true;
-    steps.scrollTop = steps.scrollHeight;
   };
 
   // Memory ran out drawing a step: no more steps come.
   Run.prototype.drawingStops = function () {
     if (this.live) {
-      var note = document.createElement('p');
-      note.className = 'stopped';
-      note.textContent = '--show stops: no memory is left to draw the list.';
-      steps.appendChild(note);
+      this.page.drawingStops();
     }
   };
 
@@ -280,7 +247,15 @@
     return new TextDecoder().decode(concat(this.out));
   };
 
-  // The page's side.
+  // The pane's side.
+
+  // The program's module is made: it starts, the keyboard on the line.
+  Run.prototype.begin = function (module, args) {
+    this.module = module;
+    this.refresh();
+    line.focus();
+    module.start(args);
+  };
 
   Run.prototype.waitFor = function (what, resolve) {
     this.waiting = what;
@@ -311,7 +286,7 @@
     var typing = document.activeElement === line;
     this.refresh();
     if (typing && this.live) {
-      restartButton.focus();  // the line is gone: the keyboard goes on from here
+      this.page.takeKeyboard();  // the line is gone: the keyboard goes on from the page
     }
   };
 
@@ -345,23 +320,12 @@
     if (!this.live) {
       return;
     }
-    var running = this.status === null;
-    line.disabled = !running;
+    line.disabled = this.status !== null;
     terminal.classList.toggle('key', this.waiting === 'key');
-    saveButton.disabled = this.record.length === 0;
-    restartButton.disabled = false;
-    if (!running) {
-      statusLine.textContent = this.ending;
-    } else if (this.waiting === 'line') {
-      statusLine.textContent = this.name + ' waits for a line: type it and press Enter.';
-    } else if (this.waiting === 'key') {
-      statusLine.textContent = this.name + ' waits for a key: press one, no Enter needed.';
-    } else {
-      statusLine.textContent = this.name + ' is running.';
-    }
+    this.page.showState(this);
   };
 
-  // ------------------------------------------------------------ The page
+  // ------------------------------------------------------------ The pane
 
   var current = null;
 
@@ -377,87 +341,19 @@
   window.addEventListener('unhandledrejection', endedProgram);
   window.addEventListener('error', endedProgram);
 
-  function start(name, args) {
-    var factory = window['program_' + name];
-    if (typeof factory !== 'function') {
-      return Promise.reject(new Error('no program called ' + name));
-    }
+  // A new run of `name` with `args` takes the pane, which is cleared for it.
+  function open(name, args, page) {
     if (current) {
       current.live = false;
     }
-    var run = new Run(name, args);
+    var run = new Run(name, args, page);
     current = run;
     output.textContent = '';
     line.value = '';
     fitLine();
-    steps.textContent = '';
-    noSteps.hidden = false;
-    var shows = args.some(function (arg) { return /^--show(=|$)/.test(arg); });
-    drawing.hidden = !shows;
-    main.classList.toggle('showing', shows);
     command.textContent = '$ ' + [name].concat(args).join(' ');
-    statusLine.textContent = 'Starting ' + name + '\u2026';
-    var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record',
-                  name + SESSION];
-    return factory({terminal: run, thisProgram: name}).then(function (module) {
-      if (run.live) {
-        run.module = module;
-        run.refresh();
-        line.focus();
-        module.start(record.concat(args));
-      }
-    });
+    return run;
   }
-
-  function chosenArgs() {
-    var option = form.querySelector('input[name="drawing"]:checked');
-    return option && option.value ? [option.value] : [];
-  }
-
-  function showSummary() {
-    var chosen = window.suitePrograms.filter(function (p) { return p.name === programChoice.value; });
-    summary.textContent = chosen.length ? chosen[0].name + ': ' + chosen[0].summary : '';
-  }
-
-  window.suitePrograms.forEach(function (program) {
-    var option = document.createElement('option');
-    option.value = program.name;
-    option.textContent = program.name;
-    programChoice.appendChild(option);
-  });
-  programChoice.addEventListener('change', showSummary);
-  showSummary();
-
-  form.addEventListener('submit', function (event) {
-    event.preventDefault();
-    start(programChoice.value, chosenArgs());
-  });
-
-  restartButton.addEventListener('click', function () {
-    if (current) {
-      start(current.name, current.args);
-    }
-  });
-
-  saveButton.addEventListener('click', function () {
-    if (!current || current.record.length === 0) {
-      return;
-    }
-    var parts = current.record.slice();
-    if (!current.moduleEnded && current.module) {
-      // The program goes on (or was stopped where it waited): the steps not
-      // yet written, the dialogue since the last one and the page's end.
-      parts.push(current.module.sessionSoFar());
-    }
-    var url = URL.createObjectURL(new Blob(parts, {type: 'text/html'}));
-    var link = document.createElement('a');
-    link.href = url;
-    link.download = current.name + SESSION;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
-  });
 
   terminal.addEventListener('click', function () {
     if (!line.disabled && String(window.getSelection()) === '') {
@@ -544,33 +440,9 @@
     run.type(whole.slice(0, cut));
   });
 
-  // The testing contract: what a script (or a test) drives the page with.
-  window.suite = {
-    // Starts `name` with `args`; resolves once the program runs.
-    start: function (name, args) {
-      args = args || [];
-      programChoice.value = name;
-      showSummary();
-      form.querySelectorAll('input[name="drawing"]').forEach(function (option) {
-        option.checked = option.value === '' ? args.length === 0 : args.indexOf(option.value) >= 0;
-      });
-      return start(name, args);
-    },
-    // Feeds standard input, as typed.
-    type: function (text) {
-      if (current) {
-        current.type(String(text));
-      }
-    },
-    // Presses a key, named as KeyboardEvent.key names it ("a", "Enter", "ArrowUp", "F1").
-    key: function (name) {
-      var bytes = keyBytes(String(name), false, false);
-      if (current && bytes !== null) {
-        current.press(bytes);
-      }
-    },
-    output: function () { return current ? current.outputText() : ''; },
-    waiting: function () { return current && current.status === null ? current.waiting : null; },
-    status: function () { return current ? current.status : null; }
+  window.suiteTerminal = {
+    open: open,
+    current: function () { return current; },
+    keyBytes: keyBytes
   };
 })();
