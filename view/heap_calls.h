@@ -17,7 +17,10 @@ void noteMade(std::uintptr_t block, std::size_t size);
 void noteReleased(std::uintptr_t block);
 }  // namespace listview::heap
 
-inline void* listview_malloc(std::size_t size) {
+// C functions, as the runtime's own are, so that a header of the C library
+// that declares them again after this one (the macros below renaming them)
+// declares the same functions.
+extern "C" inline void* listview_malloc(std::size_t size) {
   void* const block = std::malloc(size);
   if (listview::heap::notingNow) {
     listview::heap::noteMade(reinterpret_cast<std::uintptr_t>(block), size);
@@ -25,7 +28,7 @@ inline void* listview_malloc(std::size_t size) {
   return block;
 }
 
-inline void* listview_calloc(std::size_t count, std::size_t size) {
+extern "C" inline void* listview_calloc(std::size_t count, std::size_t size) {
   void* const block = std::calloc(count, size);
   if (listview::heap::notingNow) {
     listview::heap::noteMade(reinterpret_cast<std::uintptr_t>(block), count * size);
@@ -33,7 +36,7 @@ inline void* listview_calloc(std::size_t count, std::size_t size) {
   return block;
 }
 
-inline void listview_free(void* block) {
+extern "C" inline void listview_free(void* block) {
   if (listview::heap::notingNow) {
     listview::heap::noteReleased(reinterpret_cast<std::uintptr_t>(block));
   }
