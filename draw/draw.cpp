@@ -4,8 +4,10 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "svg.h"
 #include "text.h"
 
 namespace listview {
@@ -220,6 +222,13 @@ std::string drawLayout(const Layout& layout, const Style& style) {
     text += '\n';
   }
   return text;
+}
+
+void releaseLayouts() {
+  // Moved out, every part gives its memory to the layout that goes here;
+  // the one left behind is empty.
+  const Layout gone = std::move(textLayout);
+  releaseSvgLayout();
 }
 
 std::string draw(const Snapshot& snapshot, const Style& style) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "draw_assets.h"
 #include "layout.h"
@@ -251,6 +252,12 @@ void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t 
 Layout svgLayout;
 
 }  // namespace
+
+void releaseSvgLayout() {
+  // Moved out, every part gives its memory to the layout that goes here;
+  // the one left behind is empty.
+  const Layout gone = std::move(svgLayout);
+}
 
 void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
   layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, svgLayout);

@@ -10,6 +10,7 @@
 #include "output_copy.h"
 #include "page.h"
 #include "save.h"
+#include "svg.h"
 
 namespace listview {
 namespace {
@@ -275,6 +276,7 @@ void recordStep(const Snapshot& snapshot) {
 }
 
 void finishRecording() {
+  releaseSvgLayout();  // no drawing comes after the end
   if (!recording.on) {
     return;
   }

@@ -55,6 +55,8 @@ void drawOnTerminal(const Snapshot& snapshot) {
   release(svg);
 }
 
-Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }
+Consumer terminalViewConsumer() {
+  return Consumer{drawOnTerminal, releaseSvgLayout, viewOutOfMemory};
+}
 
 }  // namespace listview
