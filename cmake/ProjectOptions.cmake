@@ -61,23 +61,29 @@ endfunction()
 # Reads the list of programs: sets SUITE_PROGRAMS (the names, in order),
 # SUITE_PROGRAM_FOLDERS (each folder once) and, for each program,
 # SUITE_SUMMARY_<name> (its one-line summary), SUITE_FOLDER_<name> (its
-# folder), SUITE_LIST_<name> (its list library's target, empty for none)
-# and SUITE_READS_<name> (what it reads: a list of input and keys), in the
-# caller's scope.
+# folder), SUITE_LIST_<name> (its list library's target, empty for none),
+# SUITE_READS_<name> (what it reads: a list of input and keys) and
+# SUITE_KEEPS_<name> (ON when it keeps blocks to its end), in the caller's
+# scope.
 macro(suite_read_programs file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} suite_program_lines REGEX "^[a-z]")
   set(SUITE_PROGRAMS)
   set(SUITE_PROGRAM_FOLDERS)
   foreach(line IN LISTS suite_program_lines)
-    string(REGEX MATCH "^([a-z]+) +([a-z]+) +([a-z_]+|-) +((input|keys)(,(input|keys))?|-) +(.*)$"
-                 matched "${line}")
+    string(REGEX MATCH
+           "^([a-z]+) +([a-z]+) +([a-z_]+|-) +((input|keys)(,(input|keys))?|-) +(blocks|-) +(.*)$"
+           matched "${line}")
     if(NOT matched)
       message(FATAL_ERROR "programs.list: cannot read the line '${line}'")
     endif()
     list(APPEND SUITE_PROGRAMS ${CMAKE_MATCH_1})
     list(APPEND SUITE_PROGRAM_FOLDERS ${CMAKE_MATCH_2})
-    set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_8}")
+    set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_9}")
+    set(SUITE_KEEPS_${CMAKE_MATCH_1} OFF)
+    if(CMAKE_MATCH_8 STREQUAL "blocks")
+      set(SUITE_KEEPS_${CMAKE_MATCH_1} ON)
+    endif()
     set(SUITE_FOLDER_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
     set(SUITE_LIST_${CMAKE_MATCH_1})
     if(NOT CMAKE_MATCH_3 STREQUAL "-")

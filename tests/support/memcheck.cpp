@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "dialogue.h"
 #include "sanitizer.h"
+#include "suite_programs.h"
 
 namespace dialogue {
 namespace {
@@ -22,20 +24,14 @@ long memcheckErrors(const std::string& log) {
   return std::strtol(log.c_str() + at + marker.size(), nullptr, 10);
 }
 
-// The programs that keep blocks to their end on purpose: their lists (and
-// the words wordpair's nodes own) are never released, as they are meant
-// to be.
-bool keepsBlocksToItsEnd(const std::string& program) {
-  for (const char* keeper : {"studentbook", "staffcards", "tracechain", "nodewalk", "lettertrio",
-                             "letterslots", "wordpair"}) {
-    if (program == keeper) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
+
+bool keepsBlocksToItsEnd(const std::string& program) {
+  return std::any_of(suite::kPrograms.begin(), suite::kPrograms.end(),
+                     [&program](const suite::Program& listed) {
+                       return listed.name == program && listed.keepsBlocks;
+                     });
+}
 
 bool underMemcheck() {
   if (kWithAddressSanitizer || launched()) {
