@@ -40,6 +40,10 @@ EM_JS(void, pageStep,
         Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes);
       });
 
+EM_JS(void, pageAtExit,
+      (const char* svg, std::size_t size, const char* caption, std::size_t captionSize),
+      { Module['terminal'].atExit(UTF8ToString(svg, size), UTF8ToString(caption, captionSize)); });
+
 EM_JS(void, pageDrawingStops, (), { Module['terminal'].drawingStops(); });
 
 }  // namespace
@@ -65,6 +69,10 @@ void drawingStyle(const char* css, const char* heads, std::size_t headsSize) {
 void step(const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
           std::size_t nodes) {
   pageStep(svg, size, caption, captionSize, nodes);
+}
+
+void atExit(const char* svg, std::size_t size, const char* caption, std::size_t captionSize) {
+  pageAtExit(svg, size, caption, captionSize);
 }
 
 void drawingStops() { pageDrawingStops(); }

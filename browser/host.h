@@ -54,6 +54,10 @@ void drawingStyle(const char* css, const char* heads, std::size_t headsSize);
 void step(const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
           std::size_t nodes);
 
+// The last drawing, when the program ends: what it never released, and the
+// line that says so.
+void atExit(const char* svg, std::size_t size, const char* caption, std::size_t captionSize);
+
 // No more steps will be drawn: memory ran out.
 void drawingStops();
 

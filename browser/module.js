@@ -15,6 +15,7 @@
 //   recordAdds(bytes)     the session's page goes on with these bytes
 //   drawingStyle(css)     the style of the drawings step() hands over (--show)
 //   step(svg, caption, nodes)  the list drawn after a step (--show)
+//   atExit(svg, caption)  the last drawing, what the program never released (--show)
 //   exited(status)        the program has ended, with that status
 //   aborted(reason)       the program was stopped by a fault
 // and Module.start(args) runs the program with those arguments;

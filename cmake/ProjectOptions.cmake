@@ -25,6 +25,7 @@ function(suite_program name)
   add_executable(${name} ${ARGN})
   suite_target_options(${name})
   target_link_libraries(${name} PRIVATE program console view)
+  suite_heap_calls(${name})
   set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})
   set(SUITE_INFO_NAME ${name})
   set(SUITE_INFO_SUMMARY "${SUITE_SUMMARY_${name}}")
@@ -46,28 +47,43 @@ function(suite_list name)
   suite_target_options(${name})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC console)
+  suite_heap_calls(${name})
+endfunction()
+
+# suite_heap_calls(<target>): the target's own sources call malloc, calloc
+# and free through view/heap_calls.h, put in front of each of them, so that
+# the list view knows every block the program holds.
+function(suite_heap_calls target)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/view/heap_calls.h)
+  target_link_libraries(${target} PUBLIC view)
 endfunction()
 
 # Reads the list of programs: sets SUITE_PROGRAMS (the names, in order),
 # SUITE_PROGRAM_FOLDERS (each folder once) and, for each program,
 # SUITE_SUMMARY_<name> (its one-line summary), SUITE_FOLDER_<name> (its
-# folder), SUITE_LIST_<name> (its list library's target, empty for none)
-# and SUITE_READS_<name> (what it reads: a list of input and keys), in the
-# caller's scope.
+# folder), SUITE_LIST_<name> (its list library's target, empty for none),
+# SUITE_READS_<name> (what it reads: a list of input and keys) and
+# SUITE_KEEPS_<name> (ON when it keeps blocks to its end), in the caller's
+# scope.
 macro(suite_read_programs file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} suite_program_lines REGEX "^[a-z]")
   set(SUITE_PROGRAMS)
   set(SUITE_PROGRAM_FOLDERS)
   foreach(line IN LISTS suite_program_lines)
-    string(REGEX MATCH "^([a-z]+) +([a-z]+) +([a-z_]+|-) +((input|keys)(,(input|keys))?|-) +(.*)$"
-                 matched "${line}")
+    string(REGEX MATCH
+           "^([a-z]+) +([a-z]+) +([a-z_]+|-) +((input|keys)(,(input|keys))?|-) +(blocks|-) +(.*)$"
+           matched "${line}")
     if(NOT matched)
       message(FATAL_ERROR "programs.list: cannot read the line '${line}'")
     endif()
     list(APPEND SUITE_PROGRAMS ${CMAKE_MATCH_1})
     list(APPEND SUITE_PROGRAM_FOLDERS ${CMAKE_MATCH_2})
-    set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_8}")
+    set(SUITE_SUMMARY_${CMAKE_MATCH_1} "${CMAKE_MATCH_9}")
+    set(SUITE_KEEPS_${CMAKE_MATCH_1} OFF)
+    if(CMAKE_MATCH_8 STREQUAL "blocks")
+      set(SUITE_KEEPS_${CMAKE_MATCH_1} ON)
+    endif()
     set(SUITE_FOLDER_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
     set(SUITE_LIST_${CMAKE_MATCH_1})
     if(NOT CMAKE_MATCH_3 STREQUAL "-")

@@ -4,8 +4,10 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "svg.h"
 #include "text.h"
 
 namespace listview {
@@ -20,6 +22,8 @@ const char* colourOf(Tone tone) {
       return "\x1b[33m";
     case Tone::released:
       return "\x1b[31;9m";
+    case Tone::unreachable:
+      return "\x1b[35m";
     case Tone::plain:
       break;
   }
@@ -174,6 +178,11 @@ std::string releasedItem(const Layout& layout, const ReleasedItem& item, const G
   return out + " ]";
 }
 
+// Every step is laid out into this one layout, which keeps its memory. It
+// lives from before the program starts to after the last drawing, the one
+// made as the program ends.
+Layout textLayout;
+
 }  // namespace
 
 std::string drawLayout(const Layout& layout, const Style& style) {
@@ -188,18 +197,22 @@ std::string drawLayout(const Layout& layout, const Style& style) {
       }
     }
   }
-  if (layout.releasedLine != noLine) {
-    Line& first = lines[layout.releasedLine];
-    first.put(0, layout.of(layout.releasedLabel), layout.releasedLabel.columns, Tone::plain);
-    for (const ReleasedItem& item : layout.released) {
+  const auto apart = [&](std::size_t line, const Placed& label,
+                         const std::vector<ReleasedItem>& items, Tone tone) {
+    if (line == noLine) {
+      return;
+    }
+    lines[line].put(0, layout.of(label), label.columns, Tone::plain);
+    for (const ReleasedItem& item : items) {
       if (item.node == nullptr) {
         lines[item.line].put(item.column, layout.of(item.text), item.text);
       } else {
-        lines[item.line].put(item.column, releasedItem(layout, item, glyphs), item.columns,
-                             Tone::released);
+        lines[item.line].put(item.column, releasedItem(layout, item, glyphs), item.columns, tone);
       }
     }
-  }
+  };
+  apart(layout.releasedLine, layout.releasedLabel, layout.released, Tone::released);
+  apart(layout.unreachableLine, layout.unreachableLabel, layout.unreachable, Tone::unreachable);
   for (const Note& note : layout.notes) {
     lines[note.line].put(0, layout.of(note.text), note.text);
   }
@@ -211,12 +224,17 @@ std::string drawLayout(const Layout& layout, const Style& style) {
   return text;
 }
 
+void releaseLayouts() {
+  // Moved out, every part gives its memory to the layout that goes here;
+  // the one left behind is empty.
+  const Layout gone = std::move(textLayout);
+  releaseSvgLayout();
+}
+
 std::string draw(const Snapshot& snapshot, const Style& style) {
   const Geometry geometry{style.width, style.height, style.utf8, style.detail};
-  // Laid out into the same layout at every step, which keeps its memory.
-  static Layout layout;
-  layOut(snapshot, geometry, layout);
-  return drawLayout(layout, style);
+  layOut(snapshot, geometry, textLayout);
+  return drawLayout(textLayout, style);
 }
 
 }  // namespace listview

@@ -26,4 +26,9 @@ std::string drawLayout(const Layout& layout, const Style& style);
 // Lays `snapshot` out for `style` and draws it.
 std::string draw(const Snapshot& snapshot, const Style& style);
 
+// Gives back the memory the layouts of draw and drawSvg (svg.h) keep from
+// one step to the next, once no more drawings come: the end of a program
+// may skip the destructors that would.
+void releaseLayouts();
+
 }  // namespace listview

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "heap.h"
 #include "history.h"
 #include "text.h"
 
@@ -133,6 +134,40 @@ std::pair<Stretch, std::size_t> fitCompartments(Layout& layout, std::span<const 
   return {made, column - 1};  // the left line, and each compartment's text and three columns
 }
 
+namespace {
+
+// "at <address>", and with its size where the program's blocks are known:
+// "at <address>, 16 bytes".
+std::string addressText(const Node& node) {
+  std::string text = "at " + pointerText(node.address);
+  const std::size_t size = node.size != 0 ? node.size : heap::sizeOf(node.address);
+  if (size != 0) {
+    text += ", " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
+  }
+  return text;
+}
+
+// What a node never released still holds of its own at the program's end:
+// "+ 1 text, 65 bytes", or nothing.
+std::string ownedTexts(std::span<const Field> fields) {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  for (const Field& field : fields) {
+    const std::size_t size = field.block != 0 ? heap::sizeOf(field.block) : 0;
+    if (size != 0) {
+      ++count;
+      bytes += size;
+    }
+  }
+  if (count == 0) {
+    return "";
+  }
+  return "+ " + std::to_string(count) + (count == 1 ? " text, " : " texts, ") +
+         std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
 Measured measureNode(Layout& layout, const Snapshot& snapshot, const Node& node,
                      const Space& space) {
   Measured measured;
@@ -160,9 +195,12 @@ Measured measureNode(Layout& layout, const Snapshot& snapshot, const Node& node,
   addMark(node.marks.linked, "new", Tone::linked);
   addMark(node.marks.rewired, "relinked", Tone::rewired);
   addMark(measured.changed, "edited", Tone::changed);
+  if (snapshot.atExit) {
+    const std::string owned = ownedTexts(texts.fields);
+    addMark(!owned.empty(), owned, Tone::plain);
+  }
   if (space.geometry.detail == Detail::addresses) {
-    measured.address =
-        cut(layout, std::string("at ") + pointerText(node.address), space, space.cell);
+    measured.address = cut(layout, addressText(node), space, space.cell);
   }
   return measured;
 }

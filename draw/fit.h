@@ -20,10 +20,11 @@ struct Space {
   const Geometry& geometry;
   const Glyphs& glyphs;
   std::size_t cell;  // the widest a cell may be: room for the arrow before it
-  std::size_t item;  // the widest a released item may be: room for "released: "
 };
 
-constexpr std::size_t kReleasedIndent = 9;  // "released:"
+// The labels of the rows apart from the list.
+constexpr std::size_t kReleasedIndent = 9;      // "released:"
+constexpr std::size_t kUnreachableIndent = 12;  // "unreachable:"
 
 std::string withCommas(std::size_t count);
 

@@ -21,6 +21,7 @@ namespace {
 using fit::asIs;
 using fit::cut;
 using fit::kReleasedIndent;
+using fit::kUnreachableIndent;
 using fit::largestFitting;
 using fit::ListPlan;
 using fit::Reach;
@@ -35,9 +36,15 @@ constexpr Glyphs kAscii{"-", "|",   "+", "+",  "+", "+", "+", "+", ">",
                         "v", "...", "?", "--", "-", 3,   2,   1};
 
 // The first line: the step, its caption, the list's length. The caption
-// gives way first when the width is short.
+// gives way first when the width is short. At the program's end it is the
+// caption alone, what the program never released, between two rules.
 Placed headerOf(Layout& layout, const Snapshot& snapshot, const Space& space) {
   const Glyphs& glyphs = space.glyphs;
+  if (snapshot.atExit) {
+    std::string line;
+    line.append(glyphs.rule).append(" ").append(snapshot.caption).append(" ").append(glyphs.rule);
+    return cut(layout, line, space, space.geometry.width);
+  }
   const std::string step = std::to_string(snapshot.step);
   const std::string length = withCommas(snapshot.length);
   const std::string_view nodes = snapshot.length == 1 ? " node " : " nodes ";
@@ -93,15 +100,22 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   layout.notes.clear();
   layout.releasedLabel = Placed{};
   layout.releasedLine = noLine;
+  layout.unreachable.clear();
+  layout.unreachableLabel = Placed{};
+  layout.unreachableLine = noLine;
 
   const std::size_t width = std::max<std::size_t>(geometry.width, 1);
   Geometry fitted = geometry;
   fitted.width = width;
   const Space space{fitted, glyphsFor(geometry.utf8),
-                    width > arrowColumns + 4 ? width - arrowColumns : width,
-                    width > kReleasedIndent + 5 ? width - kReleasedIndent - 1 : width};
+                    width > arrowColumns + 4 ? width - arrowColumns : width};
 
   layout.header = headerOf(layout, snapshot, space);
+  if (snapshot.atExit && snapshot.length == 0) {
+    layout.lines = 1;  // everything released: the line says so
+    layout.columns = layout.header.columns;
+    return;
+  }
 
   for (const NamedLink& link : snapshot.links) {
     if (link.target != 0 && link.position == noPosition) {
@@ -135,22 +149,34 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
     candidates.push_back(&nodes[i]);
   }
   ListPlan list(layout, snapshot, std::move(candidates), reach.front, space);
-  ReleasedPlan released(layout, snapshot, space, mostReleased);
+  ReleasedPlan released(layout, {snapshot.released, snapshot.releasedGapAt, snapshot.releasedCount},
+                        space, mostReleased, kReleasedIndent, layout.released);
+  ReleasedPlan unreachable(
+      layout, {snapshot.unreachable, snapshot.unreachable.size(), snapshot.unreachable.size()},
+      space, mostReleased, kUnreachableIndent, layout.unreachable);
 
-  // The list first, leaving the released line its fewest lines; then the
-  // released line takes what is left.
+  // The list first, leaving the rows apart their fewest lines; then the
+  // released row takes what is left, and the unreachable row what is left
+  // after it.
   const std::size_t fixedLines = 1 + layout.notes.size();
   const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
   const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
-  const std::size_t releasedLeast = released.lines(fewestReleased);
+  const std::size_t fewestUnreachable = std::min<std::size_t>(2, unreachable.copied());
+  const std::size_t apartLeast =
+      released.lines(fewestReleased) + unreachable.lines(fewestUnreachable);
   const auto left = [height](std::size_t used) { return height > used ? height - used : 0; };
   const std::size_t shown =
-      largestFitting(fewest, list.candidates(), left(fixedLines + releasedLeast),
+      largestFitting(fewest, list.candidates(), left(fixedLines + apartLeast),
                      [&list](std::size_t count) { return list.lines(count); });
   const std::size_t listLines = list.lines(shown);
   const std::size_t releasedShown =
-      largestFitting(fewestReleased, released.copied(), left(fixedLines + listLines),
+      largestFitting(fewestReleased, released.copied(),
+                     left(fixedLines + listLines + unreachable.lines(fewestUnreachable)),
                      [&released](std::size_t count) { return released.lines(count); });
+  const std::size_t releasedLines = released.lines(releasedShown);
+  const std::size_t unreachableShown = largestFitting(
+      fewestUnreachable, unreachable.copied(), left(fixedLines + listLines + releasedLines),
+      [&unreachable](std::size_t count) { return unreachable.lines(count); });
 
   list.rows(shown, 1);
   std::size_t line = 1 + listLines;
@@ -158,7 +184,13 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
     layout.releasedLine = line;
     layout.releasedLabel = cut(layout, "released:", space, width);
     released.items(releasedShown, line);
-    line += released.lines(releasedShown);
+    line += releasedLines;
+  }
+  if (unreachable.any()) {
+    layout.unreachableLine = line;
+    layout.unreachableLabel = cut(layout, "unreachable:", space, width);
+    unreachable.items(unreachableShown, line);
+    line += unreachable.lines(unreachableShown);
   }
   for (Note& note : layout.notes) {
     note.line = line++;
@@ -168,8 +200,10 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   for (const Cell& cell : layout.cells) {
     layout.columns = std::max(layout.columns, cell.column + cell.columns);
   }
-  for (const ReleasedItem& item : layout.released) {
-    layout.columns = std::max(layout.columns, item.column + item.columns);
+  for (const auto* row : {&layout.released, &layout.unreachable}) {
+    for (const ReleasedItem& item : *row) {
+      layout.columns = std::max(layout.columns, item.column + item.columns);
+    }
   }
   for (const Note& note : layout.notes) {
     layout.columns = std::max(layout.columns, note.text.columns);

@@ -22,8 +22,12 @@
 //   "relinked", "edited"), and with addresses the node's own address. A box
 //   is as wide as its fields: a longer name or mark runs over the arrow;
 // - a line of the nodes the step released, struck out, long runs elided in
-//   the same way;
+//   the same way, and one of the nodes the program holds that neither the
+//   list nor a named link reaches ("unreachable:");
 // - a line for each named link that points outside the list.
+// At a program's end (Snapshot::atExit) the first line says what the
+// program never released, and the boxes are the nodes it never released,
+// an arrow between two only where one still links to the other.
 // Every line fits the width, in columns; the lines fit the height when the
 // first and last node (and released node) and what stands around them can.
 #pragma once
@@ -56,7 +60,7 @@ const Glyphs& glyphsFor(bool utf8);
 
 // What a piece of the drawing says about the step; colour shows it where
 // there is colour, the words show it always.
-enum class Tone { plain, linked, changed, rewired, released };
+enum class Tone { plain, linked, changed, rewired, released, unreachable };
 
 inline constexpr std::size_t noLine = static_cast<std::size_t>(-1);
 
@@ -123,8 +127,8 @@ struct Row {
   std::size_t markLine = noLine;
 };
 
-// One item of the released line: a node, written "[ a | b ]", or the gap
-// that stands for those left out.
+// One item of a line apart from the list (the released, the unreachable):
+// a node, written "[ a | b ]", or the gap that stands for those left out.
 struct ReleasedItem {
   const Node* node = nullptr;  // null for the gap
   std::size_t line = 0;
@@ -156,6 +160,9 @@ struct Layout {
   Placed releasedLabel;  // "released:", at the start of releasedLine
   std::size_t releasedLine = noLine;
   std::vector<ReleasedItem> released;
+  Placed unreachableLabel;  // "unreachable:", at the start of unreachableLine
+  std::size_t unreachableLine = noLine;
+  std::vector<ReleasedItem> unreachable;
   std::vector<Note> notes;
   std::size_t lines = 0;    // in all
   std::size_t columns = 0;  // the widest line

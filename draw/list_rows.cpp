@@ -25,6 +25,9 @@ ListPlan::ListPlan(Layout& layout, const Snapshot& snapshot, std::vector<const N
       gapAt_(gapAt),
       space_(space) {
   endText_ = snapshot.cut ? std::string(space.glyphs.ellipsis) + " not followed further" : "null";
+  if (snapshot.atExit && !candidates_.empty() && candidates_.back()->next != 0) {
+    endText_.clear();  // the last node never released links on to one that was
+  }
   endColumns_ = safeColumns(endText_, true, space.cell);
   nameColumns_.reserve(snapshot.links.size());
   links_.reserve(snapshot.links.size());
@@ -251,7 +254,13 @@ void ListPlan::rows(std::size_t shown, std::size_t first) {
     cell.column = starts[i].first;
     if (i > 0) {
       const Cell& before = layout.cells.back();
+      // At the program's end the nodes are those never released, in the
+      // order the list last had them: an arrow only where one links to the
+      // next.
       cell.arrowIn = true;
+      if (snapshot_.atExit && before.kind == CellKind::node && cell.kind != CellKind::gap) {
+        cell.arrowIn = before.node->next == (cell.node != nullptr ? cell.node->address : 0);
+      }
       cell.arrowFrom = starts[i].second ? 0 : before.column + before.boxColumns;
       cell.arrowTone =
           before.kind == CellKind::node && before.node->marks.rewired ? Tone::rewired : Tone::plain;

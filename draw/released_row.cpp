@@ -7,19 +7,24 @@
 
 namespace listview::fit {
 
-ReleasedPlan::ReleasedPlan(Layout& layout, const Snapshot& snapshot, const Space& space,
-                           std::size_t most)
-    : layout_(layout), snapshot_(snapshot), space_(space) {
-  const std::vector<Node>& nodes = snapshot.released;
-  const Reach reach = reachOf(most, nodes.size(), snapshot.releasedGapAt,
-                              std::max(snapshot.releasedCount, nodes.size()));
+ReleasedPlan::ReleasedPlan(Layout& layout, const Apart& apart, const Space& space, std::size_t most,
+                           std::size_t indent, std::vector<ReleasedItem>& out)
+    : layout_(layout),
+      space_(space),
+      count_(apart.count),
+      indent_(indent),
+      itemColumns_(space.geometry.width > indent + 5 ? space.geometry.width - indent - 1
+                                                     : space.geometry.width),
+      out_(out) {
+  const std::vector<Node>& nodes = apart.nodes;
+  const Reach reach = reachOf(most, nodes.size(), apart.gapAt, std::max(apart.count, nodes.size()));
   gapAt_ = reach.front;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (i < reach.front || i >= nodes.size() - reach.back) {
       ReleasedItem item;
       item.node = &nodes[i];
       std::tie(item.compartments, item.columns) =
-          fitCompartments(layout, nodes[i].fields, nodes[i].next, space, space.item);
+          fitCompartments(layout, nodes[i].fields, nodes[i].next, space, itemColumns_);
       items_.push_back(item);
     }
   }
@@ -38,7 +43,7 @@ void ReleasedPlan::items(std::size_t shown, std::size_t first) {
   std::vector<std::size_t> widths = widthsOf(picked);
   std::vector<std::pair<std::size_t, std::size_t>> places;
   wrap(widths, &places);
-  std::vector<ReleasedItem>& out = layout_.released;
+  std::vector<ReleasedItem>& out = out_;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (i == picked.front && picked.hidden > 0) {
       out.push_back(gapItem(picked));
@@ -58,7 +63,7 @@ void ReleasedPlan::items(std::size_t shown, std::size_t first) {
 
 ReleasedItem ReleasedPlan::gapItem(const Choice& choice) const {
   ReleasedItem gap;
-  gap.text = cut(layout_, gapText(choice), space_, space_.item);
+  gap.text = cut(layout_, gapText(choice), space_, itemColumns_);
   gap.columns = gap.text.columns;
   return gap;
 }
@@ -70,7 +75,7 @@ std::string ReleasedPlan::gapText(const Choice& choice) const {
 
 std::vector<std::size_t> ReleasedPlan::widthsOf(const Choice& choice) const {
   std::vector<std::size_t> widths;
-  const std::size_t gap = safeColumns(gapText(choice), true, space_.item);
+  const std::size_t gap = safeColumns(gapText(choice), true, itemColumns_);
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (i == choice.front && choice.hidden > 0) {
       widths.push_back(gap);
@@ -88,11 +93,11 @@ std::vector<std::size_t> ReleasedPlan::widthsOf(const Choice& choice) const {
 std::size_t ReleasedPlan::wrap(const std::vector<std::size_t>& widths,
                                std::vector<std::pair<std::size_t, std::size_t>>* places) const {
   std::size_t line = 0;
-  std::size_t column = kReleasedIndent;
+  std::size_t column = indent_;
   for (std::size_t width : widths) {
-    if (column > kReleasedIndent && column + 1 + width > space_.geometry.width) {
+    if (column > indent_ && column + 1 + width > space_.geometry.width) {
       ++line;
-      column = kReleasedIndent;
+      column = indent_;
     }
     if (places != nullptr) {
       places->emplace_back(line, column + 1);

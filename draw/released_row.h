@@ -1,6 +1,7 @@
-// The released row of a drawing: "released:" and the nodes the step took
-// out of the list, struck out, wrapped with an indent, a long run shortened
-// as the list is.
+// The rows of nodes drawn apart from the list: "released:" and the nodes
+// the step released, struck out, and "unreachable:" and the nodes the
+// program still holds with no link to them; each wrapped with an indent, a
+// long run shortened as the list is.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +14,25 @@
 
 namespace listview::fit {
 
-// The released row of one layout: its items measured once, then placed.
+// The nodes a row of a layout shows: those it holds (the first and the
+// last of them, when some were left out at `gapAt`), and how many there are.
+struct Apart {
+  const std::vector<Node>& nodes;
+  std::size_t gapAt;
+  std::size_t count;
+};
+
+// One row apart of one layout: its items measured once, then placed.
 class ReleasedPlan {
  public:
-  // Measures the released nodes that a drawing of `most` items could show.
-  ReleasedPlan(Layout& layout, const Snapshot& snapshot, const Space& space, std::size_t most);
+  // Measures the nodes that a drawing of `most` items could show; the
+  // row's label takes `indent` columns, and its items go into `out`.
+  ReleasedPlan(Layout& layout, const Apart& apart, const Space& space, std::size_t most,
+               std::size_t indent, std::vector<ReleasedItem>& out);
 
-  bool any() const { return snapshot_.releasedCount > 0 || !items_.empty(); }
+  bool any() const { return count_ > 0 || !items_.empty(); }
   std::size_t copied() const { return items_.size(); }
-  std::size_t count() const { return std::max(snapshot_.releasedCount, items_.size()); }
+  std::size_t count() const { return std::max(count_, items_.size()); }
 
   Choice choice(std::size_t shown) const { return choose(shown, items_.size(), gapAt_, count()); }
 
@@ -43,8 +54,11 @@ class ReleasedPlan {
                    std::vector<std::pair<std::size_t, std::size_t>>* places) const;
 
   Layout& layout_;
-  const Snapshot& snapshot_;
   const Space& space_;
+  std::size_t count_;
+  std::size_t indent_;
+  std::size_t itemColumns_;  // the widest an item may be
+  std::vector<ReleasedItem>& out_;
   std::vector<ReleasedItem> items_;
   std::size_t gapAt_ = 0;
 };

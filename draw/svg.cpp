@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "draw_assets.h"
 #include "layout.h"
@@ -212,13 +213,17 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
   }
 }
 
-void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
-  if (layout.releasedLine == noLine) {
+// A row of nodes apart from the list: the released ones, struck out, or
+// the unreachable ones, each group of the class `kind`.
+void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t line,
+               const Placed& label, const std::vector<ReleasedItem>& items, std::string_view kind) {
+  if (line == noLine) {
     return;
   }
-  text(out, "mark released", grid.x(0), grid.baseline(layout.releasedLine),
-       layout.of(layout.releasedLabel));
-  for (const ReleasedItem& item : layout.released) {
+  const bool struck = kind == "released";
+  text(out, struck ? "mark released" : "mark unreachable", grid.x(0), grid.baseline(line),
+       layout.of(label));
+  for (const ReleasedItem& item : items) {
     if (item.node == nullptr) {
       text(out, "mark", grid.x(item.column), grid.baseline(item.line), layout.of(item.text));
       continue;
@@ -228,30 +233,48 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
     const std::size_t right = grid.x(item.column + item.columns - 1) + kColumn / 2;
     const std::size_t top = grid.top(item.line) + 1;
     const std::size_t height = kLine - 2;
-    Markup(out, kTag) << "<g class=\"released\"><rect class=\"box\" x=\"" << left << "\" y=\""
+    Markup(out, kTag) << "<g class=\"" << kind << "\"><rect class=\"box\" x=\"" << left << "\" y=\""
                       << top << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
                       << height << "\" rx=\"3\"/>";
     fields(out, layout, grid, item.column, item.line, layout.of(item));
-    Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"
-                      << right << " " << top << "\"/></g>";
+    if (struck) {
+      Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"
+                        << right << " " << top << "\"/>";
+    }
+    append(out, "</g>");
     nextAddress(out, layout, grid, item.column, item.line, layout.of(item));
   }
 }
 
+// Every step is laid out into this one layout, which keeps its memory. It
+// lives from before the program starts to after the last drawing, the one
+// made as the program ends.
+Layout svgLayout;
+
 }  // namespace
 
+void releaseSvgLayout() {
+  // Moved out, every part gives its memory to the layout that goes here;
+  // the one left behind is empty.
+  const Layout gone = std::move(svgLayout);
+}
+
 void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
-  // Laid out into the same layout at every step, which keeps its memory.
-  static Layout layout;
-  layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, layout);
+  layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, svgLayout);
+  const Layout& layout = svgLayout;
   const Grid grid;
   const std::size_t width = 2 * kMargin + layout.columns * kColumn;
   const std::size_t height = 2 * kMargin + (layout.lines - 1) * kLine;
 
   Markup(out, kTag) << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\" viewBox=\"0 0 "
                     << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
-                    << "\" role=\"img\" aria-label=\"The list: ";
-  appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
+                    << "\" role=\"img\" aria-label=\"";
+  if (snapshot.atExit) {
+    appendText(out, snapshot.caption);
+  } else {
+    appendText(out, "The list: " + std::to_string(snapshot.length) +
+                        (snapshot.length == 1 ? " node" : " nodes"));
+  }
   append(out, "\">");
 
   const Cell* before = nullptr;
@@ -261,7 +284,10 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
       before = &cell;
     }
   }
-  drawReleased(out, grid, layout);
+  drawApart(out, grid, layout, layout.releasedLine, layout.releasedLabel, layout.released,
+            "released");
+  drawApart(out, grid, layout, layout.unreachableLine, layout.unreachableLabel, layout.unreachable,
+            "unreachable");
   for (const Note& note : layout.notes) {
     append(out, "<g class=\"link\"");
     appendName(out, *note.link);

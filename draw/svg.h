@@ -43,6 +43,9 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail);
 // page points to, once, before the first drawing.
 void appendArrowHeads(Buffer& out);
 
+// Gives back the memory the layout of drawSvg keeps from step to step.
+void releaseSvgLayout();
+
 // The CSS rules that style what drawSvg draws, for the page's <style>.
 // Its colours come from the page's custom properties --ink, --muted, --new,
 // --rewired and --gone where it sets them.

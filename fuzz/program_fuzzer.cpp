@@ -5,11 +5,12 @@
 //                128 and above: the heap never runs out
 //   the keys     typed on the terminal, each byte when a wait reads one
 //   the rest     standard input, after which the input ends
-// Standard output goes to /dev/null. Every program of the suite that reads
-// input releases all it holds before it returns, so a run that returns and
-// leaves a block on the heap fails as a leak; a run that ends by exit (out
-// of memory, in a program that ends so) leaves its blocks to the process's
-// end, and the harness releases them. A program that keeps its list in
+// Standard output goes to /dev/null. A program that releases all it holds
+// before it returns fails as a leak when a run returns and leaves a block
+// on the heap; one that keeps its list to its end on purpose (programs.list
+// says so: SUITE_KEEPS_BLOCKS), and a run that ends by exit (out of memory,
+// in a program that ends so), leave their blocks to the process's end, and
+// the harness releases them. A program that keeps its list in
 // globals leaves them as the process starts them whenever it returns, so
 // each run starts afresh.
 
@@ -56,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fflush(stdout);
 
   const std::size_t leftovers = fuzzing::releaseLeftovers();
-  if (leftovers != 0 && !calledExit) {
+#if defined(SUITE_KEEPS_BLOCKS)
+  const bool keeps = true;
+#else
+  const bool keeps = false;
+#endif
+  if (leftovers != 0 && !calledExit && !keeps) {
     std::fprintf(stderr, "leak: the run left %zu heap blocks unreleased\n", leftovers);
     std::abort();
   }

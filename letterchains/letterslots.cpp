@@ -12,8 +12,8 @@
 
 namespace {
 
-// Ownership: every node comes from malloc and is released by releaseChain
-// before the program ends.
+// Ownership: every node comes from malloc and none is released; when one
+// cannot be made, releaseChain releases those made before it.
 struct slotNode {
   // Not a text: the k-th node of the chain (from 0) sets and reads slot k
   // only; its other slots are never touched.
@@ -84,6 +84,5 @@ int main(int argc, char** argv) {
   std::printf("%c => ", first->slots[0]);
   std::printf("%c => ", second->slots[1]);
   std::printf("%c => ", third->slots[2]);
-  releaseChain(first);
   return 0;
 }

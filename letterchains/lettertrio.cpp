@@ -11,8 +11,8 @@
 
 namespace {
 
-// Ownership: every node comes from malloc and is released by releaseChain
-// before the program ends.
+// Ownership: every node comes from malloc and none is released; when one
+// cannot be made, releaseChain releases those made before it.
 struct letterNode {
   char letter;
   letterNode* next;  // null in the last node
@@ -77,6 +77,5 @@ int main(int argc, char** argv) {
   std::printf("%c => ", first->letter);
   std::printf("%c => ", second->letter);
   std::printf("%c => ", third->letter);
-  releaseChain(first);
   return 0;
 }

@@ -16,7 +16,8 @@ constexpr std::size_t wordLength = 64;
 constexpr std::size_t wordCapacity = wordLength + 1;
 
 // Ownership: a node and the storage of its word come from newWordNode, and
-// the word's buffer belongs to the node; releaseChain releases both.
+// the word's buffer belongs to the node. Nothing is released once both
+// nodes are made; before that, releaseChain releases what was made.
 struct wordNode {
   char* word;      // a buffer of wordCapacity bytes
   wordNode* next;  // null in the last node
@@ -52,7 +53,7 @@ void releaseChain(wordNode* node) {
 
 // A node's box holds its word.
 void describe(const wordNode& node, std::size_t, std::vector<listview::Field>& fields) {
-  fields.push_back({node.word});
+  fields.push_back({node.word, true, listview::addressOf(node.word)});
 }
 
 // Says that a node could not be allocated; returns the exit status for it.
@@ -99,6 +100,5 @@ int main(int argc, char** argv) {
   if (gotSecond) {
     std::printf("%s => \n", second->word);
   }
-  releaseChain(first);
   return 0;
 }

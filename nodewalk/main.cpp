@@ -11,8 +11,8 @@
 
 namespace {
 
-// Ownership: each node comes from malloc and is released just before the
-// program ends.
+// Ownership: each node comes from malloc; neither is released (when the
+// second cannot be made, the first is released before the program ends).
 struct node {
   int x;
   node* next;  // null in the last node
@@ -71,7 +71,5 @@ int main(int argc, char** argv) {
   std::printf("The address of conductor->next is %p\n", static_cast<void*>(conductor->next));
   std::printf("The value of conductor->x is %d\n", conductor->x);
   listview::step("conductor->x = 42", root, {{"root", root}, {"conductor", conductor}}, describe);
-  std::free(conductor);
-  std::free(root);
   return 0;
 }

@@ -61,13 +61,22 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   return at;
 }
 
-void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished) {
+void appendAtExit(Buffer& out, const Snapshot& snapshot, Detail detail) {
+  append(out, "<h2 class=\"at-exit\">");
+  appendEscaped(out, snapshot.caption.data(), snapshot.caption.size());
+  append(out, "</h2>\n<div class=\"view at-exit\">");
+  drawSvg(out, snapshot, detail);
+  append(out, "</div>\n");
+}
+
+void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished, const Buffer& atExit) {
   append(out, "<section class=\"end\">\n");
   if (dialogue.size > 0) {
     append(out, "<pre class=\"dialogue\">\n");
     append(out, dialogue);
     append(out, "</pre>\n");
   }
+  append(out, atExit);
   append(out, finished ? "<p>The session ended here.</p>\n"
                        : "<p>The record stops here: the session goes on after this.</p>\n");
   append(out, kWhole);

@@ -30,8 +30,14 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
                        const Buffer& dialogue);
 
 // Appends the end of the page: `dialogue` is what followed the last step;
-// `finished` says whether the session ended, or goes on after this.
-void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished);
+// `finished` says whether the session ended, or goes on after this;
+// `atExit`, empty or made by appendAtExit, is the last drawing.
+void appendPageEnd(Buffer& out, const Buffer& dialogue, bool finished,
+                   const Buffer& atExit = Buffer{});
+
+// Appends the drawing of what the program never released (a snapshot with
+// atExit set), with its line, for the page's end.
+void appendAtExit(Buffer& out, const Snapshot& snapshot, Detail detail);
 
 // Appends a line the person typed (without its line end), marked as typed.
 void appendTyped(Buffer& out, const char* bytes, std::size_t count);

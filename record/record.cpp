@@ -10,6 +10,7 @@
 #include "output_copy.h"
 #include "page.h"
 #include "save.h"
+#include "svg.h"
 
 namespace listview {
 namespace {
@@ -50,6 +51,7 @@ struct Recording {
   char carry[4] = {};  // output bytes of a character not yet whole
   std::size_t carried = 0;
   Buffer scratch;  // the text of the typed line, as HTML
+  Buffer atExit;   // the last drawing, for the page's end
 };
 
 Recording recording;
@@ -90,8 +92,8 @@ void stop() {
   console::observeInput(nullptr);
   stopCopyingOutput();
   closePage();
-  for (Buffer* buffer :
-       {&recording.held, &recording.dialogue, &recording.line, &recording.scratch}) {
+  for (Buffer* buffer : {&recording.held, &recording.dialogue, &recording.line, &recording.scratch,
+                         &recording.atExit}) {
     release(*buffer);
   }
 }
@@ -107,7 +109,7 @@ void giveUp(int error, bool writing) {
 // Whether the record's memory is whole; gives up when it ran out.
 bool whole() {
   const Recording& r = recording;
-  if (r.held.failed || r.dialogue.failed || r.line.failed || r.scratch.failed) {
+  if (r.held.failed || r.dialogue.failed || r.line.failed || r.scratch.failed || r.atExit.failed) {
     giveUp(ENOMEM, false);
     return false;
   }
@@ -246,6 +248,13 @@ void recordStep(const Snapshot& snapshot) {
   if (!recording.on) {
     return;
   }
+  if (snapshot.atExit) {
+    // The last drawing goes with the page's end, after the dialogue.
+    clear(recording.atExit);
+    appendAtExit(recording.atExit, snapshot, recording.detail);
+    whole();
+    return;
+  }
   takeDialogue();
   renderLine(false);
   const std::size_t at =
@@ -267,12 +276,13 @@ void recordStep(const Snapshot& snapshot) {
 }
 
 void finishRecording() {
+  releaseSvgLayout();  // no drawing comes after the end
   if (!recording.on) {
     return;
   }
   takeDialogue();
   renderLine(false);
-  appendPageEnd(recording.held, recording.dialogue, true);
+  appendPageEnd(recording.held, recording.dialogue, true, recording.atExit);
   recording.typed = TypedLine{};
   writeHeld(true);
   if (recording.on) {

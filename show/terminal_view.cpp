@@ -54,6 +54,8 @@ void drawOnTerminal(const Snapshot& snapshot) {
   console::writeTerminal(text);
 }
 
-Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }
+Consumer terminalViewConsumer() {
+  return Consumer{drawOnTerminal, releaseLayouts, viewOutOfMemory};
+}
 
 }  // namespace listview

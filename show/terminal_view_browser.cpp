@@ -46,6 +46,8 @@ void drawOnTerminal(const Snapshot& snapshot) {
   drawSvg(svg, snapshot, shownDetail);
   if (svg.failed) {
     viewOutOfMemory();
+  } else if (snapshot.atExit) {
+    host::atExit(svg.data, svg.size, snapshot.caption.data(), snapshot.caption.size());
   } else {
     host::step(svg.data, svg.size, snapshot.caption.data(), snapshot.caption.size(),
                snapshot.length);
@@ -53,6 +55,8 @@ void drawOnTerminal(const Snapshot& snapshot) {
   release(svg);
 }
 
-Consumer terminalViewConsumer() { return Consumer{drawOnTerminal, nullptr, viewOutOfMemory}; }
+Consumer terminalViewConsumer() {
+  return Consumer{drawOnTerminal, releaseSvgLayout, viewOutOfMemory};
+}
 
 }  // namespace listview

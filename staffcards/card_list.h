@@ -8,7 +8,9 @@
 //
 // Ownership: insert allocates each card from the heap (malloc); once it
 // returns, the card belongs to the list. deleteNode releases the card it
-// unlinks, releaseList every card left.
+// unlinks. The program keeps the cards still in the list to its end and
+// never releases them; releaseList releases a whole list, for a caller
+// that is done with it.
 #pragma once
 
 #include <cstddef>

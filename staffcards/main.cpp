@@ -133,6 +133,5 @@ int main(int argc, char** argv) {
   std::puts("\n Welcome to demonstration of singly linked list ");
   menu();
   run(head);
-  releaseList(head);
-  return 0;
+  return 0;  // the cards still in the list are kept to the end, never released
 }

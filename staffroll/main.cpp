@@ -20,7 +20,8 @@ void describeEmployee(const EmployeeNode& node, std::size_t, std::vector<listvie
   fields.push_back({std::to_string(node.employee.id)});
   for (const char* name :
        {node.employee.firstName, node.employee.middleName, node.employee.lastName}) {
-    fields.push_back(name != nullptr ? listview::Field{name} : listview::Field{"", false});
+    fields.push_back(name != nullptr ? listview::Field{name, true, listview::addressOf(name)}
+                                     : listview::Field{"", false});
   }
 }
 

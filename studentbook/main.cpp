@@ -138,6 +138,5 @@ int main(int argc, char** argv) {
     }
     Pause();
   } while (Option != ExitOption);
-  FreeList(Start);
-  return ExitOption;
+  return ExitOption;  // the records still in the list are never released
 }

@@ -8,9 +8,11 @@
 //
 // Ownership: a record comes from the heap (malloc) in the insertion that
 // creates it and belongs to the list once linked. DelNode releases the record
-// it unlinks, an insertion that cannot link its record releases it, and
-// FreeList releases whatever is left. The caller keeps the first link and
-// stores back the one each operation returns.
+// it unlinks, and an insertion that cannot link its record releases it.
+// The program keeps the records still in the list to its end and never
+// releases them; FreeList releases a whole list, for a caller that is done
+// with it. The caller keeps the first link and stores back the one each
+// operation returns.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "draw.h"
+#include "heap.h"
+#include "held.h"
 #include "history.h"
 #include "text.h"
 #include "view.h"
@@ -856,6 +858,155 @@ TEST(DrawnTexts, ANodeDrawnAtTwoStepsIsMarkedEditedWhenItsTextsChanged) {
     }
   }
   EXPECT_EQ(marks, 2U) << drawing;
+}
+
+// What the program holds, told from its blocks: the steps are taken as the
+// view takes them, the program's malloc and free noted by hand.
+struct Held : Fixture {
+  listview::Held held;
+  void SetUp() override {
+    listview::heap::forget();
+    listview::heap::start();
+  }
+  void TearDown() override { listview::heap::forget(); }
+  static void made(const void* block, std::size_t size = sizeof(Item)) {
+    listview::heap::noteMade(reinterpret_cast<listview::Address>(block), size);
+  }
+  static void released(const void* block) {
+    listview::heap::noteReleased(reinterpret_cast<listview::Address>(block));
+  }
+  Snapshot shot(const Item* first, const std::vector<NamedAddress>& links) {
+    const listview::ListWalk walk = listview::walkOf(first, describe);
+    Snapshot snapshot = listview::capture(walk, links, steps.history);
+    listview::sortOut(snapshot, walk, steps.history, held);
+    return snapshot;
+  }
+};
+
+// A node taken out of the list and not freed is unreachable, never
+// released; once freed, it is released.
+TEST_F(Held, ANodeUnlinkedAndKeptIsUnreachableUntilItIsFreed) {
+  for (const Item* item : {&ada, &bob, &cy}) {
+    made(item);
+  }
+  ada.next = &bob;
+  bob.next = &cy;
+  shot(&ada, {{"head", at(&ada)}});
+  ada.next = &cy;
+  const Snapshot kept = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_EQ(listview::draw(kept, ascii()),
+            "-- step 2 - 2 nodes --\n"
+            "head\n"
+            " v\n"
+            "+-----+---+     +----+---+\n"
+            "| ada | 7 | --> | cy | 3 | --> null\n"
+            "+-----+---+     +----+---+\n"
+            "relinked\n"
+            "unreachable: [ bob | 9 ]\n");
+  const Snapshot still = shot(&ada, {{"head", at(&ada)}});
+  ASSERT_EQ(still.unreachable.size(), 1U);  // held on, step after step
+  EXPECT_TRUE(still.released.empty());
+  released(&bob);
+  const Snapshot freed = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_TRUE(freed.unreachable.empty());
+  EXPECT_EQ(linesOf(listview::draw(freed, ascii())).back(), "released: [ bob | 9 ]");
+}
+
+TEST_F(Held, ANodeUnlinkedAndFreedIsReleased) {
+  made(&ada);
+  made(&bob);
+  ada.next = &bob;
+  shot(&ada, {{"head", at(&ada)}});
+  ada.next = nullptr;
+  released(&bob);
+  const Snapshot after = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_TRUE(after.unreachable.empty());
+  EXPECT_EQ(linesOf(listview::draw(after, ascii())).back(), "released: [ bob | 9 ]");
+}
+
+// A node made and never linked: unreachable while it is held, released
+// once freed; no step read it, so its fields are drawn as never read.
+TEST_F(Held, ANodeNeverLinkedIsUnreachableOrReleasedUnread) {
+  Item stray{"stray", 1, nullptr};
+  made(&ada);
+  shot(&ada, {{"head", at(&ada)}});
+  made(&stray);
+  const Snapshot kept = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_EQ(linesOf(listview::draw(kept, ascii())).back(), "unreachable: [ ? ]");
+  released(&stray);
+  const Snapshot freed = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_TRUE(freed.unreachable.empty());
+  EXPECT_EQ(linesOf(listview::draw(freed, ascii())).back(), "released: [ ? ]");
+  Item brief{"brief", 2, nullptr};
+  made(&brief);
+  released(&brief);  // made and freed between two steps
+  EXPECT_EQ(linesOf(listview::draw(shot(&ada, {{"head", at(&ada)}}), ascii())).back(),
+            "released: [ ? ]");
+}
+
+TEST_F(Held, AnUnreachableNodeLinkedAgainIsInTheListAlone) {
+  made(&ada);
+  made(&bob);
+  ada.next = &bob;
+  shot(&ada, {{"head", at(&ada)}});
+  ada.next = nullptr;
+  ASSERT_EQ(shot(&ada, {{"head", at(&ada)}}).unreachable.size(), 1U);
+  ada.next = &bob;
+  const Snapshot again = shot(&ada, {{"head", at(&ada)}});
+  EXPECT_TRUE(again.unreachable.empty());
+  EXPECT_TRUE(again.released.empty());
+  EXPECT_EQ(again.length, 2U);
+}
+
+// A node whose text lives in a block of its own.
+struct Owned {
+  char* text;
+  Owned* next;
+};
+
+void describeOwned(const Owned& owned, std::size_t, std::vector<listview::Field>& fields) {
+  fields.push_back({owned.text, true, listview::addressOf(owned.text)});
+}
+
+const listview::Describe<Owned> owns = describeOwned;
+
+// At the end, what was never released: the nodes of the last list as it
+// linked them, the texts they own, and the rest, counted.
+TEST_F(Held, AtTheEndWhatWasNeverReleasedIsCounted) {
+  char first[20] = "one";
+  char second[20] = "two";
+  Owned two{second, nullptr};
+  Owned one{first, &two};
+  for (const Owned* node : {&one, &two}) {
+    made(node, sizeof(Owned));
+  }
+  made(first, 20);
+  made(second, 20);
+  listview::History history;
+  const listview::ListWalk walk = listview::walkOf(&one, owns);
+  Snapshot step = listview::capture(walk, {}, history);
+  listview::Held kept;
+  listview::sortOut(step, walk, history, kept);
+  char record[12] = {};
+  made(record, 12);  // a block of the program's that is no node's
+  const Snapshot end = listview::leftAtExit(history, kept);
+  EXPECT_EQ(
+      listview::draw(end, ascii(120)),
+      "-- at exit: 2 nodes (32 bytes), 2 text buffers (40 bytes) and 1 other block (12 bytes) "
+      "never released --\n"
+      "+-----+                +-----+\n"
+      "| one | -------------> | two | -------------> null\n"
+      "+-----+                +-----+\n"
+      "+ 1 text, 20 bytes     + 1 text, 20 bytes\n");
+  released(record);
+  released(second);  // with the node that owns it
+  released(&two);
+  EXPECT_EQ(listview::leftAtExit(history, kept).caption,
+            "at exit: 1 node (16 bytes) and 1 text buffer (20 bytes) never released");
+  released(first);
+  released(&one);
+  EXPECT_EQ(listview::draw(listview::leftAtExit(history, kept), ascii()),
+            "-- at exit: everything released --\n");
 }
 
 // Every step goes to every consumer switched on, numbered and marked

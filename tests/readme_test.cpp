@@ -186,6 +186,10 @@ TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
     if (dialogue::launched()) {
       EXPECT_EQ(recorded.html, pageRecordedHere(sample, folder.path));
     }
+    // The page ends with what the program never released, as the terminal
+    // does.
+    EXPECT_EQ(recorded.atExit.rfind("at exit: ", 0), 0U) << recorded.atExit;
+    EXPECT_TRUE(recorded.atExitDrawn);
     if (show) {
       std::size_t drawn = 0;
       for (std::sregex_iterator match(outcome.tty.begin(), outcome.tty.end(), drawnStep), end;
@@ -193,6 +197,8 @@ TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
         EXPECT_EQ(std::stoul((*match)[1]), ++drawn);
       }
       EXPECT_EQ(recorded.steps, drawn) << dialogue::escape(outcome.tty);
+      EXPECT_NE(outcome.tty.find(" " + recorded.atExit + " "), std::string::npos)
+          << dialogue::escape(outcome.tty);
     }
   }
   if (!notRun.empty()) {

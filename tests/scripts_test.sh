@@ -200,7 +200,7 @@ case_fresh_clone() {
   copy_tree "$tree"
   mkdir -p "$elsewhere" "$scratch/links"
   # One more program is one line in programs.list and a folder.
-  echo "argecho      argecho       -               input       writes its arguments and the directory it runs in" \
+  echo "argecho      argecho       -               input       -       writes its arguments and the directory it runs in" \
     >>"$tree/programs.list"
   mkdir -p "$tree/argecho"
   echo "suite_program(argecho main.cpp)" >"$tree/argecho/CMakeLists.txt"

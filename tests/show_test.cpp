@@ -4,6 +4,7 @@
 // --version and usage errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <regex>
@@ -62,6 +63,9 @@ dialogue::Run withArgs(dialogue::Run run, std::vector<std::string> args) {
 struct Case {
   dialogue::Run run;
   std::string step;  // one step's drawing, as the terminal must show it
+  // The last drawing, at the program's end: what it never released, the
+  // sizes those of a 64-bit system.
+  std::string atExit = "-- at exit: everything released --\n";
 };
 
 // Each step is named by the code that made it: the list operation called,
@@ -94,7 +98,13 @@ const std::vector<Case>& cases() {
        "+---+----+---+     +---+-----+---+\n"
        "| 8 | xy | 3 | --> | 7 | abc | 2 | --> null\n"
        "+---+----+---+     +---+-----+---+\n"
-       "new\n"},
+       "new\n",
+       // Its records: an id, 28 characters of name and a semester, then the
+       // link.
+       "-- at exit: 2 nodes (96 bytes) never released --\n"
+       "+---+----+---+     +---+-----+---+\n"
+       "| 8 | xy | 3 | --> | 7 | abc | 2 | --> null\n"
+       "+---+----+---+     +---+-----+---+\n"},
       {{.program = "namebook", .input = "1\nbob\n7\n5\nAl\n9\n2\nbob\n0\n"},
        "-- step 3: deletenode() - 1 node --\n"
        "head, end (moved)\n"
@@ -111,7 +121,13 @@ const std::vector<Case>& cases() {
        "+---+----------+------+\n"
        "| 7 | Ada Cole | Cook | --> null\n"
        "+---+----------+------+\n"
-       "new\n"},
+       "new\n",
+       // A card: a number, 30 characters of name and 30 of designation, then
+       // the link.
+       "-- at exit: 1 node (72 bytes) never released --\n"
+       "+---+----------+------+\n"
+       "| 7 | Ada Cole | Cook | --> null\n"
+       "+---+----------+------+\n"},
       {{.program = "tracechain", .releasesEverything = false},
        "-- step 15: delete_from_list() - 6 nodes --\n"
        "head                                              curr (moved)\n"
@@ -120,7 +136,11 @@ const std::vector<Case>& cases() {
        "| 2 | --> | 3 | --> | 4 | --> | 6 | --> | 7 | --> | 8 | ---------> null\n"
        "+---+     +---+     +---+     +---+     +---+     +---+\n"
        "                                                  relinked\n"
-       "released: [ 9 ]\n"},
+       "released: [ 9 ]\n",
+       "-- at exit: 6 nodes (96 bytes) never released --\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+\n"
+       "| 2 | --> | 3 | --> | 4 | --> | 6 | --> | 7 | --> | 8 | --> null\n"
+       "+---+     +---+     +---+     +---+     +---+     +---+\n"},
       {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
        "-- step 2: create() - 2 nodes --\n"
        "list (moved)\n"
@@ -169,7 +189,11 @@ const std::vector<Case>& cases() {
        "+----+       +---+\n"
        "| 12 | ----> | 0 | ------> null\n"
        "+----+       +---+\n"
-       "relinked     new\n"},
+       "relinked     new\n",
+       "-- at exit: 2 nodes (32 bytes) never released --\n"
+       "+----+     +----+\n"
+       "| 12 | --> | 42 | --> null\n"
+       "+----+     +----+\n"},
       {{.program = "lettertrio"},
        "-- step 3: second->next = third - 3 nodes --\n"
        "first     second       third\n"
@@ -177,7 +201,11 @@ const std::vector<Case>& cases() {
        "+---+     +---+        +---+\n"
        "| x | --> | y | -----> | z | --> null\n"
        "+---+     +---+        +---+\n"
-       "          relinked     new\n"},
+       "          relinked     new\n",
+       "-- at exit: 3 nodes (48 bytes) never released --\n"
+       "+---+     +---+     +---+\n"
+       "| x | --> | y | --> | z | --> null\n"
+       "+---+     +---+     +---+\n"},
       {{.program = "letterslots"},
        "-- step 3: second->next = third - 3 nodes --\n"
        "first             second            third\n"
@@ -185,7 +213,11 @@ const std::vector<Case>& cases() {
        "+---+---+---+     +---+---+---+     +---+---+---+\n"
        "| x | ? | ? | --> | ? | y | ? | --> | ? | ? | z | --> null\n"
        "+---+---+---+     +---+---+---+     +---+---+---+\n"
-       "                  relinked          new\n"},
+       "                  relinked          new\n",
+       "-- at exit: 3 nodes (48 bytes) never released --\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"
+       "| x | ? | ? | --> | ? | y | ? | --> | ? | ? | z | --> null\n"
+       "+---+---+---+     +---+---+---+     +---+---+---+\n"},
       {{.program = "wordpair", .input = "hello\nworld\n"},
        "-- step 3: readWord(second->word) - 2 nodes --\n"
        "first         second\n"
@@ -193,7 +225,13 @@ const std::vector<Case>& cases() {
        "+-------+     +-------+\n"
        "| hello | --> | world | --> null\n"
        "+-------+     +-------+\n"
-       "              edited\n"},
+       "              edited\n",
+       // Each node owns the buffer of its word, 64 characters and a zero.
+       "-- at exit: 2 nodes (32 bytes) and 2 text buffers (130 bytes) never released --\n"
+       "+-------+              +-------+\n"
+       "| hello | -----------> | world | -----------> null\n"
+       "+-------+              +-------+\n"
+       "+ 1 text, 65 bytes     + 1 text, 65 bytes\n"},
   };
   return all;
 }
@@ -217,6 +255,74 @@ TEST_P(ShowEach, DrawsItsListAndKeepsItsOutput) {
       << "expected on the terminal:\n"
       << c.step << "\nwhat was drawn:\n"
       << drawn(outcome);
+}
+
+// The last drawing, when the program ends, is what it never released.
+TEST_P(ShowEach, EndsWithWhatItNeverReleased) {
+  const Case& c = GetParam();
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  const std::string terminal = drawn(outcome);
+  const std::string last = "\n" + c.atExit;
+  EXPECT_TRUE(terminal.size() >= last.size() &&
+              terminal.compare(terminal.size() - last.size(), last.size(), last) == 0)
+      << "expected at the end of the terminal:\n"
+      << c.atExit << "\nwhat was drawn:\n"
+      << terminal;
+}
+
+// The blocks and bytes it says are never released are the ones valgrind
+// finds in use at exit.
+TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
+  if (!dialogue::underMemcheck()) {
+    GTEST_SKIP() << "compared with valgrind's count under ./test memcheck only";
+  }
+  const Case& c = GetParam();
+  const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show"}));
+  std::smatch found;
+  const std::regex inUse("in use at exit: ([0-9,]+) bytes in ([0-9,]+) blocks");
+  ASSERT_TRUE(std::regex_search(outcome.memcheck, found, inUse)) << outcome.memcheck;
+  const auto number = [](std::string digits) {
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    return std::stol(digits);
+  };
+  long blocks = 0;
+  long bytes = 0;
+  const std::string terminal = drawn(outcome);
+  const std::string line = terminal.substr(terminal.rfind("-- at exit: "));
+  const std::regex counted("([0-9]+) [a-z ]+? \\(([0-9]+) bytes?\\)");
+  for (auto at = std::sregex_iterator(line.begin(), line.begin() + line.find('\n'), counted);
+       at != std::sregex_iterator(); ++at) {
+    blocks += std::stol((*at)[1]);
+    bytes += std::stol((*at)[2]);
+  }
+  EXPECT_EQ(bytes, number(found[1])) << line << outcome.memcheck;
+  EXPECT_EQ(blocks, number(found[2])) << line << outcome.memcheck;
+}
+
+// A node made and never linked, which the program releases: no step read
+// it, so its fields are drawn as never read.
+void expectStep(const Case& c) {
+  const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show"}));
+  EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos) << drawn(outcome);
+}
+
+TEST_F(Show, studentbook_ARecordAtNoPositionIsReleasedUnread) {
+  expectStep({{.program = "studentbook", .input = "1\n3\n7 abc 2\n2\n5\n", .keys = "ab"},
+              "-- step 1: InsPos() - 0 nodes --\n"
+              "Start\n"
+              " v\n"
+              "null\n"
+              "released: [ ? ]\n"});
+}
+
+TEST_F(Show, staffroll_AnEmployeeAfterNoIdIsReleasedUnread) {
+  expectStep({{.program = "staffroll", .input = "2\n7 Ada B Cole 30 99.99\n2\n3\n0\n", .keys = "a"},
+              "-- step 1: insertNext() - 0 nodes --\n"
+              "list->front, list->rear\n"
+              " v\n"
+              "null\n"
+              "released: [ ? ]\n"});
 }
 
 TEST_P(ShowEach, WithoutATerminalNothingChanges) {

@@ -6,7 +6,7 @@
 
 # The programs of the suite, one a line: the name, a blank, the summary.
 suite_programs() {
-  awk '/^[a-z]/ { name = $1; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +/, ""); print name " " $0 }' \
+  awk '/^[a-z]/ { name = $1; sub(/^[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +[^ ]+ +/, ""); print name " " $0 }' \
     "$suite_root/programs.list"
 }
 

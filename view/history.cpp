@@ -389,6 +389,15 @@ NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
           history->marked[*found].changed == step};
 }
 
+std::span<const Field> keptFieldsOf(const History& history, Address address) {
+  const std::uint32_t* found = find(history.table, address);
+  if (found == nullptr) {
+    return {};
+  }
+  return std::span<const Field>(history.texts)
+      .subspan(*found * history.textWidth, history.textCounts[*found]);
+}
+
 void endStep(History& history) { history.drawing = false; }
 
 void forget(History& history) { history = History{}; }

@@ -109,6 +109,10 @@ struct NodeFields {
 // was. After its step, such a node has no texts.
 NodeFields fieldsOf(const Snapshot& snapshot, const Node& node);
 
+// The texts `history` keeps of the node at `address`, as it last read
+// them; none when it keeps no such node.
+std::span<const Field> keptFieldsOf(const History& history, Address address);
+
 // Ends the drawing of the last step: its list may change from now on.
 void endStep(History& history);
 

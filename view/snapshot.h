@@ -45,6 +45,9 @@ inline constexpr std::size_t walkLimit = std::size_t{1} << 22;
 struct Field {
   std::string text;  // the bytes the display would write; may be anything
   bool set = true;   // false: a slot the program never wrote (and so never read)
+  // The block of its own the text is kept in, when the node holds a link to
+  // it (a name buffer of its own); 0 when the text is in the node itself.
+  Address block = 0;
 
   friend bool operator==(const Field&, const Field&) = default;
 };
@@ -65,6 +68,7 @@ struct Node {
   // only once they are read.
   std::vector<Field> fields;
   NodeMarks marks;
+  std::size_t size = 0;  // the bytes of its block, where they are known and asked for
 };
 
 // A link the program names (head, end, curr, root, the caller's link...).
@@ -78,6 +82,16 @@ struct NamedLink {
 };
 
 inline constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
+
+// The blocks a program never released, counted when it ends.
+struct LeftAtExit {
+  std::size_t nodes = 0;  // blocks of its node's size
+  std::size_t nodeBytes = 0;
+  std::size_t texts = 0;  // blocks a node's field keeps its text in
+  std::size_t textBytes = 0;
+  std::size_t others = 0;  // the rest
+  std::size_t otherBytes = 0;
+};
 
 struct Snapshot {
   std::size_t step = 0;    // 1 for the first snapshot of a run, and so on
@@ -102,9 +116,18 @@ struct Snapshot {
   std::vector<Node> released;
   std::size_t releasedGapAt = 0;
   std::size_t releasedCount = 0;
+  // The nodes the program still holds that neither the list nor a named
+  // link reaches (unlinked and never released), as they were last read, in
+  // the order they left the list; known only where the program's blocks are
+  // (heap.h).
+  std::vector<Node> unreachable;
   // Set when the texts of `nodes` are read from the list as they are drawn:
   // the history that reads them.
   History* live = nullptr;
+  // The last drawing of a run, taken when the program ends: `nodes` are the
+  // nodes it never released, and `left` counts every block it never released.
+  bool atExit = false;
+  LeftAtExit left;
 };
 
 }  // namespace listview

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "console.h"
+#include "heap.h"
+#include "held.h"
 #include "history.h"
 #include "observe.h"
 
@@ -16,6 +18,7 @@ namespace {
 Consumer consumers[mostConsumers];
 std::size_t consumerCount = 0;
 History history;  // what the steps so far saw of the list
+Held held;        // what the program holds that the list does not reach
 
 WatchedLink watched{};
 const void* lastSeen = nullptr;  // the node the watched link held at the last look
@@ -33,6 +36,13 @@ void lookAtWatched() {
   stepWalk(watched.caption, walk, named);
 }
 
+// Forgets what the steps saw, the program's blocks included.
+void forgetAll() {
+  forget(history);
+  forget(held);
+  heap::forget();
+}
+
 // Switches consumer `which` off after memory ran out in it; the snapshot
 // kept for the next step goes too once no consumer is left.
 void switchOff(std::size_t which) {
@@ -45,7 +55,7 @@ void switchOff(std::size_t which) {
     consumer.outOfMemory();
   }
   if (consumerCount == 0) {
-    forget(history);
+    forgetAll();
   }
 }
 
@@ -55,7 +65,34 @@ void switchAllOff() {
   }
 }
 
+// Hands every consumer one snapshot; a consumer in which memory runs out is
+// switched off.
+void handOn(const Snapshot& snapshot) {
+  for (std::size_t i = 0; i < consumerCount;) {
+    try {
+      consumers[i].step(snapshot);
+      ++i;
+    } catch (const std::bad_alloc&) {
+      switchOff(i);
+    }
+  }
+}
+
 extern "C" void finishConsumers() {
+  // The last drawing: what the program never released.
+  if (consumerCount > 0 && !heap::ranOut()) {
+    Snapshot left;
+    bool made = true;
+    try {
+      left = leftAtExit(history, held);
+    } catch (const std::bad_alloc&) {
+      made = false;
+      switchAllOff();
+    }
+    if (made) {
+      handOn(left);
+    }
+  }
   for (std::size_t i = 0; i < consumerCount;) {
     try {
       if (consumers[i].finish != nullptr) {
@@ -68,7 +105,7 @@ extern "C" void finishConsumers() {
   }
   // No step comes after the end: what the steps saw goes now, as the end
   // may not run the destructors of statics (a status set on the way out).
-  forget(history);
+  forgetAll();
 }
 
 }  // namespace
@@ -82,30 +119,29 @@ void addConsumer(Consumer consumer) {
     finishing = std::atexit(finishConsumers) == 0;
   }
   consumers[consumerCount++] = consumer;
+  heap::start();
 }
 
 bool active() { return consumerCount > 0; }
 
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
+  if (heap::ranOut()) {
+    switchAllOff();  // the program's blocks are no longer known
+    return;
+  }
   Snapshot snapshot;
   try {
     // The consumers draw the step before the program goes on, so the texts
     // of the nodes they draw are read then.
     snapshot = capture(list, links, history, FieldCopies::whenDrawn);
     snapshot.caption = caption == nullptr ? "" : caption;
+    sortOut(snapshot, list, history, held);
   } catch (const std::bad_alloc&) {
     switchAllOff();
-    forget(history);  // left half-made
+    forgetAll();  // left half-made
     return;
   }
-  for (std::size_t i = 0; i < consumerCount;) {
-    try {
-      consumers[i].step(snapshot);
-      ++i;
-    } catch (const std::bad_alloc&) {
-      switchOff(i);
-    }
-  }
+  handOn(snapshot);
   endStep(history);
 }
 

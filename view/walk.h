@@ -23,6 +23,7 @@ struct ListWalk {
   void (*fields)(const void* describe, const void* node, std::size_t position,
                  std::vector<Field>& out);
   const void* describe;  // the program's Describe, handed back to fields
+  std::size_t nodeSize;  // the bytes of a node
 };
 
 // A link the program names, by address.
@@ -73,7 +74,8 @@ ListWalk walkOf(const N* first, const Describe<N>& describe) {
       [](const void* describer, const void* node, std::size_t position, std::vector<Field>& out) {
         (*static_cast<const Describe<N>*>(describer))(*static_cast<const N*>(node), position, out);
       },
-      &describe};
+      &describe,
+      sizeof(N)};
 }
 
 }  // namespace listview

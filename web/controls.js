@@ -87,6 +87,26 @@
       steps.scrollTop = steps.scrollHeight;
     },
 
+    atExit: function (svg, caption) {
+      var section = document.createElement('section');
+      section.className = 'at-exit current';
+      section.id = 'at-exit';
+      var title = document.createElement('h3');
+      title.textContent = caption;
+      var view = document.createElement('div');
+      view.className = 'view';
+      view.innerHTML = svg;  // the renderer's own markup, its texts escaped
+      section.appendChild(title);
+      section.appendChild(view);
+      var before = steps.querySelector('.step.current');
+      if (before) {
+        before.classList.remove('current');
+      }
+      steps.appendChild(section);
+      noSteps.hidden = true;
+      steps.scrollTop = steps.scrollHeight;
+    },
+
     drawingStops: function () {
       var note = document.createElement('p');
       note.className = 'stopped';

@@ -17,6 +17,7 @@
 //   takeKeyboard()            the run ended under the person's typing
 //   drawingStyle(css, heads)  the drawings' style, and their arrow heads
 //   step(number, svg, caption, nodes)  the list drawn after a step
+//   atExit(svg, caption)      the last drawing: what the program never released
 //   drawingStops()            no memory is left to draw the list
 (function () {
   'use strict';
@@ -184,6 +185,13 @@
     this.steps += 1;
     if (this.live) {
       this.page.step(this.steps, svg, caption, nodes);
+    }
+  };
+
+  // The last drawing, as the program ends: what it never released.
+  Run.prototype.atExit = function (svg, caption) {
+    if (this.live) {
+      this.page.atExit(svg, caption);
     }
   };
 

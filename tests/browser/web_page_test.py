@@ -283,7 +283,12 @@ def check_drawing(checks, page, samples, downloads):
         checks.expect(steps[4]["released"] == [["alpha", "2"], ["delta", "4"]],
                       "the last step shows the nodes released", repr(steps[4]["released"]))
     checks.expect(page.js("return document.querySelectorAll('#steps .current').length") == 1,
-                  "the newest step is the current one")
+                  "the newest drawing is the current one")
+    last = page.js("var end = document.querySelector('#steps section.at-exit.current');"
+                   " return end && [end.querySelector('h3').textContent,"
+                   " end.querySelectorAll('svg').length];")
+    checks.expect(last == ["at exit: everything released", 1],
+                  "the last drawing says what namebook never released", repr(last))
     styled = page.js("var box = document.querySelector('#steps g.node.linked .box');"
                      " var style = box && getComputedStyle(box);"
                      " return style && [style.fill, style.stroke];")

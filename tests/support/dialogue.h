@@ -66,8 +66,9 @@ struct Run {
   // many bytes of it (for very long runs).
   std::size_t outputTail = 0;
   // Under memcheck: the program releases every block it holds before it
-  // ends by itself, so any block left is a fault. False for a program that
-  // keeps its data to the end on purpose.
+  // ends by itself, so any block left is a fault. False for a run that
+  // keeps blocks to the end on purpose; the programs that always do
+  // (memcheck.cpp) need not say so.
   bool releasesEverything = true;
 };
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "memcheck.h"
+#include "sanitizer.h"
 #include "suite_programs.h"
 
 #ifndef SUITE_BIN_DIR
@@ -74,6 +76,12 @@ std::vector<std::string> commandLine(const Run& run, const Files& files) {
     close(tty);
   }
   preloadAllocator(run, files.count);
+  // A program that keeps its list to the end on purpose is no leak for
+  // AddressSanitizer's leak check either.
+  if (kWithAddressSanitizer && keepsBlocksToItsEnd(run.program)) {
+    const std::string asan = environmentOr("ASAN_OPTIONS", "");
+    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+  }
   const std::vector<std::string> words = commandLine(run, files);
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);

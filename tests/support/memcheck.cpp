@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "dialogue.h"
 #include "sanitizer.h"
+#include "suite_programs.h"
 
 namespace dialogue {
 namespace {
@@ -23,6 +25,13 @@ long memcheckErrors(const std::string& log) {
 }
 
 }  // namespace
+
+bool keepsBlocksToItsEnd(const std::string& program) {
+  return std::any_of(suite::kPrograms.begin(), suite::kPrograms.end(),
+                     [&program](const suite::Program& listed) {
+                       return listed.name == program && listed.keepsBlocks;
+                     });
+}
 
 bool underMemcheck() {
   if (kWithAddressSanitizer || launched()) {
@@ -58,7 +67,7 @@ void judgeMemcheck(const Run& run, const Outcome& outcome) {
                   << outcome.memcheck;
   }
   const bool endedByItself = outcome.signal == 0;
-  if (endedByItself && run.releasesEverything &&
+  if (endedByItself && run.releasesEverything && !keepsBlocksToItsEnd(run.program) &&
       outcome.memcheck.find("All heap blocks were freed") == std::string::npos) {
     ADD_FAILURE() << run.program << " left blocks on the heap\n" << outcome.memcheck;
   }

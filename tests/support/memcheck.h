@@ -20,6 +20,11 @@ struct Outcome;
 
 bool underMemcheck();
 
+// Whether `program` keeps blocks to its end on purpose (programs.list says
+// which): the lists, and the words wordpair's nodes own, that it never
+// releases. No leak check counts them against it.
+bool keepsBlocksToItsEnd(const std::string& program);
+
 // Whether `run` is to be checked: memcheck is in force and the run does not
 // use the preloaded allocator.
 bool checksMemory(const Run& run);

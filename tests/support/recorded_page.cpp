@@ -102,6 +102,13 @@ RecordedPage readRecordedPage(const std::string& path) {
     }
     if (isEnd) {
       page.finished = part.find("<p>The session ended here.</p>") != std::string::npos;
+      const std::string exitHeading = "<h2 class=\"at-exit\">";
+      if (const std::size_t heading = part.find(exitHeading); heading != std::string::npos) {
+        const std::size_t start = heading + exitHeading.size();
+        page.atExit = unescape(part.substr(start, part.find("</h2>", start) - start));
+        page.atExitDrawn =
+            part.find("<div class=\"view at-exit\"><svg ", start) != std::string::npos;
+      }
     } else {
       ++page.steps;
       page.svgs += count(part, "<svg ");

@@ -16,6 +16,10 @@ struct RecordedPage {
   std::size_t steps = 0;              // whole <section class="step"> parts
   std::size_t svgs = 0;               // <svg> elements in them
   std::vector<std::string> captions;  // each whole step's heading, as written
+  // The line over the end's last drawing, what the program never released
+  // ("at exit: ..."), and whether the drawing is there; empty without one.
+  std::string atExit;
+  bool atExitDrawn = false;
   // All the dialogue of the whole parts in order, in the notation of the
   // sample sessions (docs/programs.md): "{line}" for a line typed (with its
   // line break after it) and "‹k›" for a key, references resolved.
