@@ -11,7 +11,8 @@
 // Faulty input is handled the same way in every program:
 // - A numeric read that meets a token that is not a number, or is out of
 //   range, drops that token with the rest of its line, writes the line
-//   "Please enter a number." to standard output and reads on from the next
+//   "Please enter a number." to standard output, writes again the prompt
+//   the number was asked with (see askInt), and reads on from the next
 //   line. Nothing read before is lost.
 // - A word or line longer than its destination is stored cut to the
 //   destination's capacity; the rest of that word or line is dropped.
@@ -66,6 +67,22 @@ void start();
 // value is finite in single precision, at most 64 characters long as for
 // readInt. Returns as readInt does.
 [[nodiscard]] bool readFloat(float& value);
+
+// Asks for a number: writes `prompt` to standard output (as printf writes a
+// format without conversions), then reads as readInt or readFloat does.
+// After each token that is not a number, the line "Please enter a number."
+// is followed by the prompt again, from its last newline on: the text the
+// prompt wrote on the line where the number is typed, so that the person
+// sees what is still asked. A prompt that ends with a newline writes
+// nothing again.
+[[nodiscard]] bool askInt(const char* prompt, int& value);
+[[nodiscard]] bool askFloat(const char* prompt, float& value);
+
+// Reads an integer as readInt does, for a number that `prompt` asked for
+// together with the values read before it on the same line (as one scanf
+// of "%d%s%d" reads three): after a token that is not a number, the prompt
+// is written again as askInt writes it.
+[[nodiscard]] bool readInt(int& value, const char* prompt);
 
 // What a read of a word or a line gave: whether it read one (false when the
 // input ended first), and whether what was typed was longer than the buffer

@@ -211,10 +211,18 @@ bool parseFloat(const char* token, float& value) {
   return true;
 }
 
+// What a prompt wrote on the line where the answer is typed: its text after
+// its last newline.
+const char* lastLine(const char* prompt) {
+  const char* newline = std::strrchr(prompt, '\n');
+  return newline == nullptr ? prompt : newline + 1;
+}
+
 // The loop shared by the numeric reads: take a token, parse it, and on a
-// faulty token drop its line, say so, and try the next line.
+// faulty token drop its line, say so, ask again with the prompt's last line
+// (none without a prompt), and try the next line.
 template <typename Number, typename Parse>
-bool readNumber(Number& value, Parse parse) {
+bool readNumber(Number& value, Parse parse, const char* prompt) {
   char token[kMaxNumberLength + 1];
   for (;;) {
     if (!skipSpace()) {
@@ -228,14 +236,29 @@ bool readNumber(Number& value, Parse parse) {
     }
     dropRestOfLine();
     std::fputs(kNumberExpected, stdout);
+    if (prompt != nullptr) {
+      std::fputs(lastLine(prompt), stdout);
+    }
   }
 }
 
 }  // namespace
 
-bool readInt(int& value) { return readNumber(value, parseInt); }
+bool readInt(int& value) { return readNumber(value, parseInt, nullptr); }
 
-bool readFloat(float& value) { return readNumber(value, parseFloat); }
+bool readFloat(float& value) { return readNumber(value, parseFloat, nullptr); }
+
+bool readInt(int& value, const char* prompt) { return readNumber(value, parseInt, prompt); }
+
+bool askInt(const char* prompt, int& value) {
+  std::fputs(prompt, stdout);
+  return readNumber(value, parseInt, prompt);
+}
+
+bool askFloat(const char* prompt, float& value) {
+  std::fputs(prompt, stdout);
+  return readNumber(value, parseFloat, prompt);
+}
 
 TextRead readWord(char* buffer, std::size_t capacity) {
   if (!skipSpace()) {

@@ -60,8 +60,7 @@ bool insertCard(EmpNode*& head) {
   int empNo = 0;
   char nameLine[nameLineSize];
   char designationLine[designationLineSize];
-  std::printf("\n Enter the Employee Number      : ");
-  if (!console::readInt(empNo)) {
+  if (!console::askInt("\n Enter the Employee Number      : ", empNo)) {
     return false;
   }
   std::printf("Enter the Employee name        : ");
@@ -90,8 +89,7 @@ void run(EmpNode*& head) {
         }
         break;
       case '2':
-        std::printf("\n\n Enter the employee number to be deleted: ");
-        if (!console::readInt(empNo)) {
+        if (!console::askInt("\n\n Enter the employee number to be deleted: ", empNo)) {
           return;
         }
         head = deleteNode(head, empNo);
@@ -106,8 +104,7 @@ void run(EmpNode*& head) {
         showList("display()", head);
         break;
       case '4':
-        std::printf("\n\n Enter the employee number to be searched: ");
-        if (!console::readInt(empNo)) {
+        if (!console::askInt("\n\n Enter the employee number to be searched: ", empNo)) {
           return;
         }
         search(head, empNo);

@@ -286,9 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
         menuCase("NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::numberPrompt + texts::numberExpected +
-                     texts::staffcards::namePrompt + texts::staffcards::designationPrompt +
-                     texts::staffcards::choice + texts::staffcards::searchPrompt +
-                     texts::numberExpected + found(card(7, "Ann", "Clerk")) +
+                     texts::staffcards::numberAgain + texts::staffcards::namePrompt +
+                     texts::staffcards::designationPrompt + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + texts::numberExpected +
+                     texts::staffcards::searchAgain + found(card(7, "Ann", "Clerk")) +
                      texts::staffcards::choice,
                  ""),
         menuCase("LongNameAndDesignationAreCut",
