@@ -114,7 +114,8 @@ struct TextRead {
 void dropPending();
 
 // The value getch and getche return when no key can be read: the process
-// has no controlling terminal, or the terminal has gone away.
+// has no controlling terminal, the terminal has gone away, or the input has
+// ended (Ctrl-D at a key wait, below).
 inline constexpr int noKey = -1;
 
 // Waits for one key on the process's controlling terminal (never standard
@@ -141,6 +142,10 @@ inline constexpr int noKey = -1;
 // - A wait from a background job leaves the terminal alone and stops the job
 //   as any read of the terminal from the background does; once in the
 //   foreground, it waits as usual.
+// - Ctrl-D ends the input at a key wait as it does on an empty line: the
+//   wait returns noKey, so do all later waits, at once, and standard input
+//   reads as ended from then on (what it still held is dropped). The keys
+//   kept after it are dropped too.
 // Returns noKey at once without a terminal, and when the terminal has gone
 // away. A terminal that exists but cannot be opened is said in the line
 // "Terminal error: <reason>" on standard output, once; the program then
@@ -158,8 +163,8 @@ inline constexpr int noKey = -1;
 void copyText(char* destination, std::size_t capacity, const char* text);
 
 // Reads standard input from `fd` from now on, forgetting whatever was
-// buffered, kept keys included. For tests and fuzz targets that drive a
-// program's reads in-process.
+// buffered, kept keys included, and that Ctrl-D ended the input. For tests
+// and fuzz targets that drive a program's reads in-process.
 void useInput(int fd);
 
 // Drawing on the terminal, apart from the dialogue: what is written here

@@ -319,7 +319,7 @@ void copyText(char* destination, std::size_t capacity, const char* text) {
 }
 
 void useInput(int fd) {
-  keys::dropKept();
+  keys::restart();
   input.fd = fd;
   input.start = 0;
   input.end = 0;
@@ -349,6 +349,11 @@ void inputAdded(std::size_t count) { input.end += count; }
 void failInput(int error) { input.pendingError = error; }
 
 bool inputFailed() { return input.failed; }
+
+void endInput() {
+  input.start = input.end;
+  input.ended = true;
+}
 
 }  // namespace streams
 

@@ -42,8 +42,9 @@ void menu() {
 }
 
 // Prompts for a choice and waits for one key on the terminal, which echoes
-// it. Returns the key, or console::noKey without a terminal; any other key
-// than 1 to 5 is answered with "\n Invalid choice.".
+// it. Returns the key, or console::noKey without a terminal or once Ctrl-D
+// has ended the input; any other key than 1 to 5 is answered with
+// "\n Invalid choice.".
 int option() {
   std::printf("\n\n>> Enter your choice: ");
   const int key = console::getche();

@@ -1,7 +1,8 @@
 // staffroll: an employee roster under a two-level numeric menu. Employees
 // are linked at the front, at the rear or after a given id; one is deleted
 // or shown by id; all ids are listed. Any choice other than 1 to 4 leaves the
-// menu, and the program ends with the code of one key pressed.
+// menu, and the program ends with the code of one key pressed (0 for
+// Ctrl-D, which ends the input, or without a terminal).
 #include <cstdio>
 #include <cstdlib>
 #include <string>

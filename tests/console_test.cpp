@@ -503,6 +503,16 @@ TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
   EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
+// Ctrl-D ends the input at a key wait as on an empty line: no key, nothing
+// echoed, and standard input reads as ended, though a word is left on it.
+TEST(KeyWait, CtrlDEndsTheInputAndGivesNoKey) {
+  dialogue::Run run{.program = "keyprobe", .input = "getche\ngetch\n", .keys = "\x04"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "waiting\nkey -1\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.tty, "");
+  EXPECT_EQ(outcome.status, 0);
+}
+
 TEST(KeyWait, WithoutAControllingTerminalGivesNoKeyAtOnce) {
   dialogue::Run run{.program = "keyprobe", .input = "getch\ngetche\n", .terminal = false};
   const dialogue::Outcome outcome = dialogue::run(run);

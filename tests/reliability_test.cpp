@@ -1,11 +1,11 @@
 // Reliability of every program that reads input, run as a real process:
 // hostile input at a numeric prompt, over-long and odd texts, Windows line
 // endings and the end of input at every prompt, signals during each kind
-// of key wait and keys typed together at each; --show and --record running
-// out of memory; and the memory check itself. What one program says when
-// memory runs out is tested in that program's own file. Each program is
-// described once by a Profile; the tables are built from the profiles and a
-// list of hostile inputs.
+// of key wait, keys typed together at each and Ctrl-D at each; --show and
+// --record running out of memory; and the memory check itself. What one
+// program says when memory runs out is tested in that program's own file.
+// Each program is described once by a Profile; the tables are built from the
+// profiles and a list of hostile inputs.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -756,6 +756,44 @@ TEST_P(KeysTypedTogether, AreKeysForTheWaitsThatFollowAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeysTypedTogether, testing::ValuesIn(togetherCases()),
                          support::CaseName());
+
+// --- Ctrl-D at each kind of key wait -----------------------------------------
+//
+// Ctrl-D at a key wait ends the input as it does on an empty line: the
+// program ends as at the end of its input, although standard input holds
+// more, and a key wait after it does not wait. It is no key: nothing is
+// echoed, and no "Invalid choice." answers it.
+
+class CtrlDAtAKeyWait : public dialogue::Table {};
+
+TEST_P(CtrlDAtAKeyWait, EndsTheInput) { dialogue::expectDialogue(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, CtrlDAtAKeyWait,
+    testing::Values(
+        // The status is that of no key, not Ctrl-D's code.
+        dialogue::Case{.name = "staffroll_FinalKey",
+                       .run = {.program = "staffroll", .input = "0\n", .keys = "\x04"},
+                       .out = texts::staffroll::pass,
+                       .status = 0,
+                       .tty = ""},
+        // The next menu meets the end of input, and the pause after it
+        // gives no key at once.
+        dialogue::Case{.name = "studentbook_Pause",
+                       .run = {.program = "studentbook", .input = "4\n4\n5\n", .keys = "\x04"},
+                       .out = texts::studentbook::pass + " Linked List is \nEmpty List\n" +
+                              texts::studentbook::pause + texts::studentbook::pass +
+                              texts::studentbook::end,
+                       .status = 5,
+                       .tty = ""},
+        dialogue::Case{
+            .name = "staffcards_Choice",
+            .run = {.program = "staffcards", .input = "7\nAnn\nClerk\n3\n", .keys = "1\x04"},
+            .out = texts::staffcards::start + texts::staffcards::choice +
+                   texts::staffcards::insertPrompts + texts::staffcards::choice,
+            .status = 0,
+            .tty = "1"}),
+    support::CaseName());
 
 // --- --show and --record out of memory ---------------------------------------
 //
