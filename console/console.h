@@ -107,10 +107,12 @@ struct TextRead {
 // line.
 [[nodiscard]] TextRead readLine(char* buffer, std::size_t capacity);
 
-// Drops what is pending: the rest of the current line, newline included,
-// and the keys kept for later key waits (see getch). When standard input is
-// a terminal, whatever has been typed ahead is dropped as well; from a pipe
-// or a file never more than the rest of that line.
+// Drops what is pending: the rest of the current line, newline included;
+// the keys kept for later key waits (see getch); and, once a key wait (or a
+// drawing) has opened the terminal, whatever has been typed on it and not
+// yet read, which a key wait would take next. When standard input is a
+// terminal, whatever has been typed ahead for it is dropped as well; from a
+// pipe or a file never more than the rest of that line.
 void dropPending();
 
 // The value getch and getche return when no key can be read: the process

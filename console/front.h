@@ -48,6 +48,10 @@ bool openForKeys();
 // terminal cannot be written: it has gone away.
 bool write(std::string_view bytes);
 
+// Discards what has been typed on the terminal and not yet read, when it
+// is open; a terminal not opened yet is left alone.
+void discardTyped();
+
 }  // namespace terminal
 
 namespace keys {

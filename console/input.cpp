@@ -296,6 +296,7 @@ TextRead readLine(char* buffer, std::size_t capacity) {
 
 void dropPending() {
   keys::dropKept();
+  terminal::discardTyped();
   if (backend::discardTypedAhead(input.fd)) {
     // What the buffer holds was typed, and goes unread: the observer sees it
     // go, so that a typed line it follows ends where the person ended it.

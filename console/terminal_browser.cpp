@@ -35,6 +35,13 @@ int openTerminal() { return 0; }
 
 void closeTerminal() {}
 
+// The keys pressed and not yet read are taken and forgotten.
+void discardTypedKeys() {
+  unsigned char forgotten[256];
+  while (pageTakeKeys(forgotten, static_cast<int>(sizeof forgotten)) > 0) {
+  }
+}
+
 bool writeTerminal(std::string_view bytes) {
   pageWriteTerminal(bytes.data(), static_cast<int>(bytes.size()));
   return true;

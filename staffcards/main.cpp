@@ -54,9 +54,10 @@ int option() {
   return key;
 }
 
-// Choice 1: reads a number, drops the rest of its line, reads a name line
-// and a designation line, and pushes the card. Returns false at the end of
-// input, with nothing inserted.
+// Choice 1: reads a number, drops the rest of its line and whatever was
+// typed ahead (keys included), reads a name line and a designation line,
+// and pushes the card. Returns false at the end of input, with nothing
+// inserted.
 bool insertCard(EmpNode*& head) {
   int empNo = 0;
   char nameLine[nameLineSize];
