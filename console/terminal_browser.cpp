@@ -35,10 +35,11 @@ int openTerminal() { return 0; }
 
 void closeTerminal() {}
 
-// The keys pressed and not yet read are taken and forgotten.
+// The keys pressed and not yet read are taken, without waiting, and
+// forgotten.
 void discardTypedKeys() {
   unsigned char forgotten[256];
-  while (pageTakeKeys(forgotten, static_cast<int>(sizeof forgotten)) > 0) {
+  while (readTerminal(forgotten, sizeof forgotten, 0) > 0) {
   }
 }
 
