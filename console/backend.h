@@ -59,6 +59,11 @@ int openTerminal();
 // Closes the terminal once it has gone away.
 void closeTerminal();
 
+// Discards everything typed on the open terminal and not yet read: the
+// bytes a key wait would take next. A background job leaves them alone:
+// they are the foreground's.
+void discardTypedKeys();
+
 // Writes all of `bytes` on the terminal; false when it cannot be written.
 bool writeTerminal(std::string_view bytes);
 

@@ -11,7 +11,8 @@
 // Faulty input is handled the same way in every program:
 // - A numeric read that meets a token that is not a number, or is out of
 //   range, drops that token with the rest of its line, writes the line
-//   "Please enter a number." to standard output and reads on from the next
+//   "Please enter a number." to standard output, writes again the prompt
+//   the number was asked with (see askInt), and reads on from the next
 //   line. Nothing read before is lost.
 // - A word or line longer than its destination is stored cut to the
 //   destination's capacity; the rest of that word or line is dropped.
@@ -67,6 +68,22 @@ void start();
 // readInt. Returns as readInt does.
 [[nodiscard]] bool readFloat(float& value);
 
+// Asks for a number: writes `prompt` to standard output (as printf writes a
+// format without conversions), then reads as readInt or readFloat does.
+// After each token that is not a number, the line "Please enter a number."
+// is followed by the prompt again, from its last newline on: the text the
+// prompt wrote on the line where the number is typed, so that the person
+// sees what is still asked. A prompt that ends with a newline writes
+// nothing again.
+[[nodiscard]] bool askInt(const char* prompt, int& value);
+[[nodiscard]] bool askFloat(const char* prompt, float& value);
+
+// Reads an integer as readInt does, for a number that `prompt` asked for
+// together with the values read before it on the same line (as one scanf
+// of "%d%s%d" reads three): after a token that is not a number, the prompt
+// is written again as askInt writes it.
+[[nodiscard]] bool readInt(int& value, const char* prompt);
+
 // What a read of a word or a line gave: whether it read one (false when the
 // input ended first), and whether what was typed was longer than the buffer
 // holds and so was cut to fit. A text that was cut is not the text typed: a
@@ -90,14 +107,17 @@ struct TextRead {
 // line.
 [[nodiscard]] TextRead readLine(char* buffer, std::size_t capacity);
 
-// Drops what is pending: the rest of the current line, newline included,
-// and the keys kept for later key waits (see getch). When standard input is
-// a terminal, whatever has been typed ahead is dropped as well; from a pipe
-// or a file never more than the rest of that line.
+// Drops what is pending: the rest of the current line, newline included;
+// the keys kept for later key waits (see getch); and, once a key wait (or a
+// drawing) has opened the terminal, whatever has been typed on it and not
+// yet read, which a key wait would take next. When standard input is a
+// terminal, whatever has been typed ahead for it is dropped as well; from a
+// pipe or a file never more than the rest of that line.
 void dropPending();
 
 // The value getch and getche return when no key can be read: the process
-// has no controlling terminal, or the terminal has gone away.
+// has no controlling terminal, the terminal has gone away, or the input has
+// ended (Ctrl-D at a key wait, below).
 inline constexpr int noKey = -1;
 
 // Waits for one key on the process's controlling terminal (never standard
@@ -124,6 +144,10 @@ inline constexpr int noKey = -1;
 // - A wait from a background job leaves the terminal alone and stops the job
 //   as any read of the terminal from the background does; once in the
 //   foreground, it waits as usual.
+// - Ctrl-D ends the input at a key wait as it does on an empty line: the
+//   wait returns noKey, so do all later waits, at once, and standard input
+//   reads as ended from then on (what it still held is dropped). The keys
+//   kept after it are dropped too.
 // Returns noKey at once without a terminal, and when the terminal has gone
 // away. A terminal that exists but cannot be opened is said in the line
 // "Terminal error: <reason>" on standard output, once; the program then
@@ -141,8 +165,8 @@ inline constexpr int noKey = -1;
 void copyText(char* destination, std::size_t capacity, const char* text);
 
 // Reads standard input from `fd` from now on, forgetting whatever was
-// buffered, kept keys included. For tests and fuzz targets that drive a
-// program's reads in-process.
+// buffered, kept keys included, and that Ctrl-D ended the input. For tests
+// and fuzz targets that drive a program's reads in-process.
 void useInput(int fd);
 
 // Drawing on the terminal, apart from the dialogue: what is written here

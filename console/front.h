@@ -28,6 +28,10 @@ void failInput(int error);
 // Whether a read of standard input has failed.
 bool inputFailed();
 
+// Ends standard input for good, as its end does: what it still holds is
+// dropped unread, and every later read reports the end of input.
+void endInput();
+
 // Flushes standard output, remembering the error when it fails.
 void flushOutput();
 
@@ -44,12 +48,20 @@ bool openForKeys();
 // terminal cannot be written: it has gone away.
 bool write(std::string_view bytes);
 
+// Discards what has been typed on the terminal and not yet read, when it
+// is open; a terminal not opened yet is left alone.
+void discardTyped();
+
 }  // namespace terminal
 
 namespace keys {
 
 // Drops the keys kept for later waits.
 void dropKept();
+
+// Forgets the keys kept and that the keys have ended (Ctrl-D), for a new
+// standard input (useInput).
+void restart();
 
 }  // namespace keys
 

@@ -211,10 +211,18 @@ bool parseFloat(const char* token, float& value) {
   return true;
 }
 
+// What a prompt wrote on the line where the answer is typed: its text after
+// its last newline.
+const char* lastLine(const char* prompt) {
+  const char* newline = std::strrchr(prompt, '\n');
+  return newline == nullptr ? prompt : newline + 1;
+}
+
 // The loop shared by the numeric reads: take a token, parse it, and on a
-// faulty token drop its line, say so, and try the next line.
+// faulty token drop its line, say so, ask again with the prompt's last line
+// (none without a prompt), and try the next line.
 template <typename Number, typename Parse>
-bool readNumber(Number& value, Parse parse) {
+bool readNumber(Number& value, Parse parse, const char* prompt) {
   char token[kMaxNumberLength + 1];
   for (;;) {
     if (!skipSpace()) {
@@ -228,14 +236,29 @@ bool readNumber(Number& value, Parse parse) {
     }
     dropRestOfLine();
     std::fputs(kNumberExpected, stdout);
+    if (prompt != nullptr) {
+      std::fputs(lastLine(prompt), stdout);
+    }
   }
 }
 
 }  // namespace
 
-bool readInt(int& value) { return readNumber(value, parseInt); }
+bool readInt(int& value) { return readNumber(value, parseInt, nullptr); }
 
-bool readFloat(float& value) { return readNumber(value, parseFloat); }
+bool readFloat(float& value) { return readNumber(value, parseFloat, nullptr); }
+
+bool readInt(int& value, const char* prompt) { return readNumber(value, parseInt, prompt); }
+
+bool askInt(const char* prompt, int& value) {
+  std::fputs(prompt, stdout);
+  return readNumber(value, parseInt, prompt);
+}
+
+bool askFloat(const char* prompt, float& value) {
+  std::fputs(prompt, stdout);
+  return readNumber(value, parseFloat, prompt);
+}
 
 TextRead readWord(char* buffer, std::size_t capacity) {
   if (!skipSpace()) {
@@ -273,6 +296,7 @@ TextRead readLine(char* buffer, std::size_t capacity) {
 
 void dropPending() {
   keys::dropKept();
+  terminal::discardTyped();
   if (backend::discardTypedAhead(input.fd)) {
     // What the buffer holds was typed, and goes unread: the observer sees it
     // go, so that a typed line it follows ends where the person ended it.
@@ -296,7 +320,7 @@ void copyText(char* destination, std::size_t capacity, const char* text) {
 }
 
 void useInput(int fd) {
-  keys::dropKept();
+  keys::restart();
   input.fd = fd;
   input.start = 0;
   input.end = 0;
@@ -326,6 +350,11 @@ void inputAdded(std::size_t count) { input.end += count; }
 void failInput(int error) { input.pendingError = error; }
 
 bool inputFailed() { return input.failed; }
+
+void endInput() {
+  input.start = input.end;
+  input.ended = true;
+}
 
 }  // namespace streams
 

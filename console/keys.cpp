@@ -1,6 +1,10 @@
 // The key waits: one whole key from the terminal, and the keys typed with it
 // kept, in order, for the waits that follow.
 //
+// Ctrl-D at a key wait ends the input, as it does on an empty line: the wait
+// gives no key, nor does any wait after it, and standard input reads as
+// ended from then on.
+//
 // Everything typed on the terminal while a wait is on belongs to the keys.
 // A wait reads one key; before it puts the terminal's settings back it takes
 // in whatever else has been typed, key by key, and keeps it. The next waits
@@ -20,6 +24,8 @@ namespace console {
 namespace {
 
 constexpr unsigned char kEscape = 0x1b;
+// Ctrl-D: the end of input, on a terminal's line and at a key wait alike.
+constexpr unsigned char kEndOfInput = 0x04;
 // The longest key taken whole; an escape sequence is never longer in
 // practice, and a longer one is cut here.
 constexpr std::size_t kMaxKeyLength = 32;
@@ -46,7 +52,8 @@ struct Kept {
 };
 
 Kept kept;
-int held = -1;  // a byte read after a key that is not part of it
+int held = -1;       // a byte read after a key that is not part of it
+bool ended = false;  // Ctrl-D has ended the input
 
 // The next byte typed (a held one first), waiting at most `timeout`
 // milliseconds (-1: as long as it takes). -1 when none came, or the
@@ -237,6 +244,9 @@ bool printable(const Key& key) {
 }
 
 int waitKey(bool echo) {
+  if (ended) {
+    return noKey;
+  }
   Key key;
   if (takeKept(key)) {
     streams::flushOutput();  // the prompt before the key's echo
@@ -244,6 +254,12 @@ int waitKey(bool echo) {
     key = waitOnTerminal();
   }
   if (key.length == 0) {
+    return noKey;
+  }
+  if (key.length == 1 && key.bytes[0] == kEndOfInput) {
+    ended = true;
+    keys::dropKept();
+    streams::endInput();
     return noKey;
   }
   if (echo && printable(key)) {
@@ -259,6 +275,11 @@ namespace keys {
 void dropKept() {
   kept.start = kept.end = 0;
   held = -1;
+}
+
+void restart() {
+  dropKept();
+  ended = false;
 }
 
 }  // namespace keys

@@ -54,6 +54,12 @@ bool write(std::string_view bytes) {
   return state == State::open;
 }
 
+void discardTyped() {
+  if (state == State::open) {
+    backend::discardTypedKeys();
+  }
+}
+
 }  // namespace terminal
 
 bool openTerminalOutput() { return isOpen(); }

@@ -17,6 +17,14 @@ int openTerminal() { return 0; }
 
 void closeTerminal() {}
 
+// The keys pressed and not yet read are taken, without waiting, and
+// forgotten.
+void discardTypedKeys() {
+  unsigned char forgotten[256];
+  while (readTerminal(forgotten, sizeof forgotten, 0) > 0) {
+  }
+}
+
 bool writeTerminal(std::string_view bytes) {
   host::writeTerminal(bytes.data(), static_cast<int>(bytes.size()));
   return true;

@@ -192,6 +192,14 @@ void closeTerminal() {
   terminal.fd = -1;
 }
 
+// Only from the foreground: a background job's flush would stop it
+// (SIGTTOU), and what is typed is not its own.
+void discardTypedKeys() {
+  if (tcgetpgrp(terminal.fd) == getpgrp()) {
+    tcflush(terminal.fd, TCIFLUSH);
+  }
+}
+
 bool writeTerminal(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(terminal.fd, bytes.data(), bytes.size());

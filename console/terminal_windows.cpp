@@ -64,6 +64,17 @@ void closeTerminal() {
   screen = INVALID_HANDLE_VALUE;
 }
 
+// The keys _getch would read next are the console's input events.
+void discardTypedKeys() {
+  const HANDLE input = openConsole(L"CONIN$");
+  if (isConsole(input)) {
+    FlushConsoleInputBuffer(input);
+  }
+  if (input != INVALID_HANDLE_VALUE) {
+    CloseHandle(input);
+  }
+}
+
 bool writeTerminal(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;

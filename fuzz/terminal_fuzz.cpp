@@ -29,6 +29,9 @@ int openTerminal() { return 0; }
 
 void closeTerminal() {}
 
+// Nothing waits typed ahead: each key is typed when a wait reads it.
+void discardTypedKeys() {}
+
 bool writeTerminal(std::string_view /*bytes*/) { return true; }
 
 bool readTerminalSize(TerminalSize& /*size*/) { return false; }

@@ -8,9 +8,8 @@
 int create(num_node** link) {
   int count = 0;
   for (;;) {
-    std::printf("Enter number: ");
     int number = 0;
-    if (!console::readInt(number)) {
+    if (!console::askInt("Enter number: ", number)) {
       break;
     }
     auto* record = static_cast<num_node*>(std::malloc(sizeof(num_node)));
@@ -22,9 +21,8 @@ int create(num_node** link) {
     record->data = number;
     record->next = *link;
     *link = record;
-    std::printf("Do you wish to continue [1/0]: ");
     int answer = 0;
-    if (!console::readInt(answer) || answer == 0) {
+    if (!console::askInt("Do you wish to continue [1/0]: ", answer) || answer == 0) {
       break;
     }
   }

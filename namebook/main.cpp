@@ -54,9 +54,8 @@ bool readnode(char* name, namenode*& ptr) {
   if (!readname(name)) {
     return false;
   }
-  std::printf("Enter in id -- ");
   int id = 0;
-  if (!console::readInt(id)) {
+  if (!console::askInt("Enter in id -- ", id)) {
     return false;
   }
   ptr = initnode(name, id);

@@ -42,8 +42,9 @@ void menu() {
 }
 
 // Prompts for a choice and waits for one key on the terminal, which echoes
-// it. Returns the key, or console::noKey without a terminal; any other key
-// than 1 to 5 is answered with "\n Invalid choice.".
+// it. Returns the key, or console::noKey without a terminal or once Ctrl-D
+// has ended the input; any other key than 1 to 5 is answered with
+// "\n Invalid choice.".
 int option() {
   std::printf("\n\n>> Enter your choice: ");
   const int key = console::getche();
@@ -53,15 +54,15 @@ int option() {
   return key;
 }
 
-// Choice 1: reads a number, drops the rest of its line, reads a name line
-// and a designation line, and pushes the card. Returns false at the end of
-// input, with nothing inserted.
+// Choice 1: reads a number, drops the rest of its line and whatever was
+// typed ahead (keys included), reads a name line and a designation line,
+// and pushes the card. Returns false at the end of input, with nothing
+// inserted.
 bool insertCard(EmpNode*& head) {
   int empNo = 0;
   char nameLine[nameLineSize];
   char designationLine[designationLineSize];
-  std::printf("\n Enter the Employee Number      : ");
-  if (!console::readInt(empNo)) {
+  if (!console::askInt("\n Enter the Employee Number      : ", empNo)) {
     return false;
   }
   std::printf("Enter the Employee name        : ");
@@ -90,8 +91,7 @@ void run(EmpNode*& head) {
         }
         break;
       case '2':
-        std::printf("\n\n Enter the employee number to be deleted: ");
-        if (!console::readInt(empNo)) {
+        if (!console::askInt("\n\n Enter the employee number to be deleted: ", empNo)) {
           return;
         }
         head = deleteNode(head, empNo);
@@ -106,8 +106,7 @@ void run(EmpNode*& head) {
         showList("display()", head);
         break;
       case '4':
-        std::printf("\n\n Enter the employee number to be searched: ");
-        if (!console::readInt(empNo)) {
+        if (!console::askInt("\n\n Enter the employee number to be searched: ", empNo)) {
           return;
         }
         search(head, empNo);

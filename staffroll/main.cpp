@@ -1,7 +1,8 @@
 // staffroll: an employee roster under a two-level numeric menu. Employees
 // are linked at the front, at the rear or after a given id; one is deleted
 // or shown by id; all ids are listed. Any choice other than 1 to 4 leaves the
-// menu, and the program ends with the code of one key pressed.
+// menu, and the program ends with the code of one key pressed (0 for
+// Ctrl-D, which ends the input, or without a terminal).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,8 +73,7 @@ bool readName(char*& name) {
 // null on entry. Returns false at the end of input; names read so far stay
 // in `employee` for the caller to release.
 bool readEmployee(Employee& employee) {
-  std::printf("Employee ID: ");
-  if (!console::readInt(employee.id)) {
+  if (!console::askInt("Employee ID: ", employee.id)) {
     return false;
   }
   std::printf("First Name: ");
@@ -88,12 +88,10 @@ bool readEmployee(Employee& employee) {
   if (!readName(employee.lastName)) {
     return false;
   }
-  std::printf("Employee Age: ");
-  if (!console::readInt(employee.age)) {
+  if (!console::askInt("Employee Age: ", employee.age)) {
     return false;
   }
-  std::printf("Employee Salary: ");
-  return console::readFloat(employee.salary);
+  return console::askFloat("Employee Salary: ", employee.salary);
 }
 
 // A node for the entered employee, or null with a notice when memory ran
@@ -120,13 +118,11 @@ bool insertEmployee(EmployeeList* list, Employee& employee) {
   bool read = readEmployee(employee);
   if (read) {
     instruct2();
-    std::printf("\n\nOption = ");
-    read = console::readInt(mode);
+    read = console::askInt("\n\nOption = ", mode);
   }
   int anchor = 0;
   if (read && mode == 2) {
-    std::printf("After which employee ID: ");
-    read = console::readInt(anchor);
+    read = console::askInt("After which employee ID: ", anchor);
   }
   if (!read || mode < 0 || mode > 2) {
     releaseNames(&employee);  // the entered employee is dropped
@@ -155,16 +151,14 @@ void runMenu(EmployeeList* list) {
   for (;;) {
     std::printf("\n");
     instruct1();
-    std::printf("\n\nOption= ");
     int choice = 0;
-    if (!console::readInt(choice)) {
+    if (!console::askInt("\n\nOption= ", choice)) {
       return;
     }
     int id = 0;
     switch (choice) {
       case 1:
-        std::printf("Delete which employee ID: ");
-        if (!console::readInt(id)) {
+        if (!console::askInt("Delete which employee ID: ", id)) {
           return;
         }
         deleteNode(list, id);
@@ -177,8 +171,7 @@ void runMenu(EmployeeList* list) {
         }
         break;
       case 3:
-        std::printf("Display which Employee ID: ");
-        if (!console::readInt(id)) {
+        if (!console::askInt("Display which Employee ID: ", id)) {
           return;
         }
         display(list, id);

@@ -28,9 +28,13 @@ void ShowList(const char* Step, const StudNode* Start) {
 
 constexpr int ExitOption = 5;
 
-// Reads the three details of a student; false at the end of input.
+// Asks for the three details of a student, read in one go as "%d%s%d"
+// reads them: the semester is asked for by the same prompt. False at the
+// end of input.
 bool ReadDetails(int& Sid, char* Name, int& Sem) {
-  return console::readInt(Sid) && console::readWord(Name, NameSize) && console::readInt(Sem);
+  const char* const Prompt = "\n\nRead the Sid,Name, and Sem details ?";
+  return console::askInt(Prompt, Sid) && console::readWord(Name, NameSize) &&
+         console::readInt(Sem, Prompt);
 }
 
 // Asks where to insert and for the details, then inserts as asked; an
@@ -40,11 +44,9 @@ bool Insertion(StudNode*& Start) {
   int Sid = 0;
   char Name[NameSize] = "";
   int Sem = 0;
-  std::printf("Insertion at: Press 1->Front 2->Back 3->Pos ? ");
-  if (!console::readInt(InsAt)) {
+  if (!console::askInt("Insertion at: Press 1->Front 2->Back 3->Pos ? ", InsAt)) {
     return false;
   }
-  std::printf("\n\nRead the Sid,Name, and Sem details ?");
   if (!ReadDetails(Sid, Name, Sem)) {
     return false;
   }
@@ -59,8 +61,7 @@ bool Insertion(StudNode*& Start) {
       break;
     case 3: {
       int Pos = 0;
-      std::printf(" At What Position ? ");
-      if (!console::readInt(Pos)) {
+      if (!console::askInt(" At What Position ? ", Pos)) {
         return false;
       }
       Start = InsPos(Start, Sid, Name, Sem, Pos);
@@ -80,16 +81,14 @@ bool RunOption(int Option, StudNode*& Start) {
     case 1:
       return Insertion(Start);
     case 2:
-      std::printf(" Read the Student Id of the Node to be deleted ? ");
-      if (!console::readInt(Sid)) {
+      if (!console::askInt(" Read the Student Id of the Node to be deleted ? ", Sid)) {
         return false;
       }
       Start = DelNode(Start, Sid);
       ShowList("DelNode()", Start);
       return true;
     case 3: {
-      std::printf(" Read the Student Id of the Node to be Searched ? ");
-      if (!console::readInt(Sid)) {
+      if (!console::askInt(" Read the Student Id of the Node to be Searched ? ", Sid)) {
         return false;
       }
       bool Ended = false;
@@ -129,8 +128,7 @@ int main(int argc, char** argv) {
   do {
     std::puts("\n ### Linked List Operations ### \n");
     std::puts("\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit");
-    std::printf("\n Your option ? ");
-    if (!console::readInt(Option) || !RunOption(Option, Start)) {
+    if (!console::askInt("\n Your option ? ", Option) || !RunOption(Option, Start)) {
       Option = ExitOption;  // the end of input ends the program as the exit choice does
     }
     if (Option == ExitOption) {

@@ -152,6 +152,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "3.000000", 8}),
     support::CaseName());
 
+// A number asked with a prompt: the prompt first, and after each faulty token
+// the notice and what the prompt wrote on the line where the number is typed.
+enum class Asking { askInt, askFloat, readIntAfterPrompt };
+
+struct AskCase {
+  const char* name;
+  Asking how;
+  const char* prompt;
+  std::string input;
+  std::string out;
+  const char* result;  // the number read, or "end"
+};
+
+void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
+
+class Ask : public testing::TestWithParam<AskCase> {};
+
+TEST_P(Ask, WritesThePromptAndAsksAgainWithItsLastLine) {
+  const AskCase& c = GetParam();
+  feedInput(c.input);
+  std::string result = "end";
+  const std::string out = captureStdout([&] {
+    int number = 0;
+    float fraction = 0;
+    switch (c.how) {
+      case Asking::askInt:
+        if (console::askInt(c.prompt, number)) {
+          result = std::to_string(number);
+        }
+        break;
+      case Asking::askFloat:
+        if (console::askFloat(c.prompt, fraction)) {
+          char text[64];
+          std::snprintf(text, sizeof text, "%f", static_cast<double>(fraction));
+          result = text;
+        }
+        break;
+      case Asking::readIntAfterPrompt:
+        if (console::readInt(number, c.prompt)) {
+          result = std::to_string(number);
+        }
+        break;
+    }
+  });
+  EXPECT_EQ(out, c.out);
+  EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Ask,
+    testing::Values(
+        AskCase{"AGoodNumberWritesThePromptOnly", Asking::askInt, "\n\nOption= ", "3\n",
+                "\n\nOption= ", "3"},
+        AskCase{
+            "EachFaultyLineAsksAgainFromTheLastNewline", Asking::askInt,
+            "\n\nOption= ", "x\ny z\n7\n",
+            "\n\nOption= Please enter a number.\nOption= Please enter a number.\nOption= ", "7"},
+        AskCase{"APromptOfOneLineIsWrittenWholeAgain", Asking::askFloat,
+                "Employee Salary: ", "1e\n2.5\n",
+                "Employee Salary: Please enter a number.\nEmployee Salary: ", "2.500000"},
+        AskCase{"APromptEndingInANewlineWritesNothingAgain", Asking::askInt, "Values:\n", "x\n4\n",
+                "Values:\nPlease enter a number.\n", "4"},
+        AskCase{"ANumberAskedWithTheValuesBeforeItWritesThePromptOnlyAgain",
+                Asking::readIntAfterPrompt, "\n\nRead the three ?", "x\n5\n",
+                "Please enter a number.\nRead the three ?", "5"},
+        AskCase{"EndOfInputAfterAFaultyLine", Asking::askInt, "Age: ", "x\n",
+                "Age: Please enter a number.\nAge: ", "end"}),
+    support::CaseName());
+
 #ifndef _WIN32
 // A pseudo-terminal in its usual canonical mode whose slave end is standard
 // input for the readers; what is typed goes in at the master end.
@@ -432,6 +501,16 @@ TEST(KeyWait, CtrlZRestoresWhileStoppedAndWaitsAgainAfterContinue) {
   EXPECT_EQ(outcome.tty, "q");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(sameSettings(session.settings(), before));
+}
+
+// Ctrl-D ends the input at a key wait as on an empty line: no key, nothing
+// echoed, and standard input reads as ended, though a word is left on it.
+TEST(KeyWait, CtrlDEndsTheInputAndGivesNoKey) {
+  dialogue::Run run{.program = "keyprobe", .input = "getche\ngetch\n", .keys = "\x04"};
+  const dialogue::Outcome outcome = dialogue::run(run);
+  EXPECT_EQ(outcome.out, "waiting\nkey -1\n") << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.tty, "");
+  EXPECT_EQ(outcome.status, 0);
 }
 
 TEST(KeyWait, WithoutAControllingTerminalGivesNoKeyAtOnce) {

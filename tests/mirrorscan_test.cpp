@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         CreateCase{"NotANumberIsAskedAgain",
                    "x\n8\nno\n0\n",
                    texts::mirrorscan::numberPrompt + texts::numberExpected +
-                       texts::mirrorscan::continuePrompt + texts::numberExpected + "\n",
+                       texts::mirrorscan::numberPrompt + texts::mirrorscan::continuePrompt +
+                       texts::numberExpected + texts::mirrorscan::continuePrompt + "\n",
                    1,
                    {8}},
         CreateCase{"EndBeforeAnyNumber", "", texts::mirrorscan::numberPrompt + "\n", 0, {}},
@@ -215,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                      texts::mirrorscan::title + entries(3) + "\n" + texts::mirrorscan::palindrome),
         dialogueCase("NotANumberIsAskedAgain", "seven\n7\n0\n",
                      texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
-                         texts::numberExpected + texts::mirrorscan::continuePrompt + "\n" +
-                         texts::mirrorscan::palindrome),
+                         texts::numberExpected + texts::mirrorscan::numberPrompt +
+                         texts::mirrorscan::continuePrompt + "\n" + texts::mirrorscan::palindrome),
         dialogueCase("EndOfInputAtTheQuestionEndsAsZero", "1\n1\n2",
                      texts::mirrorscan::title + entries(2) + "\n" +
                          texts::mirrorscan::notPalindrome)),

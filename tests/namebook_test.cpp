@@ -441,7 +441,8 @@ INSTANTIATE_TEST_SUITE_P(
                  texts::namebook::menu + texts::numberExpected + texts::namebook::menu),
         menuCase("NotANumberAtTheIdAsksAgain", "1 ann\nx\n5\n3\n0\n",
                  texts::namebook::menu + texts::namebook::entry + texts::numberExpected +
-                     texts::namebook::menu + shown("ann", 5) + texts::namebook::menu),
+                     texts::namebook::idPrompt + texts::namebook::menu + shown("ann", 5) +
+                     texts::namebook::menu),
         menuCase("EndOfInputAfterEntriesLeaves", "1 ann 1\n3",
                  texts::namebook::menu + texts::namebook::entry + texts::namebook::menu +
                      shown("ann", 1) + texts::namebook::menu),

@@ -768,32 +768,25 @@ namespace {
 
 // Output that cannot be written is said at the end as without --record,
 // reason included, and the page is still whole.
+// Standard output that cannot be written (> /dev/full) is reported as
+// without --record; the page is whole, and the program's own terminal is
+// told where it is.
 TEST(RecordSession, AStandardOutputThatFailsIsReportedAsWithout) {
   ScratchFolder folder;
-  const std::string input = folder.path + "/input.txt";
-  std::FILE* file = std::fopen(input.c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  std::fputs("1\nann 7\n3\n0\n", file);
-  std::fclose(file);
   const std::string page = folder.path + "/names.html";
-  for (const std::string& options : {std::string(), " --record " + page}) {
-    SCOPED_TRACE("options:" + options);
-    const std::string errors = folder.path + "/errors.txt";
-    std::string command = SUITE_BIN_DIR "/namebook";
-    command += options;
-    command += " < ";
-    command += input;
-    command += " > /dev/full 2> ";
-    command += errors;
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), console::failureStatus);
-    char text[256] = {};
-    std::FILE* said = std::fopen(errors.c_str(), "r");
-    ASSERT_NE(said, nullptr);
-    const std::size_t length = std::fread(text, 1, sizeof text - 1, said);
-    std::fclose(said);
-    EXPECT_EQ(std::string(text, length), "Output error: No space left on device\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--record", page}}) {
+    SCOPED_TRACE(args.empty() ? "without --record" : "with --record");
+    const dialogue::Run run{.program = "namebook",
+                            .args = args,
+                            .input = "1\nann 7\n3\n0\n",
+                            .outputFile = "/dev/full"};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_EQ(outcome.status, console::failureStatus) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "Output error: No space left on device\n");
+    if (!dialogue::launched()) {  // through a launcher the program has no console to tell
+      EXPECT_EQ(outcome.tty, args.empty() ? "" : "namebook: 3 steps recorded in " + page + "\r\n");
+    }
   }
   EXPECT_TRUE(readRecordedPage(page).complete);
 }

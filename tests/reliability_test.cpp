@@ -1,11 +1,11 @@
 // Reliability of every program that reads input, run as a real process:
 // hostile input at a numeric prompt, over-long and odd texts, Windows line
 // endings and the end of input at every prompt, signals during each kind
-// of key wait and keys typed together at each; --show and --record running
-// out of memory; and the memory check itself. What one program says when
-// memory runs out is tested in that program's own file. Each program is
-// described once by a Profile; the tables are built from the profiles and a
-// list of hostile inputs.
+// of key wait, keys typed together at each and Ctrl-D at each; --show and
+// --record running out of memory; and the memory check itself. What one
+// program says when memory runs out is tested in that program's own file.
+// Each program is described once by a Profile; the tables are built from the
+// profiles and a list of hostile inputs.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -52,6 +52,9 @@ struct Profile {
   // program without a numeric read.
   std::string record;
   std::string recordOut;
+  // What that prompt wrote on the line where the number is typed, written
+  // again after each notice ("" for a read without a prompt).
+  std::string again;
   // After the hostile input: showing the record and leaving, and the output
   // from that same read on (a notice for the hostile input comes first).
   std::string show;
@@ -76,6 +79,7 @@ Profile staffroll() {
           .record = "2\n7 Ada B C 30 250 1\n",
           .recordOut = texts::staffroll::pass + texts::staffroll::fieldPrompts +
                        texts::staffroll::modeMenu + "\n7 " + texts::staffroll::pass,
+          .again = texts::staffroll::optionAgain,
           .show = "4\n0\n",
           .showOut = "7 " + texts::staffroll::pass,
           .keys = "q",
@@ -122,6 +126,7 @@ Profile studentbook() {
           .recordOut = texts::studentbook::pass + texts::studentbook::insertAt +
                        texts::studentbook::details + texts::studentbook::pause +
                        texts::studentbook::pass,
+          .again = texts::studentbook::optionAgain,
           .show = "4\n5\n",
           .showOut = " Linked List is \nStart->[7,Ann,3]->Null\n" + texts::studentbook::pause +
                      texts::studentbook::pass + texts::studentbook::end,
@@ -162,6 +167,7 @@ Profile namebook() {
   return {.program = "namebook",
           .record = "1\nAnn 7\n",
           .recordOut = texts::namebook::menu + texts::namebook::entry + texts::namebook::menu,
+          .again = "",  // the menu's choice has no prompt
           .show = "3\n0\n",
           .showOut = texts::namebook::shown("Ann", 7) + texts::namebook::menu,
           .keys = "",
@@ -199,6 +205,7 @@ Profile staffcards() {
       .recordOut = texts::staffcards::start + texts::staffcards::choice +
                    texts::staffcards::insertPrompts + texts::staffcards::choice +
                    texts::staffcards::searchPrompt,
+      .again = texts::staffcards::searchAgain,
       .show = "7\n",
       .showOut = texts::staffcards::found(card(7, "Ann Lee", "Clerk")) + texts::staffcards::choice,
       .keys = "145",
@@ -231,6 +238,7 @@ Profile mirrorscan() {
           .recordOut = texts::mirrorscan::title + texts::mirrorscan::numberPrompt +
                        texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt +
                        texts::mirrorscan::continuePrompt + texts::mirrorscan::numberPrompt,
+          .again = texts::mirrorscan::numberPrompt,
           .show = "5\n0\n",
           .showOut = texts::mirrorscan::continuePrompt + kPalindrome,
           .keys = "",
@@ -278,7 +286,7 @@ struct ProgramName {
 struct Hostile {
   const char* name;
   std::string text;  // typed at the numeric prompt, ending its line
-  int notices;       // "Please enter a number." lines it earns
+  int notices;       // "Please enter a number." lines it earns, each asking again
 };
 
 std::vector<Hostile> hostileInputs() {
@@ -341,7 +349,8 @@ TEST_P(HostileInput, IsRefusedAndTheRecordTypedBeforeSurvives) {
   const dialogue::Run run{
       .program = p.program, .input = p.record + c.hostile.text + p.show, .keys = p.keys};
   const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, p.recordOut + repeat(texts::numberExpected, c.hostile.notices) + p.showOut)
+  EXPECT_EQ(outcome.out,
+            p.recordOut + repeat(texts::numberExpected + p.again, c.hostile.notices) + p.showOut)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, p.status) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.err, "");
@@ -747,6 +756,44 @@ TEST_P(KeysTypedTogether, AreKeysForTheWaitsThatFollowAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, KeysTypedTogether, testing::ValuesIn(togetherCases()),
                          support::CaseName());
+
+// --- Ctrl-D at each kind of key wait -----------------------------------------
+//
+// Ctrl-D at a key wait ends the input as it does on an empty line: the
+// program ends as at the end of its input, although standard input holds
+// more, and a key wait after it does not wait. It is no key: nothing is
+// echoed, and no "Invalid choice." answers it.
+
+class CtrlDAtAKeyWait : public dialogue::Table {};
+
+TEST_P(CtrlDAtAKeyWait, EndsTheInput) { dialogue::expectDialogue(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, CtrlDAtAKeyWait,
+    testing::Values(
+        // The status is that of no key, not Ctrl-D's code.
+        dialogue::Case{.name = "staffroll_FinalKey",
+                       .run = {.program = "staffroll", .input = "0\n", .keys = "\x04"},
+                       .out = texts::staffroll::pass,
+                       .status = 0,
+                       .tty = ""},
+        // The next menu meets the end of input, and the pause after it
+        // gives no key at once.
+        dialogue::Case{.name = "studentbook_Pause",
+                       .run = {.program = "studentbook", .input = "4\n4\n5\n", .keys = "\x04"},
+                       .out = texts::studentbook::pass + " Linked List is \nEmpty List\n" +
+                              texts::studentbook::pause + texts::studentbook::pass +
+                              texts::studentbook::end,
+                       .status = 5,
+                       .tty = ""},
+        dialogue::Case{
+            .name = "staffcards_Choice",
+            .run = {.program = "staffcards", .input = "7\nAnn\nClerk\n3\n", .keys = "1\x04"},
+            .out = texts::staffcards::start + texts::staffcards::choice +
+                   texts::staffcards::insertPrompts + texts::staffcards::choice,
+            .status = 0,
+            .tty = "1"}),
+    support::CaseName());
 
 // --- --show and --record out of memory ---------------------------------------
 //

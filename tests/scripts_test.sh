@@ -11,6 +11,10 @@
 #                  covering it, and its fuzz target (with clang); and
 #                  ./test with GoogleTest missing
 #   install        cmake --install of BUILD_DIR into a temporary prefix
+#   progress       ./test on a terminal narrower than its tests' names (a
+#                  copy of the tree whose build holds a few tests): its
+#                  progress keeps to one line, cut to the width; a failure
+#                  and the summary are shown whole, and the status kept
 # Works on copies of the tree in a temporary directory: the tree itself and
 # its build directories are only read.
 set -uo pipefail
@@ -297,11 +301,111 @@ case_install() {
   done
 }
 
+# screen WIDTH FILE: the rows a terminal WIDTH columns wide shows once the
+# bytes of FILE have been written on it, one a line: a character at the last
+# column wraps the next one onto a new row, a carriage return goes back to
+# the row's start, and ESC [ K clears the row from the cursor on (any other
+# escape sequence shows nothing).
+screen() {
+  local width=$1 file=$2 row=0 column=0 char sequence
+  local -a rows=("")
+  while IFS= read -r -d '' -n 1 char; do
+    case $char in
+      $'\r') column=0 ;;
+      $'\n')
+        row=$((row + 1))
+        rows[row]=${rows[row]-}
+        ;;
+      $'\e')
+        sequence=
+        IFS= read -r -d '' -n 1 char
+        if [ "$char" = "[" ]; then
+          while IFS= read -r -d '' -n 1 char && [[ $char == [0-9\;?] ]]; do
+            sequence+=$char
+          done
+          if [ "$char" = K ]; then
+            rows[row]=${rows[row]:0:column}
+          fi
+        fi
+        ;;
+      *)
+        if [ "$column" -ge "$width" ]; then
+          row=$((row + 1))
+          column=0
+        fi
+        local line=${rows[row]-}
+        while [ "${#line}" -lt "$column" ]; do
+          line+=" "
+        done
+        rows[row]=${line:0:column}$char${line:column+1}
+        column=$((column + 1))
+        ;;
+    esac
+  done <"$file"
+  local i
+  for ((i = 0; i <= row; i++)); do
+    printf '%s\n' "${rows[i]-}"
+  done
+}
+
+case_progress() {
+  local tree=$scratch/tree tiny=$scratch/tiny width=60
+  command -v script >/dev/null 2>&1 || {
+    fail "script (util-linux, Debian's bsdutils) is missing: no terminal to run ./test on"
+    return
+  }
+  copy_tree "$tree"
+  # The tests: names far longer than the terminal is wide, and a failure
+  # among them.
+  local name=abcdefghij
+  name=$name$name$name$name$name$name$name$name
+  mkdir -p "$tiny"
+  cat >"$tiny/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(tiny NONE)
+enable_testing()
+set(SUITE_TESTS_BUILT ON CACHE BOOL "")
+add_test(NAME First.$name COMMAND true)
+add_test(NAME Second.$name COMMAND true)
+add_test(NAME Broken COMMAND sh -c "echo what it said; exit 1")
+add_test(NAME Third.$name COMMAND true)
+add_test(NAME Fourth.$name COMMAND true)
+CMAKE
+  cmake -S "$tiny" -B "$tree/build/default" -G Ninja >"$scratch/build.log" 2>&1 ||
+    fail "the tests' build does not configure: $(tail -n 20 "$scratch/build.log")"
+  # One test at a time, in their order.
+  TERM=xterm CTEST_PARALLEL_LEVEL=1 script -qfec "stty cols $width rows 24; '$tree/test'" \
+    /dev/null >"$scratch/typescript" 2>&1 </dev/null
+  status=$?
+  [ "$status" != 0 ] || fail "./test with a failing test gave status 0"
+  screen "$width" "$scratch/typescript" >"$scratch/screen"
+  # Every row of progress but the last has been written over; the last,
+  # that of the fifth test, is cut to the width.
+  local shown
+  shown=$(grep -c 'ghij' "$scratch/screen")
+  [ "$shown" = 1 ] || {
+    fail "the progress shows on $shown rows, not one:"
+    cat "$scratch/screen"
+  }
+  grep -qx "5/5 Test #5: Fourth\.$name" "$scratch/screen" && fail "the progress was not cut"
+  grep -q "^5/5 Test #5: Fourth\.abcdef" "$scratch/screen" ||
+    fail "the last test's progress is not shown"
+  # The failure (longer than a row) and what it said whole, on rows of their
+  # own in place of the progress, and the summary on a row of its own.
+  tr -d '\r' <"$scratch/typescript" >"$scratch/lines"
+  grep -q $'\e\\[K3/5 Test #3: Broken \\.\\.\\.*\\*\\*\\*Failed  *[0-9.]* sec$' "$scratch/lines" ||
+    fail "the failed test is not shown whole in place of the progress"
+  grep -qx 'what it said' "$scratch/screen" || fail "the failed test's output is not shown"
+  grep -qx '80% tests passed, 1 tests failed out of 5' "$scratch/screen" ||
+    fail "the summary does not stand on a row of its own"
+}
+
 case $case_name in
   usage) case_usage ;;
   missing-tools) case_missing_tools ;;
   fresh-clone) case_fresh_clone ;;
   install) case_install ;;
+  progress) case_progress ;;
   *)
     echo "scripts_test.sh: no case called '$case_name'" >&2
     exit 2

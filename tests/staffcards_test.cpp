@@ -286,9 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
         menuCase("NotANumberAsksAgain", "seven\n7\nAnn\nClerk\nx1\n7\n", "145",
                  texts::staffcards::start + texts::staffcards::choice +
                      texts::staffcards::numberPrompt + texts::numberExpected +
-                     texts::staffcards::namePrompt + texts::staffcards::designationPrompt +
-                     texts::staffcards::choice + texts::staffcards::searchPrompt +
-                     texts::numberExpected + found(card(7, "Ann", "Clerk")) +
+                     texts::staffcards::numberAgain + texts::staffcards::namePrompt +
+                     texts::staffcards::designationPrompt + texts::staffcards::choice +
+                     texts::staffcards::searchPrompt + texts::numberExpected +
+                     texts::staffcards::searchAgain + found(card(7, "Ann", "Clerk")) +
                      texts::staffcards::choice,
                  ""),
         menuCase("LongNameAndDesignationAreCut",
@@ -338,6 +339,29 @@ TEST(StaffcardsTerminal, PromptsAreShownBeforeEachWait) {
                              texts::staffcards::insertPrompts + texts::staffcards::choice +
                              card(21, "Ann Lee", "Clerk") + texts::staffcards::choice);
   EXPECT_EQ(outcome.status, 0);
+}
+
+// Standard input piped, keys from the terminal: a key typed on the terminal
+// while the number is read from the pipe is typed ahead, and is dropped with
+// the rest when the name is asked for; the menu then waits for a new key.
+TEST(StaffcardsTerminal, AKeyTypedWhileTheNumberIsReadIsDroppedAtTheName) {
+  dialogue::Session session({.program = "staffcards", .closeInput = false});
+  EXPECT_TRUE(session.pressKey('1'));
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::numberPrompt));
+  EXPECT_TRUE(session.waitForInputRead());
+  session.type("9");
+  session.send("7\n");
+  EXPECT_TRUE(session.waitForOutput(texts::staffcards::namePrompt));
+  session.send("Ann\nClerk\n");
+  EXPECT_TRUE(session.pressKey('3'));
+  EXPECT_TRUE(session.pressKey('5'));
+  const dialogue::Outcome outcome = session.finish();
+  EXPECT_EQ(outcome.out, texts::staffcards::start + texts::staffcards::choice +
+                             texts::staffcards::insertPrompts + texts::staffcards::choice +
+                             card(7, "Ann", "Clerk") + texts::staffcards::choice)
+      << dialogue::describe({.program = "staffcards"}, outcome);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(session.unreadOnTerminal(), 0);
 }
 
 // Out of memory in a real process: the preloaded allocator lets every

@@ -271,7 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
                        texts::staffroll::pass,
                    'q'},
         RosterCase{"NotANumberAtTheMenuAsksAgain", "x\n4\n0\n", "q",
-                   texts::staffroll::pass + texts::numberExpected + texts::staffroll::pass, 'q'},
+                   texts::staffroll::pass + texts::numberExpected + texts::staffroll::optionAgain +
+                       texts::staffroll::pass,
+                   'q'},
+        RosterCase{"NotANumberForTheSalaryAsksForItAgain", "2\n7 A B C 30 abc\n2.5 1\n0\n", "q",
+                   texts::staffroll::pass + texts::staffroll::fieldPrompts + texts::numberExpected +
+                       "Employee Salary: " + texts::staffroll::modeMenu + "\n7 " +
+                       texts::staffroll::pass,
+                   'q'},
         RosterCase{"EndOfInputInTheMiddleOfAnEmployeeLeaves", "2\n7 Alpha", "e",
                    texts::staffroll::pass + "Employee ID: First Name: Middle Name: ", 'e'},
         RosterCase{"EndOfInputAtTheAnchorLeaves", "2\n7 A B C 1 1 2", "e",

@@ -440,15 +440,25 @@ INSTANTIATE_TEST_SUITE_P(
                      Name27 + ",2]->Null\n" + texts::studentbook::pause + texts::studentbook::pass +
                      texts::studentbook::end),
         menuCase("NotANumberAtTheMenuAsksForTheNextLine", "x\n4\n5\n", "ab",
-                 texts::studentbook::pass + texts::numberExpected + ListIs + ShownEmpty +
+                 texts::studentbook::pass + texts::numberExpected +
+                     texts::studentbook::optionAgain + ListIs + ShownEmpty +
                      texts::studentbook::pause + texts::studentbook::pass +
                      texts::studentbook::end),
         menuCase("NotANumberInTheDetailsAsksForTheNextLine", "1\n2\nx abc 2\n7 abc 2\n4\n5\n",
                  "abc",
                  texts::studentbook::pass + Insertion + texts::numberExpected +
-                     texts::studentbook::pause + texts::studentbook::pass + ListIs +
-                     "Start->[7,abc,2]->Null\n" + texts::studentbook::pause +
-                     texts::studentbook::pass + texts::studentbook::end),
+                     texts::studentbook::detailsAgain + texts::studentbook::pause +
+                     texts::studentbook::pass + ListIs + "Start->[7,abc,2]->Null\n" +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end),
+        // The semester is asked for by the details' prompt: that is asked again,
+        // and the id and name read before stay.
+        menuCase("NotANumberForTheSemesterAsksForItAgain", "1\n2\n7 abc x\n2\n4\n5\n", "abc",
+                 texts::studentbook::pass + Insertion + texts::numberExpected +
+                     texts::studentbook::detailsAgain + texts::studentbook::pause +
+                     texts::studentbook::pass + ListIs + "Start->[7,abc,2]->Null\n" +
+                     texts::studentbook::pause + texts::studentbook::pass +
+                     texts::studentbook::end),
         menuCase("EndOfInputInTheDetails", "1\n2\n7 abc", "k",
                  texts::studentbook::pass + Insertion + texts::studentbook::end),
         menuCase("EndOfInputInTheUpdate", "1\n2\n7 abc 2\n3\n7\n8 xyz", "ab",

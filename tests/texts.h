@@ -6,6 +6,8 @@
 namespace texts {
 
 // The console's notice when a number was expected and something else came.
+// The prompt of the number follows it again, from the prompt's last newline
+// on (the texts named ...Again below).
 inline const std::string numberExpected = "Please enter a number.\n";
 
 // staffroll
@@ -20,6 +22,7 @@ inline const std::string pass =
     "\nOption = 3 -> Display"
     "\nOption = 4 -> Employee IDs"
     "\n\nOption= ";
+inline const std::string optionAgain = "Option= ";
 inline const std::string fieldPrompts =
     "Employee ID: First Name: Middle Name: Last Name: Employee Age: Employee Salary: ";
 inline const std::string modeMenu =
@@ -37,10 +40,12 @@ inline const std::string pass =
     "\n ### Linked List Operations ### \n\n"
     "\n Press 1-Insertion, 2-Deletion, 3-Search, 4-Display,5-Exit\n"
     "\n Your option ? ";
+inline const std::string optionAgain = " Your option ? ";
 inline const std::string pause = "\n\n\n\n  Press a Key to Continue . . . ";
 inline const std::string end = "\n\n Terminating \n\n" + pause;
 inline const std::string insertAt = "Insertion at: Press 1->Front 2->Back 3->Pos ? ";
 inline const std::string details = "\n\nRead the Sid,Name, and Sem details ?";
+inline const std::string detailsAgain = "Read the Sid,Name, and Sem details ?";
 inline const std::string askPosition = " At What Position ? ";
 inline const std::string askDelete = " Read the Student Id of the Node to be deleted ? ";
 inline const std::string askSearch = " Read the Student Id of the Node to be Searched ? ";
@@ -85,6 +90,8 @@ inline const std::string designationPrompt = "Enter the Employee Designation : "
 inline const std::string insertPrompts = numberPrompt + namePrompt + designationPrompt;
 inline const std::string deletePrompt = "\n\n Enter the employee number to be deleted: ";
 inline const std::string searchPrompt = "\n\n Enter the employee number to be searched: ";
+inline const std::string numberAgain = " Enter the Employee Number      : ";
+inline const std::string searchAgain = " Enter the employee number to be searched: ";
 // One card as the program shows it, and what a deletion or a search writes.
 inline std::string card(long number, const std::string& name, const std::string& designation) {
   return "\n Employee Details...\n"

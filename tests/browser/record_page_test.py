@@ -38,8 +38,10 @@ COUNTER = "var c = document.getElementById('counter'); return c ? c.textContent 
 
 def record(program, folder):
     page = os.path.join(folder, "names.html")
+    # In a session of its own, without a terminal: the line saying where the
+    # page is would go to the terminal of whoever runs the tests.
     result = subprocess.run([program, "--record", page], input=SESSION.encode(),
-                            capture_output=True, timeout=60)
+                            capture_output=True, timeout=60, start_new_session=True)
     if result.returncode != 0 or not os.path.exists(page):
         raise SystemExit("namebook --record failed: status %d, %s"
                          % (result.returncode, result.stderr.decode(errors="replace")))

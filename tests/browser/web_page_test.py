@@ -8,7 +8,8 @@ the keyboard:
   for byte, and the same exit status, also with --show, which draws the list
   after each step as the session's saved page does;
 - key waits take one key press without Enter, Enter at a line ends it,
-  Ctrl-D ends the input and Ctrl-C the program, Restart starts afresh;
+  Ctrl-D ends the input (on an empty line and at a key wait alike) and
+  Ctrl-C the program, Restart starts afresh;
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the page loads nothing from the network, and fits a phone's width.
 
@@ -395,6 +396,14 @@ def check_keyboard(checks, page):
     page.until_waiting("line")
     page.control("d")
     checks.expect(page.until_ended()["status"] == 0, "Ctrl-D on an empty line ends the input")
+
+    page.start("staffcards")
+    page.until_waiting("key")
+    page.control("d")
+    state = page.until_ended()
+    checks.expect(state["status"] == 0 and state["output"].endswith("choice: "),
+                  "Ctrl-D at a key wait ends the input, as the help line says",
+                  repr(state["output"][-80:]))
 
     page.start("wordpair")
     page.until_waiting("line")

@@ -53,6 +53,9 @@ struct Run {
   // program: `input` (and whatever is sent later) is typed on it, and it
   // never ends.
   bool inputOnTerminal = false;
+  // Standard output is this file, opened for writing (as "> /dev/full"
+  // opens it), instead of a pipe the test reads; Outcome::out stays empty.
+  std::string outputFile = {};
   // How long the whole run may take in a plain build before it is taken for
   // hung: then the test fails, saying what the program was doing, and the
   // program is killed. Scaled by hangGuardScale() where programs run slower.

@@ -116,6 +116,12 @@ Session::Session(const Run& run) : run_(run) {
       countFile_ = name;
     }
   }
+  // Standard output: the pipe, or the file the run names.
+  const int outEnd =
+      run.outputFile.empty() ? outPipe[1] : open(run.outputFile.c_str(), O_WRONLY | O_CLOEXEC);
+  if (outEnd < 0) {
+    std::abort();
+  }
   const char* slaveName = nullptr;
   if (run.terminal) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -136,11 +142,17 @@ Session::Session(const Run& run) : run_(run) {
         close(fd);
       }
     }
+    if (outEnd != outPipe[1]) {
+      close(outPipe[1]);
+    }
     lead(run, Files{countFile_, memcheckLog_},
-         Wiring{inPipe[0], outPipe[1], errPipe[1], reportPipe[1], slaveName});
+         Wiring{inPipe[0], outEnd, errPipe[1], reportPipe[1], slaveName});
   }
   close(inPipe[0]);
   close(outPipe[1]);
+  if (outEnd != outPipe[1]) {
+    close(outEnd);
+  }
   close(errPipe[1]);
   close(reportPipe[1]);
   in_ = inPipe[1];
