@@ -166,9 +166,15 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
     path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
          grid.x(cell.column) - 3);
   }
+  // The links over one cell stand together, "head, end", over one arrow,
+  // as the terminal writes them.
   const std::span<const Label> labels = layout.labelsOf(cell);
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const Label& label = labels[i];
+    if (i > 0 && label.text.column >= 2) {
+      text(out, "separator", grid.x(cell.column + label.text.column - 2),
+           grid.baseline(row.labelLine), ",");
+    }
     append(out, label.link->moved ? "<g class=\"link moved\"" : "<g class=\"link\"");
     appendName(out, *label.link);
     text(out, {}, grid.x(cell.column + label.text.column), grid.baseline(row.labelLine),

@@ -252,6 +252,31 @@ TEST(RecordSvg, ThreeNodesInListOrderWithTheirLinksAndMarks) {
   EXPECT_EQ(xml.find("address"), std::string::npos);
 }
 
+// Two links on one node stand together over one arrow, "head, end", as the
+// terminal writes them: the second never seems to point at nothing.
+TEST(RecordSvg, TwoLinksOnOneNodeStandTogetherOverOneArrow) {
+  Snapshot s;
+  s.step = 1;
+  s.length = 1;
+  s.nodes = {node(0x1000, 0, 0, {"Al", "1"})};
+  s.gapAt = 1;
+  s.links = {{"head", 0x1000, 0, false}, {"end", 0x1000, 0, false}};
+  const Element svg = parseSvg(svgOf(s));
+  const auto links = all(svg, "g", "link");
+  ASSERT_EQ(links.size(), 2U);
+  EXPECT_EQ(all(svg, "path", "pointer").size(), 1U);
+  const auto separators = all(svg, "text", "separator");
+  ASSERT_EQ(separators.size(), 1U);
+  EXPECT_EQ(separators[0]->text, ",");
+  // Between the names, where the terminal has its comma.
+  const auto x = [](const Element* element) {
+    return std::stol(all(*element, "text").at(0)->attributes.at("x"));
+  };
+  const long comma = std::stol(separators[0]->attributes.at("x"));
+  EXPECT_LT(x(links[0]), comma);
+  EXPECT_LT(comma, x(links[1]));
+}
+
 TEST(RecordSvg, ReleasedNodeIsDrawnStruckBesideTheList) {
   Snapshot s;
   s.length = 1;
