@@ -75,8 +75,9 @@ PageError createPage(const char* path, const char* head, std::size_t size) {
     error = pagefile::moveInto(made, temporary, place);
   }
   if (error != 0) {
-    pagefile::remove(temporary);
+    // Closed first: Windows removes no file that is open.
     pagefile::close(made);
+    pagefile::remove(temporary);
     return {error};
   }
   page = made;
