@@ -45,6 +45,12 @@ bool openNullIfClosed(int fd);
 // streams always are).
 void useBinaryStreams();
 
+// Makes a write that would take a file past the system's limit on the size
+// of a file (ulimit -f) fail (EFBIG), as a write to a full disk fails,
+// where the system would otherwise end the process (POSIX: SIGXFSZ is
+// ignored). Nothing where the platform has no such limit.
+void failWritesPastTheSizeLimit();
+
 // --- The terminal -----------------------------------------------------------
 
 // What openTerminal returns when the process has no terminal at all.

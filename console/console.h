@@ -46,6 +46,8 @@ inline constexpr int failureStatus = 74;
 //   standard input closed so reads as a read error, standard output closed
 //   as output that could not be written.
 // - Standard output that is not a terminal is written in large blocks.
+// - A write that would take a file past the system's limit on file size
+//   fails, as a write to a full disk does, instead of ending the process.
 // - When the program ends (a return from main, or exit), standard output is
 //   flushed. If any of it could not be written, the line
 //   "Output error: <reason>" goes to standard error, the one thing the suite

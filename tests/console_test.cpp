@@ -373,6 +373,9 @@ TEST_P(KeyWaitSignals, RestoreTheSettingsAndEndByTheSameSignal) {
   EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
+// Every signal whose default action ends the process but SIGXFSZ, which
+// the programs ignore: a write past the limit on file size then fails, and
+// is said as output that cannot be written (console_faults_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Console, KeyWaitSignals,
     testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
@@ -380,7 +383,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"Hangup", "", SIGHUP}, SignalCase{"User1", "", SIGUSR1},
                     SignalCase{"User2", "", SIGUSR2}, SignalCase{"Alarm", "", SIGALRM},
                     SignalCase{"Pipe", "", SIGPIPE}, SignalCase{"CpuLimit", "", SIGXCPU},
-                    SignalCase{"FileSizeLimit", "", SIGXFSZ},
                     SignalCase{"VirtualAlarm", "", SIGVTALRM}, SignalCase{"Profiling", "", SIGPROF},
                     SignalCase{"Poll", "", SIGPOLL}, SignalCase{"Power", "", SIGPWR},
                     SignalCase{"FirstRealTime", "", SIGRTMIN + 1},

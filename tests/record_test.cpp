@@ -34,6 +34,7 @@
 #include "page.h"
 #include "recorded_page.h"
 #include "svg.h"
+#include "texts.h"
 #include "utf8.h"
 #include "view.h"
 
@@ -813,7 +814,7 @@ struct ByHand {
   std::vector<std::string> args;  // after the program's name
   std::string input;              // the file standard input reads
   mode_t mask = 022;              // the umask
-  long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ ignored)
+  long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ as it is)
   // When set, removed as soon as it exists: standard output is then a pipe
   // read only after the removal, so a program that writes more than the
   // pipe and its own buffer hold cannot end before it.
@@ -882,7 +883,11 @@ Ended runByHand(const ByHand& run, int signal = 0,
     if (run.fileLimit >= 0) {
       const rlimit limit{static_cast<rlim_t>(run.fileLimit), static_cast<rlim_t>(run.fileLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The programs ignore SIGXFSZ themselves; Wine, which runs the
+      // Windows programs, does not, and Windows knows no such limit.
+      if (dialogue::launched()) {
+        std::signal(SIGXFSZ, SIG_IGN);
+      }
     }
     execvp(argv[0], argv.data());
     _exit(127);
@@ -1139,6 +1144,43 @@ TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd)
   EXPECT_FALSE(recorded.finished);
   EXPECT_EQ(recorded.steps, 2U);
   EXPECT_EQ(contents(page), full.substr(0, third));
+}
+
+// A limit on the size of the files written (ulimit -f) makes the writes
+// past it fail, of the page and of standard output alike, and ends nothing:
+// the page keeps its steps up to the last whole one, standard output all
+// that fitted, and the end says both, with status 74.
+TEST(RecordNeverWorse, AFileSizeLimitFailsTheWritesAndEndsNothing) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  std::string session;
+  std::string output;
+  std::string listing;
+  for (int i = 0; i < 3000; ++i) {  // some 370 KB of output
+    const std::string name = "name" + std::to_string(i);
+    session += "1\n" + name + "\n" + std::to_string(i) + "\n";
+    output += texts::namebook::menu + texts::namebook::entry;
+    listing += texts::namebook::shown(name, i);
+  }
+  writeFile(input, session + "3\n0");
+  output += texts::namebook::menu + listing + texts::namebook::menu;
+  const std::string page = folder.path + "/page.html";
+  constexpr long kLimit = 64L * 1024;
+  const Ended ended = runByHand({.args = {"--record", page}, .input = input, .fileLimit = kLimit});
+  EXPECT_EQ(ended.signal, 0) << strsignal(ended.signal);
+  EXPECT_EQ(ended.status, console::failureStatus);
+  EXPECT_EQ(ended.out, output.substr(0, kLimit));
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_TRUE(recorded.complete);
+  EXPECT_FALSE(recorded.cut);
+  EXPECT_FALSE(recorded.finished);
+  EXPECT_GT(recorded.steps, 0U);
+  EXPECT_EQ(recorded.svgs, recorded.steps);
+  EXPECT_EQ(ended.err, "namebook: " + page + " holds " + std::to_string(recorded.steps) +
+                           " steps; writing it stopped there: File too large\n"
+                           "Output error: File too large\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "page.html"}));
 }
 
 // A scripted run never waits for the person, so the page is not looked at
