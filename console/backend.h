@@ -74,8 +74,13 @@ bool readTerminalSize(TerminalSize& size);
 // Whether the terminal shows UTF-8.
 bool terminalIsUtf8();
 
-// Whether the terminal can show colour at all (as escape sequences).
-bool terminalShowsColour();
+// Whether the terminal shows colour (as escape sequences), or who can say.
+enum class Colour {
+  none,    // it never does
+  shown,   // it does
+  byTerm,  // as the kind of terminal TERM names has it (the terminals of POSIX systems)
+};
+Colour terminalColour();
 
 // How a key press reaches the program as bytes.
 enum class KeyForm {

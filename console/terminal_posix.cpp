@@ -230,7 +230,7 @@ bool terminalIsUtf8() {
   return utf8;
 }
 
-bool terminalShowsColour() { return true; }
+Colour terminalColour() { return Colour::byTerm; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 
