@@ -39,8 +39,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (i + 1 == argc) {
         return wrong("needs a file name");
       }
-      // A file whose name begins with '-' is named as ./-name.
+      // A file whose name begins with '-' is named as ./-name; '-' alone,
+      // which often stands for standard output, names no file here.
       const std::string_view name = argv[i + 1];
+      if (name == "-") {
+        return wrong("needs a file name, not '-' (a file named - is written ./-)");
+      }
       if (name.size() > 1 && name[0] == '-') {
         return wrong("needs a file name, not the option '" + std::string(name) + "'");
       }
