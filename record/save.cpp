@@ -11,6 +11,11 @@ namespace {
 pagefile::Handle page = pagefile::noHandle;  // the page, while it is written
 std::uint64_t pageSize = 0;                  // how much of it is whole
 
+// Why a file that can be written, in a folder that cannot, is not replaced:
+// the page is made beside it first.
+constexpr const char* kFolderRefusal =
+    "Is in a folder that cannot be written, where the page is made first";
+
 // Holds off the signals that could end the process while it lives.
 struct SignalsHeld {
   SignalsHeld() { pagefile::holdSignals(); }
@@ -37,9 +42,16 @@ const char* refusalOf(const pagefile::Status& target) {
     default:
       return "Is not a regular file";
   }
-  pagefile::Status input;
-  if (pagefile::lookAtStream(0, input) && sameFile(input, target)) {
-    return "Is the file standard input reads";
+  // Replaced, what a standard stream reads or writes would be lost: the
+  // input the program is still to read, the dialogue, the messages.
+  static constexpr const char* kStreams[] = {"Is the file standard input reads",
+                                             "Is the file standard output writes",
+                                             "Is the file standard error writes"};
+  for (int stream = 0; stream < 3; ++stream) {
+    pagefile::Status status;
+    if (pagefile::lookAtStream(stream, status) && sameFile(status, target)) {
+      return kStreams[stream];
+    }
   }
   return nullptr;
 }
@@ -64,11 +76,16 @@ PageError createPage(const char* path, const char* head, std::size_t size) {
     if (const char* refusal = refusalOf(target); refusal != nullptr) {
       return {0, refusal};
     }
+    // The page takes the file's place through its folder, which would let a
+    // file the user may not write be replaced all the same.
+    if (const int error = pagefile::mayWrite(place); error != 0) {
+      return {error};
+    }
   }
   const SignalsHeld held;
   pagefile::Handle made = pagefile::noHandle;
   if (const int error = pagefile::createBeside(place, temporary, exists, made); error != 0) {
-    return {error};
+    return exists && error == EACCES ? PageError{0, kFolderRefusal} : PageError{error};
   }
   int error = pagefile::writeAt(made, head, size, 0);
   if (error == 0) {

@@ -15,15 +15,21 @@ struct PageError {
   const char* refusal = nullptr;
 };
 
-// Makes the page at `path`, holding `head`: refuses a path that names
-// something other than a regular file (a folder, a device, a FIFO, a socket)
-// or the file standard input reads, creating nothing; follows a symbolic
-// link to the file it names; writes the head to a new file beside that file
-// and moves it into its place, so that a file already there stays as it
-// was unless the new page is whole. The page keeps what the platform keeps
-// with a file of the one it replaces (see pagefile::createBeside). While
-// the head is written and moved, the signals that could end the process
-// wait, so no temporary file is left behind; on failure nothing is.
+// Makes the page at `path`, holding `head`. Refuses, creating nothing and
+// changing nothing, a path that names something other than a regular file
+// (a folder, a device, a FIFO, a socket), the file standard input reads or
+// the one standard output or standard error writes (the page would take
+// the place of what they carry), and a file the user may not write (the
+// page would replace it through its folder, which a careful save does not
+// do). Follows a symbolic link to the file it names; writes the head to a
+// new file beside that file and moves it into its place, so that a file
+// already there stays as it was unless the new page is whole; a file in a
+// folder where no new file can be made is refused, saying so. The page
+// keeps what the platform keeps with a file of the one it replaces (see
+// pagefile::createBeside); the file's other names, if it has hard links,
+// keep what it held. While the head is written and moved, the signals that
+// could end the process wait, so no temporary file is left behind; on
+// failure nothing is.
 [[nodiscard]] PageError createPage(const char* path, const char* head, std::size_t size);
 
 // Adds one part to the end of the page, whole or not at all: after a

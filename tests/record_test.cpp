@@ -3,6 +3,7 @@
 #include "record.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -815,6 +817,13 @@ struct ByHand {
   std::string input;              // the file standard input reads
   mode_t mask = 022;              // the umask
   long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ as it is)
+  // Files standard output and standard error are added to; empty: a file of
+  // their own, made empty.
+  std::string outTo;
+  std::string errTo;
+  // Runs as an unprivileged user: the test's own, or nobody where the
+  // superuser runs the tests (see kNobody).
+  bool unprivileged = false;
   // When set, removed as soon as it exists: standard output is then a pipe
   // read only after the removal, so a program that writes more than the
   // pipe and its own buffer hold cannot end before it.
@@ -846,13 +855,49 @@ std::string withReason(const std::string& said, const std::string& reason) {
   return dialogue::launched() ? said.substr(0, said.rfind(": ") + 2) + reason + "\n" : said;
 }
 
+// The user the superuser's tests run a program as, to see what a user who
+// may not write everything meets: nobody, on Debian and most systems.
+constexpr uid_t kNobody = 65534;
+
+// In a child that is to run the program as an unprivileged user: becomes
+// nobody when it is the superuser. False when that cannot be done.
+bool becomeUnprivileged() {
+  if (geteuid() != 0) {
+    return true;
+  }
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Why namebook cannot be run as an unprivileged user here, or "".
+std::string whyNoUnprivilegedRun() {
+  const std::string program = dialogue::commandFor("namebook").back();
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(!becomeUnprivileged() ? 1 : access(program.c_str(), X_OK) != 0 ? 2 : 0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case 0:
+      return "";
+    case 1:
+      return "the superuser cannot become nobody here";
+    case 2:
+      return program + " cannot be run by nobody from where it is built";
+    default:
+      return "the test of an unprivileged run could not start";
+  }
+}
+
 // Starts namebook without a controlling terminal, its output and errors in
-// files of their own folder; `signal`, when not 0, is sent after `delay`.
+// files of their own folder unless the run names others; `signal`, when not
+// 0, is sent after `delay`.
 Ended runByHand(const ByHand& run, int signal = 0,
                 std::chrono::microseconds delay = std::chrono::microseconds{0}) {
   const ScratchFolder streams;
-  const std::string out = streams.path + "/out";
-  const std::string err = streams.path + "/err";
+  const std::string out = run.outTo.empty() ? streams.path + "/out" : run.outTo;
+  const std::string err = run.errTo.empty() ? streams.path + "/err" : run.errTo;
   std::vector<std::string> words = dialogue::commandFor("namebook");
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
@@ -870,9 +915,11 @@ Ended runByHand(const ByHand& run, int signal = 0,
   if (child == 0) {
     setsid();
     const int in = open(run.input.c_str(), O_RDONLY);
+    const int outMode = run.outTo.empty() ? O_TRUNC : O_APPEND;
+    const int errMode = run.errTo.empty() ? O_TRUNC : O_APPEND;
     const int o =
-        pipeEnds[1] >= 0 ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pipeEnds[1] >= 0 ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | outMode, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | errMode, 0600);
     if (in < 0 || o < 0 || e < 0) {
       _exit(126);
     }
@@ -888,6 +935,9 @@ Ended runByHand(const ByHand& run, int signal = 0,
       if (dialogue::launched()) {
         std::signal(SIGXFSZ, SIG_IGN);
       }
+    }
+    if (run.unprivileged && !becomeUnprivileged()) {
+      _exit(125);
     }
     execvp(argv[0], argv.data());
     _exit(127);
@@ -983,6 +1033,109 @@ TEST(RecordTarget, WhatIsNotARegularFileIsRefusedAndNothingIsMade) {
     EXPECT_TRUE(S_ISLNK(status.st_mode)) << link;
   }
   EXPECT_EQ(contents(input), session);
+}
+
+// The file standard output or standard error writes is refused as the one
+// standard input reads is: the page would take the dialogue's place, or
+// the messages', and what the file held before is kept. A name that leads
+// there through the system's own links (/dev/stdout) is refused the same.
+TEST(RecordTarget, TheFileStandardOutputOrErrorWritesIsRefused) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n3\n0\n");
+  const std::string log = folder.path + "/log.txt";
+  const std::string output = "what an earlier run wrote\n";
+  const std::string said = "namebook: cannot write ";
+  const struct {
+    std::string page;
+    bool errors;  // standard error writes the file, else standard output
+    std::string reason;
+  } cases[] = {
+      {log, false, "Is the file standard output writes"},
+      {"/dev/stdout", false, "Is the file standard output writes"},
+      {"/dev/fd/1", false, "Is the file standard output writes"},
+      {log, true, "Is the file standard error writes"},
+      {"/dev/stderr", true, "Is the file standard error writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page + (c.errors ? " 2>> " : " >> ") + log);
+    writeFile(log, output);
+    ByHand run{.args = {"--record", c.page}, .input = input};
+    (c.errors ? run.errTo : run.outTo) = log;
+    const Ended ended = runByHand(run);
+    EXPECT_EQ(ended.status, 2);
+    const std::string refusal = said + c.page + ": " + c.reason + "\n";
+    EXPECT_EQ(contents(log), c.errors ? output + refusal : output);
+    EXPECT_EQ(c.errors ? ended.out : ended.err, c.errors ? "" : refusal);
+  }
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "log.txt"}));
+}
+
+// A file the user may not write is not replaced, though its folder would
+// let the page take its place: the user's own file made read-only, and
+// (where the superuser runs the tests and can make one) another user's file
+// in the user's folder. A file the user may write, in a folder where no new
+// file can be made, is refused too, saying why: the page is made beside it
+// first. Each stays as it was, and nothing is left beside it.
+TEST(RecordTarget, AFileTheUserMayNotWriteIsRefusedAndStaysAsItWas) {
+  SKIP_WHEN_LAUNCHED();
+  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const bool superuser = geteuid() == 0;
+  const uid_t user = superuser ? kNobody : geteuid();
+  ScratchFolder folder;
+  ASSERT_EQ(chown(folder.path.c_str(), user, static_cast<gid_t>(-1)), 0);
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  ASSERT_EQ(mkdir((folder.path + "/locked").c_str(), 0755), 0);
+  ASSERT_EQ(chown((folder.path + "/locked").c_str(), user, static_cast<gid_t>(-1)), 0);
+  const struct {
+    std::string name;
+    mode_t mode;
+    bool others;  // owned by the superuser, not by the user
+    std::string reason;
+  } cases[] = {
+      {"read-only.html", 0444, false, "Permission denied"},
+      {"others.html", 0644, true, "Permission denied"},
+      {"locked/page.html", 0644, false,
+       "Is in a folder that cannot be written, where the page is made first"},
+  };
+  for (const auto& c : cases) {
+    if (c.others && !superuser) {
+      continue;  // only the superuser makes a file someone else's
+    }
+    SCOPED_TRACE(c.name);
+    const std::string page = folder.path + "/" + c.name;
+    writeFile(page, "precious");
+    ASSERT_EQ(chmod(page.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(page.c_str(), c.others ? 0 : user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod((folder.path + "/locked").c_str(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(page.c_str(), &before), 0);
+    const Ended ended =
+        runByHand({.args = {"--record", page}, .input = input, .unprivileged = true});
+    ASSERT_EQ(chmod((folder.path + "/locked").c_str(), 0755), 0);
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "namebook: cannot write " + page + ": " + c.reason + "\n");
+    EXPECT_EQ(contents(page), "precious");
+    struct stat after {};
+    ASSERT_EQ(stat(page.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+  }
+  const std::vector<std::string> expected =
+      superuser ? std::vector<std::string>{"in.txt", "locked", "others.html", "read-only.html"}
+                : std::vector<std::string>{"in.txt", "locked", "read-only.html"};
+  EXPECT_EQ(folder.files(), expected);
+  std::vector<std::string> locked;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path + "/locked")) {
+    locked.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(locked, std::vector<std::string>{"page.html"});
 }
 
 // A symbolic link is followed: the page replaces the file it names, which
