@@ -101,6 +101,8 @@ bool lookAtStream(int stream, Status& status) {
   return true;
 }
 
+bool lookAtPage(Handle handle, Status& status) { return lookAtStream(descriptor(handle), status); }
+
 int mayWrite(const char* place) {
   return faccessat(AT_FDCWD, place, W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }

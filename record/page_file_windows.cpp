@@ -106,6 +106,8 @@ bool lookAtStream(int stream, Status& status) {
   return file != INVALID_HANDLE_VALUE && statusOf(file, status);
 }
 
+bool lookAtPage(Handle handle, Status& status) { return statusOf(fileOf(handle), status); }
+
 // Opened for writing, to be closed at once: the system checks the file's
 // access list and its read-only attribute as for any write. Whoever else
 // has it open is let be.

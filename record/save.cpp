@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "page_file.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 pagefile::Handle page = pagefile::noHandle;  // the page, while it is written
 std::uint64_t pageSize = 0;                  // how much of it is whole
+char pageName[pagefile::kPathRoom];          // the name it was given, as given
 
 // Why a file that can be written, in a folder that cannot, is not replaced:
 // the page is made beside it first.
@@ -61,6 +63,9 @@ const char* refusalOf(const pagefile::Status& target) {
 PageError createPage(const char* path, const char* head, std::size_t size) {
   static char place[pagefile::kPathRoom];
   static char temporary[pagefile::kPathRoom];
+  if (std::strlen(path) >= pagefile::kPathRoom) {
+    return {ENAMETOOLONG};
+  }
   if (const int error = pagefile::resolve(path, place); error != 0) {
     return {error};
   }
@@ -99,6 +104,7 @@ PageError createPage(const char* path, const char* head, std::size_t size) {
   }
   page = made;
   pageSize = size;
+  std::memcpy(pageName, path, std::strlen(path) + 1);
   return {};
 }
 
@@ -118,7 +124,22 @@ PageError checkPage() {
   if (page == pagefile::noHandle) {
     return {EBADF};
   }
-  return pagefile::removed(page) ? PageError{ENOENT} : PageError{};
+  if (pagefile::removed(page)) {
+    return {ENOENT};
+  }
+  // The name may lead elsewhere now: the page moved away, another file or a
+  // link put in its place, a link on the way changed.
+  pagefile::Status written;
+  pagefile::Status named;
+  if (pagefile::lookAtPage(page, written) && pagefile::look(pageName, named) == 0) {
+    if (named.kind == pagefile::Kind::missing) {
+      return {ENOENT};
+    }
+    if (written.identified && named.identified && !sameFile(written, named)) {
+      return {.replaced = true};
+    }
+  }
+  return {};
 }
 
 void closePage() {

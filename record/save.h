@@ -9,10 +9,12 @@
 namespace listview {
 
 // Why the page could not be made or added to: an error number, or, for a
-// path refused for what it names, the reason in words.
+// path refused for what it names, the reason in words; or, once the page
+// is made, that its name has come to name another file.
 struct PageError {
   int error = 0;
   const char* refusal = nullptr;
+  bool replaced = false;
 };
 
 // Makes the page at `path`, holding `head`. Refuses, creating nothing and
@@ -40,10 +42,12 @@ struct PageError {
 // cut a part, as it can cut anything (a part cut short never shows).
 [[nodiscard]] PageError appendPage(const char* bytes, std::size_t size);
 
-// Whether the page can still be added to: ENOENT once it has been removed
-// (its file would take what is added and nobody could ever see it). It
-// costs a call to the system, so the caller asks only when the page may
-// have been removed since it last asked.
+// Whether the page can still be added to, under the name it was given:
+// ENOENT once it has been removed or nothing has that name any more (its
+// file would take what is added and nobody could find it there), and
+// `replaced` once the name leads to another file (moved or linked into
+// its place). It costs calls to the system, so the caller asks only when
+// the page may have gone since it last asked.
 [[nodiscard]] PageError checkPage();
 
 // Closes the page; nothing more is added.

@@ -1361,6 +1361,80 @@ TEST(RecordNeverWorse, APageRemovedDuringAScriptedRunIsSaidAtItsEnd) {
   EXPECT_FALSE(std::ifstream(page).good()) << "nothing made again";
 }
 
+// A page whose name comes to lead to another file (the page moved away and
+// a file or a link put in its place) is no longer added to, and the end
+// does not say that the name holds the steps: it says it was replaced, on
+// the terminal or, without one, on standard error; a page moved away with
+// nothing put in its place is said as a page removed is. Either way the run
+// fails as a write that fails does; the other file stays as it is, and the
+// page, where it went, keeps the steps written before.
+TEST(RecordNeverWorse, APageReplacedOrMovedAwayIsSaidSo) {
+  SKIP_WHEN_LAUNCHED();
+  const std::string menu = texts::namebook::menu;
+  enum class Put { nothing, file, link };
+  const struct {
+    const char* name;
+    Put put;
+    bool terminal;
+  } cases[] = {
+      {"another file in its place", Put::file, true},
+      {"a link to another file in its place, no terminal", Put::link, false},
+      {"nothing in its place", Put::nothing, true},
+  };
+  const std::string output = menu + texts::namebook::entry + menu + texts::namebook::entry + menu +
+                             texts::namebook::shown("Al", 1) + texts::namebook::shown("Bo", 2) +
+                             menu;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string page = folder.path + "/names.html";
+    const std::string moved = folder.path + "/moved.html";
+    dialogue::Run run = namebookRun(page, "1\nAl 1\n");
+    run.closeInput = false;
+    run.terminal = c.terminal;
+    dialogue::Session session(run);
+    ASSERT_TRUE(session.waitForOutput(texts::namebook::entry + menu));
+    ASSERT_EQ(rename(page.c_str(), moved.c_str()), 0);
+    if (c.put == Put::link) {
+      writeFile(folder.path + "/other.html", "another file");
+      ASSERT_EQ(symlink("other.html", page.c_str()), 0);
+    } else if (c.put == Put::file) {
+      writeFile(page, "another file");
+    }
+    session.send("1\nBo 2\n3\n0\n");
+    session.closeInput();
+    const dialogue::Outcome outcome = session.finish();
+    EXPECT_EQ(outcome.status, console::failureStatus) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.out, output);
+    const bool replaced = c.put != Put::nothing;
+    const std::string said =
+        replaced ? "namebook: " + page + " was replaced by another file; nothing more is recorded."
+                 : "namebook: cannot write " + page +
+                       " (No such file or directory); it keeps the steps written before.";
+    const std::string atTheEnd =
+        replaced ? "namebook: " + page + " was replaced by another file after 1 step was recorded"
+                 : "namebook: " + page +
+                       " holds 1 step; writing it stopped there: No such file or directory";
+    if (c.terminal) {
+      EXPECT_EQ(outcome.err, "");
+      const std::size_t first = outcome.tty.find(said);
+      EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
+      EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+      EXPECT_NE(outcome.tty.find(atTheEnd + "\r\n"), std::string::npos)
+          << dialogue::escape(outcome.tty);
+    } else {
+      EXPECT_EQ(outcome.err, atTheEnd + "\n");
+    }
+    if (replaced) {
+      EXPECT_EQ(contents(page), "another file");
+    }
+    const RecordedPage recorded = readRecordedPage(moved);
+    EXPECT_TRUE(recorded.complete);
+    EXPECT_FALSE(recorded.finished);
+    EXPECT_EQ(recorded.steps, 1U);
+  }
+}
+
 // Ctrl-C or SIGTERM at any moment of a session leaves no temporary file and
 // no step cut short; a kill leaves every step written before it whole.
 TEST(RecordNeverWorse, SignalsAtAnyMomentLeaveNothingBehind) {
