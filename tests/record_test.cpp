@@ -1184,6 +1184,29 @@ TEST(RecordTarget, ALinkIsFollowedAndAReplacedPageKeepsItsModeAndOwner) {
   EXPECT_TRUE(S_ISLNK(link.st_mode));
 }
 
+// The page is a new file put in the place of the one it replaces: that
+// file's other names (hard links) keep what it held, and the page has its
+// name alone.
+TEST(RecordTarget, AHardLinkedFilesOtherNamesKeepWhatItHeld) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  const std::string page = folder.path + "/page.html";
+  const std::string other = folder.path + "/other-name.html";
+  writeFile(page, "the old file");
+  ASSERT_EQ(link(page.c_str(), other.c_str()), 0);
+  const Ended ended = runByHand({.args = {"--record", page}, .input = input});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_TRUE(readRecordedPage(page).finished);
+  EXPECT_EQ(contents(other), "the old file");
+  struct stat status {};
+  ASSERT_EQ(stat(page.c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 1U);
+  ASSERT_EQ(stat(other.c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 1U);
+}
+
 // A new page gets the permissions a new file gets under the umask.
 TEST(RecordTarget, ANewPageIsCreatedAsTheUmaskAllows) {
   SKIP_WHEN_LAUNCHED();
