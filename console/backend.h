@@ -45,6 +45,12 @@ bool openNullIfClosed(int fd);
 // streams always are).
 void useBinaryStreams();
 
+// Makes a write that would take a file past the system's limit on the size
+// of a file (ulimit -f) fail (EFBIG), as a write to a full disk fails,
+// where the system would otherwise end the process (POSIX: SIGXFSZ is
+// ignored). Nothing where the platform has no such limit.
+void failWritesPastTheSizeLimit();
+
 // --- The terminal -----------------------------------------------------------
 
 // What openTerminal returns when the process has no terminal at all.
@@ -73,8 +79,13 @@ bool readTerminalSize(TerminalSize& size);
 // Whether the terminal shows UTF-8.
 bool terminalIsUtf8();
 
-// Whether the terminal can show colour at all (as escape sequences).
-bool terminalShowsColour();
+// Whether the terminal shows colour (as escape sequences), or who can say.
+enum class Colour {
+  none,    // it never does
+  shown,   // it does
+  byTerm,  // as the kind of terminal TERM names has it (the terminals of POSIX systems)
+};
+Colour terminalColour();
 
 // How a key press reaches the program as bytes.
 enum class KeyForm {

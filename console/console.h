@@ -47,6 +47,8 @@ inline constexpr int failureStatus = 74;
 //   standard input closed so reads as a read error, standard output closed
 //   as output that could not be written.
 // - Standard output that is not a terminal is written in large blocks.
+// - A write that would take a file past the system's limit on file size
+//   fails, as a write to a full disk does, instead of ending the process.
 // - When the program ends (a return from main, or exit), standard output is
 //   flushed. If any of it could not be written, the line
 //   "Output error: <reason>" goes to standard error, the one thing the suite
@@ -190,8 +192,14 @@ struct TerminalSize {
 // writes UTF-8. The program's own locale is left as it is.
 [[nodiscard]] bool terminalIsUtf8();
 
-// Whether colour may be used: NO_COLOR is unset or empty and TERM is not
-// "dumb".
+// Whether colour may be used: NO_COLOR is unset or empty, and the terminal
+// shows colour. On a POSIX system that is what TERM says: never when it is
+// unset, empty or "dumb", or names a monochrome variant ("xterm-mono");
+// always for the kinds of terminal known to have it (xterm, screen, tmux,
+// rxvt, linux, ... and any name with "color" in it); for any other name
+// (vt100) only when COLORTERM is set. A Windows console shows colour when
+// it reads escape sequences (TERM "dumb" turns it off there too); the
+// browser's pane never does.
 [[nodiscard]] bool colourWanted();
 
 // Lets a write to a file finish before a signal ends the process: from now

@@ -61,6 +61,9 @@ void start() {
   }
   backend::openNullIfClosed(kError);
   backend::useBinaryStreams();
+  // Output that grows past the limit on a file's size is output that
+  // cannot be written, said at the end, and not the end of the program.
+  backend::failWritesPastTheSizeLimit();
   if (!backend::isTerminal(kOutput)) {
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   }

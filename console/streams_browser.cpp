@@ -37,4 +37,6 @@ bool openNullIfClosed(int /*fd*/) { return false; }
 
 void useBinaryStreams() {}
 
+void failWritesPastTheSizeLimit() {}
+
 }  // namespace console::backend

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "backend.h"
 
@@ -43,5 +44,7 @@ bool openNullIfClosed(int fd) {
 }
 
 void useBinaryStreams() {}
+
+void failWritesPastTheSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace console::backend

@@ -77,4 +77,7 @@ void useBinaryStreams() {
   }
 }
 
+// Windows sets no limit on the size of a file a process writes.
+void failWritesPastTheSizeLimit() {}
+
 }  // namespace console::backend

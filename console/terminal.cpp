@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "backend.h"
 #include "console.h"
@@ -18,6 +19,45 @@ enum class State { unopened, open, absent };
 State state = State::unopened;
 int openError = 0;  // why a terminal that exists could not be opened
 bool errorSaid = false;
+
+// The kinds of terminal that show colour, as TERM names them: each alone
+// or with a variant after '-' or '.' ("xterm", "xterm-kitty",
+// "rxvt-unicode"). A name that is none of these (vt52, vt100, vt220, an
+// unknown one) shows none, unless it says "color" ("eterm-color",
+// "screen.xterm-256color") or COLORTERM says the terminal has colour; a
+// monochrome variant ("-mono", "-m") never does.
+constexpr std::string_view kColourTerminals[] = {
+    "alacritty",  "ansi",   "cons25",      "contour", "cygwin",  "dtterm", "Eterm",
+    "foot",       "gnome",  "hurd",        "kitty",   "konsole", "kterm",  "linux",
+    "mintty",     "mlterm", "ms-terminal", "putty",   "rxvt",    "screen", "st",
+    "terminator", "tmux",   "vte",         "wezterm", "xterm",
+};
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Whether the terminal TERM names (null when TERM is unset) shows colour.
+bool termHasColour(const char* term) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (name.empty() || name == "dumb" || endsWith(name, "-mono") || endsWith(name, "-m")) {
+    return false;
+  }
+  if (name.find("color") != std::string_view::npos) {
+    return true;
+  }
+  const char* colourTerm = std::getenv("COLORTERM");
+  if (colourTerm != nullptr && colourTerm[0] != '\0') {
+    return true;
+  }
+  for (const std::string_view kind : kColourTerminals) {
+    if (name.substr(0, kind.size()) == kind &&
+        (name.size() == kind.size() || name[kind.size()] == '-' || name[kind.size()] == '.')) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool isOpen() {
   if (state == State::unopened) {
@@ -88,7 +128,15 @@ bool colourWanted() {
     return false;
   }
   const char* term = std::getenv("TERM");
-  return (term == nullptr || std::strcmp(term, "dumb") != 0) && backend::terminalShowsColour();
+  switch (backend::terminalColour()) {
+    case backend::Colour::none:
+      return false;
+    case backend::Colour::shown:
+      return term == nullptr || std::strcmp(term, "dumb") != 0;
+    case backend::Colour::byTerm:
+      return termHasColour(term);
+  }
+  return false;
 }
 
 bool writeTerminal(std::string_view bytes) {

@@ -34,7 +34,7 @@ bool readTerminalSize(TerminalSize& /*size*/) { return false; }
 
 bool terminalIsUtf8() { return true; }
 
-bool terminalShowsColour() { return false; }
+Colour terminalColour() { return Colour::none; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 

@@ -238,7 +238,7 @@ bool terminalIsUtf8() {
   return utf8;
 }
 
-bool terminalShowsColour() { return true; }
+Colour terminalColour() { return Colour::byTerm; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 

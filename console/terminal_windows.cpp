@@ -100,7 +100,7 @@ bool readTerminalSize(TerminalSize& size) {
 // The console shows UTF-8 when its output code page is UTF-8 (chcp 65001).
 bool terminalIsUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
-bool terminalShowsColour() { return escapes; }
+Colour terminalColour() { return escapes ? Colour::shown : Colour::none; }
 
 const KeyForm keyForm = KeyForm::consoleCodes;
 

@@ -38,7 +38,7 @@ bool readTerminalSize(TerminalSize& /*size*/) { return false; }
 
 bool terminalIsUtf8() { return false; }
 
-bool terminalShowsColour() { return false; }
+Colour terminalColour() { return Colour::none; }
 
 const KeyForm keyForm = KeyForm::terminalBytes;
 

@@ -39,8 +39,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (i + 1 == argc) {
         return wrong("needs a file name");
       }
-      // A file whose name begins with '-' is named as ./-name.
+      // A file whose name begins with '-' is named as ./-name; '-' alone,
+      // which often stands for standard output, names no file here.
       const std::string_view name = argv[i + 1];
+      if (name == "-") {
+        return wrong("needs a file name, not '-' (a file named - is written ./-)");
+      }
       if (name.size() > 1 && name[0] == '-') {
         return wrong("needs a file name, not the option '" + std::string(name) + "'");
       }
@@ -73,8 +77,11 @@ std::string helpText(const Info& info) {
          "                    keep the session as a page that replays it, the list\n"
          "                    drawn after every step; each step added as it is taken.\n"
          "                    A symbolic link is followed: the page replaces the\n"
-         "                    file it names. A folder, a device, a FIFO, a socket\n"
-         "                    or the file standard input reads is refused\n"
+         "                    file it names, as a new file (its hard links keep the\n"
+         "                    old one). Refused: a folder, a device, a FIFO, a\n"
+         "                    socket, a file the user may not write, and the file\n"
+         "                    standard input reads or standard output or standard\n"
+         "                    error writes\n"
          "  --record=addresses FILE.html\n"
          "                    the same, with each node's address and next link\n"
          "  --help            write this help and end\n"

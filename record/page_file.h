@@ -43,6 +43,15 @@ inline constexpr Handle noHandle = -1;
 // when the platform cannot say.
 [[nodiscard]] bool lookAtStream(int stream, Status& status);
 
+// What the file `handle` writes is; false when the platform cannot say.
+[[nodiscard]] bool lookAtPage(Handle handle, Status& status);
+
+// Whether the user may write the file `place` names, as the system would
+// let them open it for writing now (POSIX: its permissions for the user's
+// effective ids; Windows: its access list and read-only attribute). 0 or
+// the error number the system gives (EACCES, EROFS, ...).
+[[nodiscard]] int mayWrite(const char* place);
+
 // Makes a new file beside `place` for writing, named after it and not
 // taken yet, its name into `temporary` (kPathRoom bytes). With `keep`, the
 // new file takes on what of the mode and owner of the file `place` names

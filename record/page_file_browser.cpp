@@ -19,6 +19,10 @@ int look(const char* /*place*/, Status& status) {
 
 bool lookAtStream(int /*stream*/, Status& /*status*/) { return false; }
 
+bool lookAtPage(Handle /*handle*/, Status& /*status*/) { return false; }
+
+int mayWrite(const char* /*place*/) { return 0; }
+
 int createBeside(const char* /*place*/, char* temporary, bool /*keep*/, Handle& handle) {
   temporary[0] = '\0';
   handle = 0;

@@ -101,6 +101,12 @@ bool lookAtStream(int stream, Status& status) {
   return true;
 }
 
+bool lookAtPage(Handle handle, Status& status) { return lookAtStream(descriptor(handle), status); }
+
+int mayWrite(const char* place) {
+  return faccessat(AT_FDCWD, place, W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
 int createBeside(const char* place, char* temporary, bool keep, Handle& handle) {
   handle = noHandle;
   // The name of `place`, cut where it must be to leave room for the suffix.

@@ -106,6 +106,22 @@ bool lookAtStream(int stream, Status& status) {
   return file != INVALID_HANDLE_VALUE && statusOf(file, status);
 }
 
+bool lookAtPage(Handle handle, Status& status) { return statusOf(fileOf(handle), status); }
+
+// Opened for writing, to be closed at once: the system checks the file's
+// access list and its read-only attribute as for any write. Whoever else
+// has it open is let be.
+int mayWrite(const char* place) {
+  const HANDLE file =
+      CreateFileA(place, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return errorNumber(GetLastError());
+  }
+  CloseHandle(file);
+  return 0;
+}
+
 int createBeside(const char* place, char* temporary, bool /*keep*/, Handle& handle) {
   handle = noHandle;
   // Beside it, named after it: the name cut to leave room for the suffix.

@@ -42,7 +42,8 @@ struct Recording {
   unsigned long checkedAt = 0;  // the reads' waits when the page was last checked
   std::size_t heldSteps = 0;    // steps in `held`
   int stopError = 0;            // why the page stopped before the session's end, or 0
-  bool writeFailed = false;     // it stopped because a write failed (else memory ran out)
+  bool replaced = false;        // it stopped because its name came to name another file
+  bool writeFailed = false;     // it stopped because it could not be written (else memory ran out)
   char lastOutput = '\n';       // the last byte the program wrote
   Buffer held;                  // steps not yet on the page, as HTML
   Buffer dialogue;              // the dialogue since the last step, as HTML
@@ -106,6 +107,21 @@ void giveUp(int error, bool writing) {
   tell(writing ? "cannot write" : "cannot record into", std::strerror(error));
 }
 
+// Gives up on a page whose name has come to name another file: nothing
+// more can be added to the page that name once led to.
+void giveUpReplaced() {
+  stop();
+  recording.replaced = true;
+  recording.writeFailed = true;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "%s: %s was replaced by another file; nothing more is recorded.\n",
+                recording.program, recording.path);
+  if (console::openTerminalOutput()) {
+    console::writeTerminal(text);
+  }
+}
+
 // Whether the record's memory is whole; gives up when it ran out.
 bool whole() {
   const Recording& r = recording;
@@ -129,6 +145,10 @@ bool pageThere(bool last) {
   }
   recording.checkedAt = waits;
   const PageError error = checkPage();
+  if (error.replaced) {
+    giveUpReplaced();
+    return false;
+  }
   if (error.error != 0) {
     giveUp(error.error, true);
     return false;
@@ -307,24 +327,30 @@ extern "C" void sayWhereThePageIs() {
   const Recording& r = recording;
   const std::size_t steps = r.written;
   const char* plural = steps == 1 ? "" : "s";
+  const char* lead = r.lastOutput == '\n' ? "" : "\n";
   char text[4096];
   if (!r.made) {
     std::snprintf(text, sizeof text, "%s: %s was not recorded: %s\n", r.program, r.path,
                   std::strerror(r.stopError));
+  } else if (r.replaced) {
+    // The name leads to another file now: it holds none of the steps.
+    std::snprintf(text, sizeof text, "%s%s: %s was replaced by another file after %zu step%s %s\n",
+                  lead, r.program, r.path, steps, plural,
+                  steps == 1 ? "was recorded" : "were recorded");
   } else if (r.stopError == 0) {
     if (!pageIsAFile()) {
       return;
     }
-    std::snprintf(text, sizeof text, "%s%s: %zu step%s recorded in %s\n",
-                  r.lastOutput == '\n' ? "" : "\n", r.program, steps, plural, r.path);
+    std::snprintf(text, sizeof text, "%s%s: %zu step%s recorded in %s\n", lead, r.program, steps,
+                  plural, r.path);
   } else {
-    std::snprintf(text, sizeof text, "%s%s: %s holds %zu step%s; %s stopped there: %s\n",
-                  r.lastOutput == '\n' ? "" : "\n", r.program, r.path, steps, plural,
-                  r.writeFailed ? "writing it" : "the recording", std::strerror(r.stopError));
+    std::snprintf(text, sizeof text, "%s%s: %s holds %zu step%s; %s stopped there: %s\n", lead,
+                  r.program, r.path, steps, plural, r.writeFailed ? "writing it" : "the recording",
+                  std::strerror(r.stopError));
   }
   if (console::openTerminalOutput()) {
     console::writeTerminal(text);
-  } else if (r.stopError != 0) {
+  } else if (r.stopError != 0 || r.replaced) {
     std::fputs(text + (text[0] == '\n' ? 1 : 0), stderr);
   }
 }

@@ -34,8 +34,8 @@ enum class RecordStart {
 //
 // When the program ends, one line says where the page is and how many steps
 // it holds, on the terminal; a page that stopped being written before the
-// end (a write failed, or memory ran out) is said on the terminal, or on
-// standard error when there is none.
+// end (a write failed, memory ran out, or its name came to name another
+// file) is said on the terminal, or on standard error when there is none.
 [[nodiscard]] RecordStart startRecording(const char* program, const char* path, Detail detail);
 
 // The consumer that adds each step to the page, and the dialogue after the

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,7 +282,12 @@ TEST(KeyWaitDescriptors, TheTerminalNeverTakesAClosedStandardOutputsNumber) {
 
 // How a stream faults test sets up the program's standard input and output.
 enum class In { text, directory, closed, nonBlockingFedLate };
-enum class Out { captured, full, closed, closedPipe };
+enum class Out { captured, full, closed, closedPipe, sizeLimited };
+
+// The limit on a file's size (ulimit -f) for Out::sizeLimited: standard
+// output is then a file that cannot grow past it, with SIGXFSZ at its
+// default, which would end the program.
+constexpr long kSizeLimit = 64L * 1024;
 
 struct Ended {
   std::string out;
@@ -338,6 +344,7 @@ Ended runWithStreams(const std::string& program, In in, const std::string& input
   int sink[2] = {-1, -1};
   switch (out) {
     case Out::captured:
+    case Out::sizeLimited:
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY, 0);
       break;
     case Out::full:
@@ -375,8 +382,17 @@ Ended runWithStreams(const std::string& program, In in, const std::string& input
   }
   argv.push_back(nullptr);
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  // The limit on file size is inherited: lowered only while the program
+  // starts.
+  rlimit sizeLimit{};
+  getrlimit(RLIMIT_FSIZE, &sizeLimit);
+  if (out == Out::sizeLimited) {
+    const rlimit lowered{static_cast<rlim_t>(kSizeLimit), sizeLimit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  setrlimit(RLIMIT_FSIZE, &sizeLimit);
   std::signal(SIGPIPE, previous);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
@@ -453,6 +469,9 @@ std::string withoutReasons(std::string text) {
 
 TEST_P(StreamFault, IsSaidAndEndsWithTheRightStatus) {
   const StreamCase& c = GetParam();
+  if (c.out == Out::sizeLimited && dialogue::launched()) {
+    GTEST_SKIP() << "a limit on the size of a file, and its signal, are a POSIX system's";
+  }
   const Ended ended = runWithStreams(c.program, c.in, c.input, c.out);
   EXPECT_EQ(ended.signal, 0);
   EXPECT_EQ(ended.status, c.status);
@@ -469,6 +488,26 @@ TEST_P(StreamFault, IsSaidAndEndsWithTheRightStatus) {
 const std::string kNamebookListing = texts::namebook::menu + texts::namebook::entry +
                                      texts::namebook::menu + "Name ->ann\nID   ->7\n" +
                                      texts::namebook::menu;
+// namebook adding 3000 names and listing them: far more output than a
+// file limited to kSizeLimit holds.
+std::string manyNamesInput() {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += "1\nname" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  }
+  return input + "3\n0\n";
+}
+
+std::string manyNamesOutput() {
+  std::string out;
+  std::string listing;
+  for (int i = 0; i < 3000; ++i) {
+    out += texts::namebook::menu + texts::namebook::entry;
+    listing += texts::namebook::shown("name" + std::to_string(i), i);
+  }
+  return out + texts::namebook::menu + listing + texts::namebook::menu;
+}
+
 const std::string kNoSpace = "Output error: No space left on device\n";
 const std::string kClosed = "Output error: Bad file descriptor\n";
 constexpr int kFailed = console::failureStatus;
@@ -498,7 +537,12 @@ INSTANTIATE_TEST_SUITE_P(
                    kFailed},
         StreamCase{"ClosedOutput", "staffcards", In::text, "", Out::closed, "", kClosed, kFailed},
         StreamCase{"ClosedPipeWithSigpipeIgnored", "tracechain", In::text, "", Out::closedPipe, "",
-                   "Output error: Broken pipe\n", kFailed}),
+                   "Output error: Broken pipe\n", kFailed},
+        // A file that may grow no more keeps what fitted; the program runs
+        // to its end.
+        StreamCase{"FileSizeLimit", "namebook", In::text, manyNamesInput(), Out::sizeLimited,
+                   manyNamesOutput().substr(0, kSizeLimit), "Output error: File too large\n",
+                   kFailed}),
     support::CaseName());
 
 }  // namespace

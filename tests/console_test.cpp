@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -329,6 +330,78 @@ TEST(Start, StandardOutputThatIsNoTerminalIsWrittenInLargeBlocks) {
 }
 #endif  // _WIN32
 
+#ifndef _WIN32
+// Sets the environment variable `name` to `value`, or unsets it for null.
+void setOrUnset(const char* name, const char* value) {
+  if (value == nullptr) {
+    unsetenv(name);
+  } else {
+    setenv(name, value, 1);
+  }
+}
+
+// On a POSIX system colour is used where TERM names a terminal that has
+// it, or COLORTERM says the terminal has it; never without TERM, on a dumb
+// or a monochrome terminal, or with NO_COLOR set.
+TEST(Colour, IsWantedWhereTermSaysTheTerminalHasIt) {
+  const struct {
+    const char* term;
+    const char* colourTerm;
+    const char* noColour;
+    bool wanted;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},
+      {"", nullptr, nullptr, false},
+      {"dumb", nullptr, nullptr, false},
+      {"vt52", nullptr, nullptr, false},
+      {"vt100", nullptr, nullptr, false},
+      {"vt220", nullptr, nullptr, false},
+      {"xterm-mono", nullptr, nullptr, false},
+      {"linux-m", nullptr, nullptr, false},
+      {"xtermish", nullptr, nullptr, false},
+      {"xterm", nullptr, nullptr, true},
+      {"xterm-256color", nullptr, nullptr, true},
+      {"xterm-kitty", nullptr, nullptr, true},
+      {"screen.xterm-256color", nullptr, nullptr, true},
+      {"tmux-256color", nullptr, nullptr, true},
+      {"rxvt-unicode", nullptr, nullptr, true},
+      {"linux", nullptr, nullptr, true},
+      {"alacritty", nullptr, nullptr, true},
+      {"foot", nullptr, nullptr, true},
+      {"st", nullptr, nullptr, true},
+      {"eterm-color", nullptr, nullptr, true},
+      {"vt100", "truecolor", nullptr, true},
+      {"vt100", "", nullptr, false},
+      {nullptr, "truecolor", nullptr, false},
+      {"", "truecolor", nullptr, false},
+      {"dumb", "truecolor", nullptr, false},
+      {"xterm-mono", "truecolor", nullptr, false},
+      {"xterm", nullptr, "1", false},
+      {"xterm", nullptr, "", true},
+  };
+  const char* const names[] = {"TERM", "COLORTERM", "NO_COLOR"};
+  std::vector<std::string> before;
+  std::vector<bool> wasSet;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    wasSet.push_back(value != nullptr);
+    before.emplace_back(value != nullptr ? value : "");
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("TERM=") + (c.term == nullptr ? "(unset)" : c.term) +
+                 " COLORTERM=" + (c.colourTerm == nullptr ? "(unset)" : c.colourTerm) +
+                 " NO_COLOR=" + (c.noColour == nullptr ? "(unset)" : c.noColour));
+    setOrUnset("TERM", c.term);
+    setOrUnset("COLORTERM", c.colourTerm);
+    setOrUnset("NO_COLOR", c.noColour);
+    EXPECT_EQ(console::colourWanted(), c.wanted);
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    setOrUnset(names[i], wasSet[i] ? before[i].c_str() : nullptr);
+  }
+}
+#endif  // _WIN32
+
 TEST(CopyText, CutsToCapacityAndAlwaysTerminates) {
   char buffer[5];
   console::copyText(buffer, sizeof buffer, "abcdefgh");
@@ -442,6 +515,9 @@ TEST_P(KeyWaitSignals, RestoreTheSettingsAndEndByTheSameSignal) {
   EXPECT_TRUE(sameSettings(session.settings(), before));
 }
 
+// Every signal whose default action ends the process but SIGXFSZ, which
+// the programs ignore: a write past the limit on file size then fails, and
+// is said as output that cannot be written (console_faults_test.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Console, KeyWaitSignals,
     testing::Values(SignalCase{"CtrlC", "\x03", SIGINT},
@@ -449,7 +525,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"Hangup", "", SIGHUP}, SignalCase{"User1", "", SIGUSR1},
                     SignalCase{"User2", "", SIGUSR2}, SignalCase{"Alarm", "", SIGALRM},
                     SignalCase{"Pipe", "", SIGPIPE}, SignalCase{"CpuLimit", "", SIGXCPU},
-                    SignalCase{"FileSizeLimit", "", SIGXFSZ},
                     SignalCase{"VirtualAlarm", "", SIGVTALRM}, SignalCase{"Profiling", "", SIGPROF},
                     SignalCase{"Poll", "", SIGPOLL}, SignalCase{"Power", "", SIGPWR},
                     SignalCase{"FirstRealTime", "", SIGRTMIN + 1},

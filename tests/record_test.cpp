@@ -3,6 +3,7 @@
 #include "record.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -34,6 +36,7 @@
 #include "page.h"
 #include "recorded_page.h"
 #include "svg.h"
+#include "texts.h"
 #include "utf8.h"
 #include "view.h"
 
@@ -831,7 +834,14 @@ struct ByHand {
   std::vector<std::string> args;  // after the program's name
   std::string input;              // the file standard input reads
   mode_t mask = 022;              // the umask
-  long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ ignored)
+  long fileLimit = -1;            // the most bytes a file may hold (SIGXFSZ as it is)
+  // Files standard output and standard error are added to; empty: a file of
+  // their own, made empty.
+  std::string outTo;
+  std::string errTo;
+  // Runs as an unprivileged user: the test's own, or nobody where the
+  // superuser runs the tests (see kNobody).
+  bool unprivileged = false;
   // When set, removed as soon as it exists: standard output is then a pipe
   // read only after the removal, so a program that writes more than the
   // pipe and its own buffer hold cannot end before it.
@@ -863,13 +873,49 @@ std::string withReason(const std::string& said, const std::string& reason) {
   return dialogue::launched() ? said.substr(0, said.rfind(": ") + 2) + reason + "\n" : said;
 }
 
+// The user the superuser's tests run a program as, to see what a user who
+// may not write everything meets: nobody, on Debian and most systems.
+constexpr uid_t kNobody = 65534;
+
+// In a child that is to run the program as an unprivileged user: becomes
+// nobody when it is the superuser. False when that cannot be done.
+bool becomeUnprivileged() {
+  if (geteuid() != 0) {
+    return true;
+  }
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Why namebook cannot be run as an unprivileged user here, or "".
+std::string whyNoUnprivilegedRun() {
+  const std::string program = dialogue::commandFor("namebook").back();
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(!becomeUnprivileged() ? 1 : access(program.c_str(), X_OK) != 0 ? 2 : 0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case 0:
+      return "";
+    case 1:
+      return "the superuser cannot become nobody here";
+    case 2:
+      return program + " cannot be run by nobody from where it is built";
+    default:
+      return "the test of an unprivileged run could not start";
+  }
+}
+
 // Starts namebook without a controlling terminal, its output and errors in
-// files of their own folder; `signal`, when not 0, is sent after `delay`.
+// files of their own folder unless the run names others; `signal`, when not
+// 0, is sent after `delay`.
 Ended runByHand(const ByHand& run, int signal = 0,
                 std::chrono::microseconds delay = std::chrono::microseconds{0}) {
   const ScratchFolder streams;
-  const std::string out = streams.path + "/out";
-  const std::string err = streams.path + "/err";
+  const std::string out = run.outTo.empty() ? streams.path + "/out" : run.outTo;
+  const std::string err = run.errTo.empty() ? streams.path + "/err" : run.errTo;
   std::vector<std::string> words = dialogue::commandFor("namebook");
   words.insert(words.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
@@ -887,9 +933,11 @@ Ended runByHand(const ByHand& run, int signal = 0,
   if (child == 0) {
     setsid();
     const int in = open(run.input.c_str(), O_RDONLY);
+    const int outMode = run.outTo.empty() ? O_TRUNC : O_APPEND;
+    const int errMode = run.errTo.empty() ? O_TRUNC : O_APPEND;
     const int o =
-        pipeEnds[1] >= 0 ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pipeEnds[1] >= 0 ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | outMode, 0600);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | errMode, 0600);
     if (in < 0 || o < 0 || e < 0) {
       _exit(126);
     }
@@ -900,7 +948,14 @@ Ended runByHand(const ByHand& run, int signal = 0,
     if (run.fileLimit >= 0) {
       const rlimit limit{static_cast<rlim_t>(run.fileLimit), static_cast<rlim_t>(run.fileLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The programs ignore SIGXFSZ themselves; Wine, which runs the
+      // Windows programs, does not, and Windows knows no such limit.
+      if (dialogue::launched()) {
+        std::signal(SIGXFSZ, SIG_IGN);
+      }
+    }
+    if (run.unprivileged && !becomeUnprivileged()) {
+      _exit(125);
     }
     execvp(argv[0], argv.data());
     _exit(127);
@@ -998,6 +1053,109 @@ TEST(RecordTarget, WhatIsNotARegularFileIsRefusedAndNothingIsMade) {
   EXPECT_EQ(contents(input), session);
 }
 
+// The file standard output or standard error writes is refused as the one
+// standard input reads is: the page would take the dialogue's place, or
+// the messages', and what the file held before is kept. A name that leads
+// there through the system's own links (/dev/stdout) is refused the same.
+TEST(RecordTarget, TheFileStandardOutputOrErrorWritesIsRefused) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n3\n0\n");
+  const std::string log = folder.path + "/log.txt";
+  const std::string output = "what an earlier run wrote\n";
+  const std::string said = "namebook: cannot write ";
+  const struct {
+    std::string page;
+    bool errors;  // standard error writes the file, else standard output
+    std::string reason;
+  } cases[] = {
+      {log, false, "Is the file standard output writes"},
+      {"/dev/stdout", false, "Is the file standard output writes"},
+      {"/dev/fd/1", false, "Is the file standard output writes"},
+      {log, true, "Is the file standard error writes"},
+      {"/dev/stderr", true, "Is the file standard error writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page + (c.errors ? " 2>> " : " >> ") + log);
+    writeFile(log, output);
+    ByHand run{.args = {"--record", c.page}, .input = input};
+    (c.errors ? run.errTo : run.outTo) = log;
+    const Ended ended = runByHand(run);
+    EXPECT_EQ(ended.status, 2);
+    const std::string refusal = said + c.page + ": " + c.reason + "\n";
+    EXPECT_EQ(contents(log), c.errors ? output + refusal : output);
+    EXPECT_EQ(c.errors ? ended.out : ended.err, c.errors ? "" : refusal);
+  }
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "log.txt"}));
+}
+
+// A file the user may not write is not replaced, though its folder would
+// let the page take its place: the user's own file made read-only, and
+// (where the superuser runs the tests and can make one) another user's file
+// in the user's folder. A file the user may write, in a folder where no new
+// file can be made, is refused too, saying why: the page is made beside it
+// first. Each stays as it was, and nothing is left beside it.
+TEST(RecordTarget, AFileTheUserMayNotWriteIsRefusedAndStaysAsItWas) {
+  SKIP_WHEN_LAUNCHED();
+  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const bool superuser = geteuid() == 0;
+  const uid_t user = superuser ? kNobody : geteuid();
+  ScratchFolder folder;
+  ASSERT_EQ(chown(folder.path.c_str(), user, static_cast<gid_t>(-1)), 0);
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  ASSERT_EQ(mkdir((folder.path + "/locked").c_str(), 0755), 0);
+  ASSERT_EQ(chown((folder.path + "/locked").c_str(), user, static_cast<gid_t>(-1)), 0);
+  const struct {
+    std::string name;
+    mode_t mode;
+    bool others;  // owned by the superuser, not by the user
+    std::string reason;
+  } cases[] = {
+      {"read-only.html", 0444, false, "Permission denied"},
+      {"others.html", 0644, true, "Permission denied"},
+      {"locked/page.html", 0644, false,
+       "Is in a folder that cannot be written, where the page is made first"},
+  };
+  for (const auto& c : cases) {
+    if (c.others && !superuser) {
+      continue;  // only the superuser makes a file someone else's
+    }
+    SCOPED_TRACE(c.name);
+    const std::string page = folder.path + "/" + c.name;
+    writeFile(page, "precious");
+    ASSERT_EQ(chmod(page.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(page.c_str(), c.others ? 0 : user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod((folder.path + "/locked").c_str(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(page.c_str(), &before), 0);
+    const Ended ended =
+        runByHand({.args = {"--record", page}, .input = input, .unprivileged = true});
+    ASSERT_EQ(chmod((folder.path + "/locked").c_str(), 0755), 0);
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "namebook: cannot write " + page + ": " + c.reason + "\n");
+    EXPECT_EQ(contents(page), "precious");
+    struct stat after {};
+    ASSERT_EQ(stat(page.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+  }
+  const std::vector<std::string> expected =
+      superuser ? std::vector<std::string>{"in.txt", "locked", "others.html", "read-only.html"}
+                : std::vector<std::string>{"in.txt", "locked", "read-only.html"};
+  EXPECT_EQ(folder.files(), expected);
+  std::vector<std::string> locked;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path + "/locked")) {
+    locked.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(locked, std::vector<std::string>{"page.html"});
+}
+
 // A symbolic link is followed: the page replaces the file it names, which
 // keeps its mode and its owner; a link to nothing yet makes the page there.
 TEST(RecordTarget, ALinkIsFollowedAndAReplacedPageKeepsItsModeAndOwner) {
@@ -1042,6 +1200,29 @@ TEST(RecordTarget, ALinkIsFollowedAndAReplacedPageKeepsItsModeAndOwner) {
   struct stat link {};
   ASSERT_EQ(lstat((folder.path + "/link.html").c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
+}
+
+// The page is a new file put in the place of the one it replaces: that
+// file's other names (hard links) keep what it held, and the page has its
+// name alone.
+TEST(RecordTarget, AHardLinkedFilesOtherNamesKeepWhatItHeld) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  writeFile(input, "1\nAl 1\n0\n");
+  const std::string page = folder.path + "/page.html";
+  const std::string other = folder.path + "/other-name.html";
+  writeFile(page, "the old file");
+  ASSERT_EQ(link(page.c_str(), other.c_str()), 0);
+  const Ended ended = runByHand({.args = {"--record", page}, .input = input});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_TRUE(readRecordedPage(page).finished);
+  EXPECT_EQ(contents(other), "the old file");
+  struct stat status {};
+  ASSERT_EQ(stat(page.c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 1U);
+  ASSERT_EQ(stat(other.c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 1U);
 }
 
 // A new page gets the permissions a new file gets under the umask.
@@ -1159,6 +1340,43 @@ TEST(RecordNeverWorse, AWriteThatFailsLaterKeepsTheStepsBeforeAndIsSaidAtTheEnd)
   EXPECT_EQ(contents(page), full.substr(0, third));
 }
 
+// A limit on the size of the files written (ulimit -f) makes the writes
+// past it fail, of the page and of standard output alike, and ends nothing:
+// the page keeps its steps up to the last whole one, standard output all
+// that fitted, and the end says both, with status 74.
+TEST(RecordNeverWorse, AFileSizeLimitFailsTheWritesAndEndsNothing) {
+  SKIP_WHEN_LAUNCHED();
+  ScratchFolder folder;
+  const std::string input = folder.path + "/in.txt";
+  std::string session;
+  std::string output;
+  std::string listing;
+  for (int i = 0; i < 3000; ++i) {  // some 370 KB of output
+    const std::string name = "name" + std::to_string(i);
+    session += "1\n" + name + "\n" + std::to_string(i) + "\n";
+    output += texts::namebook::menu + texts::namebook::entry;
+    listing += texts::namebook::shown(name, i);
+  }
+  writeFile(input, session + "3\n0");
+  output += texts::namebook::menu + listing + texts::namebook::menu;
+  const std::string page = folder.path + "/page.html";
+  constexpr long kLimit = 64L * 1024;
+  const Ended ended = runByHand({.args = {"--record", page}, .input = input, .fileLimit = kLimit});
+  EXPECT_EQ(ended.signal, 0) << strsignal(ended.signal);
+  EXPECT_EQ(ended.status, console::failureStatus);
+  EXPECT_EQ(ended.out, output.substr(0, kLimit));
+  const RecordedPage recorded = readRecordedPage(page);
+  EXPECT_TRUE(recorded.complete);
+  EXPECT_FALSE(recorded.cut);
+  EXPECT_FALSE(recorded.finished);
+  EXPECT_GT(recorded.steps, 0U);
+  EXPECT_EQ(recorded.svgs, recorded.steps);
+  EXPECT_EQ(ended.err, "namebook: " + page + " holds " + std::to_string(recorded.steps) +
+                           " steps; writing it stopped there: File too large\n"
+                           "Output error: File too large\n");
+  EXPECT_EQ(folder.files(), (std::vector<std::string>{"in.txt", "page.html"}));
+}
+
 // A scripted run never waits for the person, so the page is not looked at
 // at each step; one removed in the middle of the run is found at its end,
 // and the run says so and fails as any write that fails does.
@@ -1182,6 +1400,80 @@ TEST(RecordNeverWorse, APageRemovedDuringAScriptedRunIsSaidAtItsEnd) {
   // The dialogue goes on whole: every name was added.
   EXPECT_EQ(dialogue::occurrences(ended.out, "Enter in id -- "), 3000U);
   EXPECT_FALSE(std::ifstream(page).good()) << "nothing made again";
+}
+
+// A page whose name comes to lead to another file (the page moved away and
+// a file or a link put in its place) is no longer added to, and the end
+// does not say that the name holds the steps: it says it was replaced, on
+// the terminal or, without one, on standard error; a page moved away with
+// nothing put in its place is said as a page removed is. Either way the run
+// fails as a write that fails does; the other file stays as it is, and the
+// page, where it went, keeps the steps written before.
+TEST(RecordNeverWorse, APageReplacedOrMovedAwayIsSaidSo) {
+  SKIP_WHEN_LAUNCHED();
+  const std::string menu = texts::namebook::menu;
+  enum class Put { nothing, file, link };
+  const struct {
+    const char* name;
+    Put put;
+    bool terminal;
+  } cases[] = {
+      {"another file in its place", Put::file, true},
+      {"a link to another file in its place, no terminal", Put::link, false},
+      {"nothing in its place", Put::nothing, true},
+  };
+  const std::string output = menu + texts::namebook::entry + menu + texts::namebook::entry + menu +
+                             texts::namebook::shown("Al", 1) + texts::namebook::shown("Bo", 2) +
+                             menu;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string page = folder.path + "/names.html";
+    const std::string moved = folder.path + "/moved.html";
+    dialogue::Run run = namebookRun(page, "1\nAl 1\n");
+    run.closeInput = false;
+    run.terminal = c.terminal;
+    dialogue::Session session(run);
+    ASSERT_TRUE(session.waitForOutput(texts::namebook::entry + menu));
+    ASSERT_EQ(rename(page.c_str(), moved.c_str()), 0);
+    if (c.put == Put::link) {
+      writeFile(folder.path + "/other.html", "another file");
+      ASSERT_EQ(symlink("other.html", page.c_str()), 0);
+    } else if (c.put == Put::file) {
+      writeFile(page, "another file");
+    }
+    session.send("1\nBo 2\n3\n0\n");
+    session.closeInput();
+    const dialogue::Outcome outcome = session.finish();
+    EXPECT_EQ(outcome.status, console::failureStatus) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.out, output);
+    const bool replaced = c.put != Put::nothing;
+    const std::string said =
+        replaced ? "namebook: " + page + " was replaced by another file; nothing more is recorded."
+                 : "namebook: cannot write " + page +
+                       " (No such file or directory); it keeps the steps written before.";
+    const std::string atTheEnd =
+        replaced ? "namebook: " + page + " was replaced by another file after 1 step was recorded"
+                 : "namebook: " + page +
+                       " holds 1 step; writing it stopped there: No such file or directory";
+    if (c.terminal) {
+      EXPECT_EQ(outcome.err, "");
+      const std::size_t first = outcome.tty.find(said);
+      EXPECT_NE(first, std::string::npos) << dialogue::escape(outcome.tty);
+      EXPECT_EQ(outcome.tty.find(said, first + 1), std::string::npos) << "said more than once";
+      EXPECT_NE(outcome.tty.find(atTheEnd + "\r\n"), std::string::npos)
+          << dialogue::escape(outcome.tty);
+    } else {
+      EXPECT_EQ(outcome.err, atTheEnd + "\n");
+    }
+    if (replaced) {
+      EXPECT_EQ(contents(page), "another file");
+    }
+    const RecordedPage recorded = readRecordedPage(moved);
+    EXPECT_TRUE(recorded.complete);
+    EXPECT_FALSE(recorded.finished);
+    EXPECT_EQ(recorded.steps, 1U);
+  }
 }
 
 // Ctrl-C or SIGTERM at any moment of a session leaves no temporary file and
