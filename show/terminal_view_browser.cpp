@@ -24,7 +24,7 @@ void viewOutOfMemory() {
 
 }  // namespace
 
-bool openTerminalView(const char* /*program*/, Detail detail) {
+bool openTerminalView(const char* /*program*/, Detail detail, bool /*moves*/) {
   shownDetail = detail;
   // The drawings' arrows take their heads from one hidden <svg> in the page.
   Buffer heads;

@@ -39,6 +39,26 @@ TEST(CommandLine, EachArgumentIsReadOrRefused) {
        false,
        Detail::fields,
        "unknown option '--show=colour'"},
+      {{"--show=moves"}, Request::run, true, Detail::fields, ""},
+      {{"--show=moves,addresses"}, Request::run, true, Detail::addresses, ""},
+      {{"--show=addresses,moves"}, Request::run, true, Detail::addresses, ""},
+      {{"--show=move"}, Request::usageError, false, Detail::fields, "unknown option '--show=move'"},
+      {{"--show=moves,moves"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--show=moves,moves'"},
+      {{"--show="}, Request::usageError, false, Detail::fields, "unknown option '--show='"},
+      {{"--show=moves,"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--show=moves,'"},
+      {{"--record=moves,x", "a.html"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--record=moves,x'"},
       {{"-s"}, Request::usageError, false, Detail::fields, "unknown option '-s'"},
       {{"names.txt"},
        Request::usageError,
@@ -57,6 +77,35 @@ TEST(CommandLine, EachArgumentIsReadOrRefused) {
     EXPECT_EQ(line.settings.show, c.show) << context;
     EXPECT_EQ(line.settings.detail, c.detail) << context;
     EXPECT_EQ(line.error, c.error) << context;
+  }
+}
+
+// "=moves" asks for each step's moves, of the terminal view and of the
+// page each on its own, with or without the addresses.
+TEST(CommandLine, MovesAreAskedOfEachViewOnItsOwn) {
+  const struct {
+    std::vector<const char*> args;
+    bool moves;
+    bool recordMoves;
+    Detail recordDetail;
+  } cases[] = {
+      {{"--show"}, false, false, Detail::fields},
+      {{"--show=moves"}, true, false, Detail::fields},
+      {{"--show=moves", "--record", "a.html"}, true, false, Detail::fields},
+      {{"--record=moves", "a.html"}, false, true, Detail::fields},
+      {{"--record=moves,addresses", "a.html"}, false, true, Detail::addresses},
+      {{"--show", "--record=addresses,moves", "a.html"}, false, true, Detail::addresses},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"prog"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const program::CommandLine line =
+        program::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(line.request, program::Request::run) << line.error;
+    EXPECT_EQ(line.settings.moves, c.moves);
+    EXPECT_EQ(line.settings.recordMoves, c.recordMoves);
+    EXPECT_EQ(line.settings.recordDetail, c.recordDetail);
   }
 }
 
