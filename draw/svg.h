@@ -37,7 +37,9 @@ inline constexpr std::size_t svgLines = 24;
 
 // Appends the <svg> element for `snapshot`. Its arrows take their heads
 // from the page's one appendArrowHeads, through svgStyle.
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail);
+// With `places`, each node's group says where it stands in the list
+// (data-at="N", from 0), for a page that draws the moves over it.
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, bool places = false);
 
 // Appends the hidden <svg> that holds the arrow heads every drawing of the
 // page points to, once, before the first drawing.

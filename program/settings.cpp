@@ -10,7 +10,7 @@ namespace listview {
 bool switchOn(const Settings& settings, const char* program) {
   bool recording = false;
   if (settings.record != nullptr) {
-    switch (startRecording(program, settings.record, settings.recordDetail)) {
+    switch (startRecording(program, settings.record, settings.recordDetail, settings.recordMoves)) {
       case RecordStart::on:
         recording = true;
         break;
@@ -21,7 +21,7 @@ bool switchOn(const Settings& settings, const char* program) {
     }
   }
   if (settings.moves || (recording && settings.recordMoves)) {
-    moves::start();
+    moves::start(recording && settings.recordMoves);
   }
   if (settings.show && openTerminalView(program, settings.detail, settings.moves)) {
     addConsumer(terminalViewConsumer());

@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include "page_moves.h"
 #include "record_assets.h"
 #include "svg.h"
 
@@ -11,7 +12,7 @@ constexpr const char* kWhole = "<span class=\"whole\"></span>";
 
 }  // namespace
 
-void appendPageHead(Buffer& out, const char* program) {
+void appendPageHead(Buffer& out, const char* program, bool moves) {
   append(out,
          "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
@@ -20,9 +21,17 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out, "<style>\n");
   append(out, assets::pageStyle);
   append(out, svgStyle());
+  if (moves) {
+    append(out, assets::movesStyle);
+  }
   append(out, "</style>\n<script>\n");
   append(out, assets::pageScript);
   append(out, "</script>\n");
+  if (moves) {
+    append(out, "<script>\n");
+    append(out, assets::movesScript);
+    append(out, "</script>\n");
+  }
   append(out, "</head>\n<body>\n");
   appendArrowHeads(out);
   append(out, "<header>\n<h1>");
@@ -31,11 +40,22 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out,
          "<nav aria-label=\"Steps\"><button type=\"button\" id=\"previous\">Previous</button>"
          "<span id=\"counter\" aria-live=\"polite\"></span>"
-         "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n<main>\n");
+         "<button type=\"button\" id=\"next\">Next</button>");
+  if (moves) {
+    append(out,
+           "<button type=\"button\" id=\"previous-move\">Previous move</button>"
+           "<span id=\"move-counter\" aria-live=\"polite\"></span>"
+           "<button type=\"button\" id=\"next-move\">Next move</button>");
+  }
+  append(out, "</nav>\n</header>\n");
+  if (moves) {
+    appendSources(out);
+  }
+  append(out, "<main>\n");
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                       const Buffer& dialogue) {
+                       const Buffer& dialogue, bool moves) {
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
@@ -54,8 +74,11 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
-  drawSvg(out, snapshot, detail);
+  drawSvg(out, snapshot, detail, moves);
   append(out, "</div>\n");
+  if (moves) {
+    appendMoves(out, snapshot);
+  }
   append(out, kWhole);
   append(out, "\n</section>\n");
   return at;

@@ -38,6 +38,10 @@
       if (scroll && steps.length) {
         steps[current].scrollIntoView({block: 'start'});
       }
+      // A page with moves goes from move to move too (moves.js).
+      if (window.pageMoves) {
+        window.pageMoves.stepShown(current);
+      }
     }
 
     previous.addEventListener('click', function () {
@@ -59,6 +63,13 @@
         event.preventDefault();
       }
     });
+    window.recordedPage = {
+      show: show,
+      current: function () {
+        return current;
+      },
+      steps: steps
+    };
     var match = /^#step-(\d+)$/.exec(location.hash);
     show(match ? Number(match[1]) - 1 : 0, !!match);
   });

@@ -389,10 +389,6 @@ NodeFields fieldsOf(const Snapshot& snapshot, const Node& node) {
           history->marked[*found].changed == step};
 }
 
-std::size_t placeOf(History& history, Address address) {
-  return positionOf(history, address, nullptr, static_cast<std::uint32_t>(history.step));
-}
-
 std::span<const Field> keptFieldsOf(const History& history, Address address) {
   const std::uint32_t* found = find(history.table, address);
   if (found == nullptr) {

@@ -109,10 +109,6 @@ struct NodeFields {
 // was. After its step, such a node has no texts.
 NodeFields fieldsOf(const Snapshot& snapshot, const Node& node);
 
-// Where the node at `address` stands in the list the last capture walked,
-// or noPosition when it is not in it.
-std::size_t placeOf(History& history, Address address);
-
 // The texts `history` keeps of the node at `address`, as it last read
 // them; none when it keeps no such node.
 std::span<const Field> keptFieldsOf(const History& history, Address address);

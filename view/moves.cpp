@@ -29,7 +29,8 @@ struct Place {
 
 struct Log {
   std::vector<Entry> entries;
-  std::vector<Place> places;
+  std::vector<Place> marked;  // what the entries' names hold
+  bool places = false;        // where each node named stands is asked for
   bool ranOut = false;
 };
 
@@ -37,6 +38,24 @@ Log log;
 
 constexpr int kMade = 1;
 constexpr int kReleased = 2;
+
+// Where each node of `order` stands in it, when that is asked for: one
+// pass over the view's own copy of the list's order, never over the list.
+std::unordered_map<Address, std::size_t> placesIn(const std::vector<Address>& order) {
+  std::unordered_map<Address, std::size_t> places;
+  if (log.places) {
+    places.reserve(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      places.emplace(order[at], at);
+    }
+  }
+  return places;
+}
+
+std::size_t placeIn(const std::unordered_map<Address, std::size_t>& places, Address address) {
+  const auto found = places.find(address);
+  return found == places.end() ? noPosition : found->second;
+}
 
 void giveUp() {
   log = Log{};
@@ -47,9 +66,9 @@ void giveUp() {
 void push(const At& at, const std::uintptr_t* values, const std::uintptr_t* owners,
           std::size_t count) {
   try {
-    log.entries.push_back(Entry{at, log.places.size(), count});
+    log.entries.push_back(Entry{at, log.marked.size(), count});
     for (std::size_t i = 0; i < count; ++i) {
-      log.places.push_back(Place{values[i], owners != nullptr ? owners[i] : 0});
+      log.marked.push_back(Place{values[i], owners != nullptr ? owners[i] : 0});
     }
   } catch (const std::bad_alloc&) {
     giveUp();
@@ -108,9 +127,10 @@ void note(const At& at, const std::uintptr_t* values, const std::uintptr_t* owne
   }
 }
 
-void start() {
+void start(bool places) {
   if (!log.ranOut) {
     on = true;
+    log.places |= places;
   }
 }
 
@@ -128,13 +148,17 @@ void noteReleased(Address block) {
   }
 }
 
-std::unordered_map<Address, std::string> labelsBefore(const History& history) {
-  std::unordered_map<Address, std::string> labels;
-  for (const Place& place : log.places) {
+std::unordered_map<Address, Before> labelsBefore(const History& history) {
+  std::unordered_map<Address, Before> labels;
+  if (history.step == 0) {
+    return labels;
+  }
+  const std::unordered_map<Address, std::size_t> places = placesIn(history.order);
+  for (const Place& place : log.marked) {
     if (place.value != 0 && labels.count(place.value) == 0) {
       const std::span<const Field> kept = keptFieldsOf(history, place.value);
       if (!kept.empty()) {
-        labels.emplace(place.value, labelOf(kept));
+        labels.emplace(place.value, Before{labelOf(kept), placeIn(places, place.value)});
       }
     }
   }
@@ -142,10 +166,11 @@ std::unordered_map<Address, std::string> labelsBefore(const History& history) {
 }
 
 void resolve(Snapshot& snapshot, History& history,
-             const std::unordered_map<Address, std::string>& before) {
+             const std::unordered_map<Address, Before>& before) {
   snapshot.moves.clear();
   snapshot.moveTargets.clear();
   snapshot.moveNodes.clear();
+  const std::unordered_map<Address, std::size_t> places = placesIn(history.order);
   std::unordered_map<Address, std::size_t> nodes;  // into snapshot.moveNodes
   std::unordered_map<Address, int> fates;          // made or released, so far
   const auto nodeOf = [&](Address address) {
@@ -155,12 +180,16 @@ void resolve(Snapshot& snapshot, History& history,
     }
     MoveNode node;
     node.address = address;
-    node.position = placeOf(history, address);
+    node.position = placeIn(places, address);
     const std::span<const Field> kept = keptFieldsOf(history, address);
+    const auto earlier = before.find(address);
+    if (earlier != before.end()) {
+      node.before = earlier->second.position;
+    }
     if (!kept.empty()) {
       node.label = labelOf(kept);
-    } else if (const auto earlier = before.find(address); earlier != before.end()) {
-      node.label = earlier->second;
+    } else if (earlier != before.end()) {
+      node.label = earlier->second.label;
     } else {
       node.label.push_back('?');  // no step has read it
     }
@@ -173,7 +202,7 @@ void resolve(Snapshot& snapshot, History& history,
   const SourceFile* lastSource = nullptr;
   for (const Entry& entry : log.entries) {
     if (entry.at.file == nullptr) {
-      fates[log.places[entry.first].value] = entry.at.line;
+      fates[log.marked[entry.first].value] = entry.at.line;
       continue;
     }
     if (entry.at.file != lastFile) {
@@ -188,7 +217,7 @@ void resolve(Snapshot& snapshot, History& history,
     move.count = entry.count;
     const std::vector<std::string_view> names = namesOf(entry.at.names, entry.count);
     for (std::size_t i = 0; i < entry.count; ++i) {
-      const Place& place = log.places[entry.first + i];
+      const Place& place = log.marked[entry.first + i];
       MoveTarget target;
       target.name = names[i].data();
       target.nameSize = names[i].size();
@@ -204,7 +233,7 @@ void resolve(Snapshot& snapshot, History& history,
     snapshot.moves.push_back(move);
   }
   log.entries.clear();
-  log.places.clear();
+  log.marked.clear();
 }
 
 void forget() {

@@ -101,6 +101,7 @@ struct MoveNode {
   Address address = 0;
   std::string label;                  // "?" when no step read the node
   std::size_t position = noPosition;  // in the list at the step's end, if it is there
+  std::size_t before = noPosition;    // in the list at the step before, if it was there
 };
 
 struct SourceFile;

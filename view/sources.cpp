@@ -36,6 +36,10 @@ void addSources(const SourceFile* files, std::size_t count) {
   }
 }
 
+std::size_t sourceCount() { return knownCount; }
+
+const SourceFile& sourceAt(std::size_t index) { return *known[index]; }
+
 const SourceFile* sourceOf(const char* file) {
   const std::string_view named = file;
   for (std::size_t i = 0; i < knownCount; ++i) {

@@ -17,6 +17,10 @@ struct SourceFile {
 // literals do). A later call adds to the ones before.
 void addSources(const SourceFile* files, std::size_t count);
 
+// The files made known so far, in the order they were.
+std::size_t sourceCount();
+const SourceFile& sourceAt(std::size_t index);
+
 // The source of `file`, a path as the compiler named it (__FILE__, which
 // ends with a known file's path), or null when none is known.
 const SourceFile* sourceOf(const char* file);

@@ -1,0 +1,358 @@
+// The moves of a recorded page's steps (--record=moves), one by one: a
+// second pair of buttons (and the up and down arrow keys) goes from move to
+// move, within a step and on into the next or back into the one before.
+// The move shown is drawn over its step's list: each name its mark gives
+// (a cursor, a link just written) as an arrow to the node it points at, on
+// the list as the step before left it while the operation has not changed
+// it yet, and as the step leaves it after; beside it the operation's source,
+// its line marked. Every move is read from its step's data (page_moves.h).
+(function () {
+  'use strict';
+
+  var SVG = 'http://www.w3.org/2000/svg';
+  var LINE = 20;  // the drawing's line, in its units (draw/svg.cpp)
+
+  function svgElement(name, attributes) {
+    var element = document.createElementNS(SVG, name);
+    Object.keys(attributes).forEach(function (key) {
+      element.setAttribute(key, attributes[key]);
+    });
+    return element;
+  }
+
+  // A step's moves, read once from its data: each with its file, its line,
+  // its names and where each points.
+  function movesOf(section) {
+    if (section.movesRead !== undefined) {
+      return section.movesRead;
+    }
+    var script = section.querySelector(':scope > .moves > script.moves');
+    var read = null;
+    if (script) {
+      var data = JSON.parse(script.textContent);
+      read = {data: data, list: []};
+      data.m.split(';').forEach(function (text) {
+        if (text === '') {
+          return;
+        }
+        var colon = text.indexOf(':');
+        var key = text.slice(0, colon);
+        var slash = key.indexOf('/');
+        var names = (data.n[key] || '').split(',');
+        var move = {
+          file: slash < 0 ? 0 : Number(key.slice(0, slash)),
+          line: Number(slash < 0 ? key : key.slice(slash + 1)),
+          targets: []
+        };
+        text.slice(colon + 1).split(',').forEach(function (target, i) {
+          var digits = /^\d*/.exec(target)[0];
+          move.targets.push({
+            name: names[i] || '?',
+            node: digits === '' ? -1 : Number(digits),
+            written: target.indexOf('w') >= 0,
+            made: target.indexOf('n') >= 0,
+            released: target.indexOf('r') >= 0
+          });
+        });
+        read.list.push(move);
+      });
+    }
+    section.movesRead = read;
+    return read;
+  }
+
+  // The text of a move as the terminal writes it.
+  function moveText(moves, move) {
+    var source = sourceOf(moves.data.f[move.file]);
+    var code = '';
+    if (source) {
+      var line = source.querySelector('[data-line="' + move.line + '"]');
+      code = line ? line.textContent.trim() : '';
+    }
+    var where = move.targets.map(function (target) {
+      var text = target.name + ' \u2192 ';
+      if (target.node < 0) {
+        return text + 'null';
+      }
+      text += moves.data.d[target.node][0];
+      if (target.released) {
+        text += ' (released)';
+      } else if (target.made) {
+        text += ' (new)';
+      }
+      return text;
+    });
+    return move.line + '  ' + code + '   ' + where.join('  ');
+  }
+
+  function sourceOf(file) {
+    var template = document.getElementById('sources');
+    if (!template || file === undefined) {
+      return null;
+    }
+    var sources = template.content.querySelectorAll('pre.source');
+    for (var i = 0; i < sources.length; i++) {
+      if (sources[i].getAttribute('data-file') === file) {
+        return sources[i];
+      }
+    }
+    return null;
+  }
+
+  // The operation's source beside the step, its move's line marked.
+  function showCode(section, moves, move) {
+    var panel = section.querySelector(':scope > .moves > .code-panel');
+    if (!panel) {
+      panel = document.createElement('div');
+      panel.className = 'code-panel';
+      var holder = section.querySelector(':scope > .moves');
+      holder.insertBefore(panel, holder.querySelector(':scope > ol.moves'));
+    }
+    var range = moves.data.r.filter(function (r) {
+      return r[0] === move.file && r[1] <= move.line && move.line <= r[2];
+    })[0];
+    var key = range ? range.join('/') : '';
+    if (panel.getAttribute('data-range') !== key) {
+      panel.textContent = '';
+      panel.setAttribute('data-range', key);
+      var source = sourceOf(moves.data.f[move.file]);
+      if (source && range) {
+        var pre = document.createElement('pre');
+        pre.className = 'source';
+        for (var line = range[1]; line <= range[2]; line++) {
+          var code = source.querySelector('[data-line="' + line + '"]');
+          if (code) {
+            var copy = code.cloneNode(true);
+            var number = document.createTextNode(String(line).padStart(4) + '  ');
+            copy.insertBefore(number, copy.firstChild);
+            pre.appendChild(copy);
+            pre.appendChild(document.createTextNode('\n'));
+          }
+        }
+        panel.appendChild(pre);
+      }
+    }
+    Array.prototype.forEach.call(panel.querySelectorAll('.code.current'), function (marked) {
+      marked.classList.remove('current');
+    });
+    var current = panel.querySelector('[data-line="' + move.line + '"]');
+    if (current) {
+      current.classList.add('current');
+    }
+  }
+
+  // The list of the step before, without what that step did to it.
+  function plain(svg) {
+    Array.prototype.forEach.call(svg.querySelectorAll('text.mark'), function (mark) {
+      mark.parentNode.removeChild(mark);
+    });
+    Array.prototype.forEach.call(svg.querySelectorAll('.linked, .changed, .rewired, .moved'),
+      function (marked) {
+        marked.classList.remove('linked', 'changed', 'rewired', 'moved');
+      });
+    Array.prototype.forEach.call(svg.querySelectorAll('g.link text'), function (name) {
+      name.textContent = name.textContent.replace(/ \(moved\)$/, '');
+    });
+  }
+
+  // The drawing a move is shown on: the list as the step before left it,
+  // while the operation has not changed it yet, else as this step leaves it.
+  function drawingFor(section, index, moves, moveIndex) {
+    var view = section.querySelector(':scope > .view');
+    var own = view.querySelector(':scope > svg.list');
+    var before = moveIndex < moves.data.b && index > 0 ?
+      window.recordedPage.steps[index - 1].querySelector(':scope > .view > svg.list') : null;
+    var shown = view.querySelector(':scope > svg.move');
+    var wanted = before || own;
+    if (!shown || shown.getAttribute('data-from') !== (before ? 'before' : 'own')) {
+      if (shown) {
+        view.removeChild(shown);
+      }
+      shown = wanted.cloneNode(true);
+      shown.classList.add('move');
+      shown.setAttribute('data-from', before ? 'before' : 'own');
+      if (before) {
+        plain(shown);
+      }
+      // Room under the list for the cursors' names.
+      var box = shown.viewBox.baseVal;
+      var room = 3 * LINE;
+      shown.setAttribute('viewBox', box.x + ' ' + box.y + ' ' + box.width + ' ' +
+        (box.height + room));
+      shown.setAttribute('height', String(Number(shown.getAttribute('height')) + room));
+      view.appendChild(shown);
+    }
+    own.style.display = 'none';
+    shown.style.display = '';
+    return {svg: shown, before: !!before};
+  }
+
+  // Each name of the move as an arrow from under the list up to its node.
+  function drawCursors(drawing, moves, move) {
+    var svg = drawing.svg;
+    Array.prototype.forEach.call(svg.querySelectorAll('g.cursor'), function (cursor) {
+      cursor.parentNode.removeChild(cursor);
+    });
+    var bottom = svg.viewBox.baseVal.height - 3 * LINE;
+    var stacked = {};
+    move.targets.forEach(function (target) {
+      var group = svgElement('g', {'class': target.written ? 'cursor written' : 'cursor',
+        'data-name': target.name});
+      var place = target.node < 0 ? -1 : moves.data.d[target.node][drawing.before ? 2 : 1];
+      group.setAttribute('data-at', place < 0 ? '' : String(place));
+      var aim = target.node < 0 ? svg.querySelector('g.null text') :
+        place >= 0 ? svg.querySelector('g.node[data-at="' + place + '"] rect') : null;
+      if (aim) {
+        var box = aim.getBBox();
+        var x = box.x + Math.min(box.width, 20) / 2;
+        var key = String(Math.round(x));
+        var row = stacked[key] || 0;
+        stacked[key] = row + 1;
+        var y = bottom + LINE * (row + 1);
+        group.appendChild(svgElement('path', {'class': 'pointer',
+          d: 'M' + x + ' ' + (y - 14) + 'V' + (box.y + box.height + 2)}));
+        // Its name ends at the arrow where it would pass the drawing's edge.
+        var toTheLeft = x > svg.viewBox.baseVal.width * 0.6;
+        var label = svgElement('text', {x: toTheLeft ? x + 4 : x - 4, y: y,
+          'text-anchor': toTheLeft ? 'end' : 'start'});
+        label.textContent = target.name;
+        group.appendChild(label);
+      }
+      svg.appendChild(group);
+    });
+  }
+
+  var moving = {step: -1, move: -1};
+
+  function counter() {
+    var text = document.getElementById('move-counter');
+    var section = window.recordedPage.steps[moving.step];
+    var moves = section ? movesOf(section) : null;
+    if (!moves || moves.list.length === 0) {
+      text.textContent = 'No moves';
+    } else if (moving.move < 0) {
+      text.textContent = moves.list.length + (moves.list.length === 1 ? ' move' : ' moves');
+    } else {
+      text.textContent = 'Move ' + (moving.move + 1) + ' of ' + moves.list.length;
+    }
+  }
+
+  // Shows the step's list as the step leaves it, no move drawn.
+  function clearMove(section) {
+    if (!section) {
+      return;
+    }
+    var own = section.querySelector(':scope > .view > svg.list:not(.move)');
+    var shown = section.querySelector(':scope > .view > svg.move');
+    if (own) {
+      own.style.display = '';
+    }
+    if (shown) {
+      shown.style.display = 'none';
+    }
+    var now = section.querySelector(':scope > .moves > .move-now');
+    if (now) {
+      now.textContent = '';
+    }
+    Array.prototype.forEach.call(section.querySelectorAll('li.move.current'), function (li) {
+      li.classList.remove('current');
+    });
+  }
+
+  function showMove(stepIndex, moveIndex) {
+    var section = window.recordedPage.steps[stepIndex];
+    var moves = movesOf(section);
+    moving.step = stepIndex;
+    moving.move = moveIndex;
+    if (!moves || moveIndex < 0) {
+      clearMove(section);
+      counter();
+      return;
+    }
+    var move = moves.list[moveIndex];
+    var holder = section.querySelector(':scope > .moves');
+    var now = holder.querySelector(':scope > .move-now');
+    if (!now) {
+      now = document.createElement('p');
+      now.className = 'move-now';
+      now.setAttribute('aria-live', 'polite');
+      holder.insertBefore(now, holder.firstChild);
+    }
+    now.textContent = moveText(moves, move);
+    Array.prototype.forEach.call(holder.querySelectorAll('li.move'), function (li) {
+      li.classList.toggle('current', li.getAttribute('data-move') === String(moveIndex));
+    });
+    drawCursors(drawingFor(section, stepIndex, moves, moveIndex), moves, move);
+    showCode(section, moves, move);
+    counter();
+  }
+
+  function countOf(stepIndex) {
+    var moves = movesOf(window.recordedPage.steps[stepIndex]);
+    return moves ? moves.list.length : 0;
+  }
+
+  // The next move, on into the steps after when this step has no more.
+  function next() {
+    var steps = window.recordedPage.steps;
+    if (moving.move + 1 < countOf(moving.step)) {
+      showMove(moving.step, moving.move + 1);
+      return;
+    }
+    for (var i = moving.step + 1; i < steps.length; i++) {
+      if (countOf(i) > 0) {
+        window.recordedPage.show(i, true);
+        showMove(i, 0);
+        return;
+      }
+    }
+  }
+
+  function previous() {
+    if (moving.move > 0) {
+      showMove(moving.step, moving.move - 1);
+      return;
+    }
+    for (var i = moving.step - 1; i >= 0; i--) {
+      if (countOf(i) > 0) {
+        window.recordedPage.show(i, true);
+        showMove(i, countOf(i) - 1);
+        return;
+      }
+    }
+  }
+
+  document.addEventListener('DOMContentLoaded', function () {
+    if (!window.recordedPage || !document.getElementById('next-move')) {
+      return;
+    }
+    window.pageMoves = {
+      // A step shown by the step buttons: its list as it leaves it.
+      stepShown: function (index) {
+        if (index !== moving.step) {
+          clearMove(window.recordedPage.steps[moving.step]);
+          moving.step = index;
+          moving.move = -1;
+          counter();
+        }
+      }
+    };
+    moving.step = window.recordedPage.current();
+    counter();
+    document.getElementById('next-move').addEventListener('click', next);
+    document.getElementById('previous-move').addEventListener('click', previous);
+    document.addEventListener('keydown', function (event) {
+      if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
+        return;
+      }
+      if (event.key === 'ArrowDown') {
+        next();
+        event.preventDefault();
+      }
+      if (event.key === 'ArrowUp') {
+        previous();
+        event.preventDefault();
+      }
+    });
+  });
+}());
