@@ -146,10 +146,10 @@
     Array.prototype.forEach.call(svg.querySelectorAll('text.mark'), function (mark) {
       mark.parentNode.removeChild(mark);
     });
-    Array.prototype.forEach.call(svg.querySelectorAll('.linked, .changed, .rewired, .moved'),
-      function (marked) {
-        marked.classList.remove('linked', 'changed', 'rewired', 'moved');
-      });
+    var marked = svg.querySelectorAll('.linked, .changed, .rewired, .moved');
+    Array.prototype.forEach.call(marked, function (element) {
+      element.classList.remove('linked', 'changed', 'rewired', 'moved');
+    });
     Array.prototype.forEach.call(svg.querySelectorAll('g.link text'), function (name) {
       name.textContent = name.textContent.replace(/ \(moved\)$/, '');
     });
