@@ -157,7 +157,7 @@ const char* markClass(Tone tone) {
 }
 
 void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
-              const Cell* before, bool places) {
+              const Cell* before, const NodeNumbers* numbers) {
   if (cell.arrowIn) {
     const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
     const std::size_t start =
@@ -196,8 +196,9 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
   append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\""
               : cell.tone == Tone::changed ? "<g class=\"node changed\""
                                            : "<g class=\"node\"");
-  if (places) {
-    Markup(out, kTag) << " data-at=\"" << cell.node->position << "\"";
+  if (numbers != nullptr) {
+    Markup(out, kTag) << " data-node=\"" << numbers->of(numbers->context, cell.node->address)
+                      << "\"";
   }
   append(out, ">");
   const std::span<const Compartment> compartments = layout.of(cell);
@@ -269,7 +270,7 @@ void releaseSvgLayout() {
   const Layout gone = std::move(svgLayout);
 }
 
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, bool places) {
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, const NodeNumbers* numbers) {
   layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, svgLayout);
   const Layout& layout = svgLayout;
   const Grid grid;
@@ -290,7 +291,7 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, bool places) 
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
     for (const Cell& cell : layout.of(row)) {
-      drawCell(out, layout, grid, row, cell, before, places);
+      drawCell(out, layout, grid, row, cell, before, numbers);
       before = &cell;
     }
   }

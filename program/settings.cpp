@@ -21,7 +21,7 @@ bool switchOn(const Settings& settings, const char* program) {
     }
   }
   if (settings.moves || (recording && settings.recordMoves)) {
-    moves::start(recording && settings.recordMoves);
+    moves::start();
   }
   if (settings.show && openTerminalView(program, settings.detail, settings.moves)) {
     addConsumer(terminalViewConsumer());

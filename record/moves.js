@@ -45,10 +45,10 @@
           targets: []
         };
         text.slice(colon + 1).split(',').forEach(function (target, i) {
-          var digits = /^\d*/.exec(target)[0];
+          var digits = /^[0-9a-z]*?(?=[wnr]*$)/.exec(target)[0];
           move.targets.push({
             name: names[i] || '?',
-            node: digits === '' ? -1 : Number(digits),
+            node: digits === '' ? -1 : parseInt(digits, 36),
             written: target.indexOf('w') >= 0,
             made: target.indexOf('n') >= 0,
             released: target.indexOf('r') >= 0
@@ -61,8 +61,26 @@
     return read;
   }
 
+  // The first field of each node the steps up to `stepIndex` named, by the
+  // page's number for it.
+  var labelsUpTo = [];
+  function labelsAt(stepIndex) {
+    if (labelsUpTo[stepIndex]) {
+      return labelsUpTo[stepIndex];
+    }
+    var labels = stepIndex > 0 ? Object.assign({}, labelsAt(stepIndex - 1)) : {};
+    var moves = movesOf(window.recordedPage.steps[stepIndex]);
+    if (moves) {
+      moves.data.d.forEach(function (entry) {
+        labels[entry[0]] = entry[1];
+      });
+    }
+    labelsUpTo[stepIndex] = labels;
+    return labels;
+  }
+
   // The text of a move as the terminal writes it.
-  function moveText(moves, move) {
+  function moveText(moves, move, labels) {
     var source = sourceOf(moves.data.f[move.file]);
     var code = '';
     if (source) {
@@ -74,7 +92,7 @@
       if (target.node < 0) {
         return text + 'null';
       }
-      text += moves.data.d[target.node][0];
+      text += labels[target.node] !== undefined ? labels[target.node] : '?';
       if (target.released) {
         text += ' (released)';
       } else if (target.made) {
@@ -188,7 +206,7 @@
   }
 
   // Each name of the move as an arrow from under the list up to its node.
-  function drawCursors(drawing, moves, move) {
+  function drawCursors(drawing, move) {
     var svg = drawing.svg;
     Array.prototype.forEach.call(svg.querySelectorAll('g.cursor'), function (cursor) {
       cursor.parentNode.removeChild(cursor);
@@ -198,10 +216,9 @@
     move.targets.forEach(function (target) {
       var group = svgElement('g', {'class': target.written ? 'cursor written' : 'cursor',
         'data-name': target.name});
-      var place = target.node < 0 ? -1 : moves.data.d[target.node][drawing.before ? 2 : 1];
-      group.setAttribute('data-at', place < 0 ? '' : String(place));
+      group.setAttribute('data-node', target.node < 0 ? '' : String(target.node));
       var aim = target.node < 0 ? svg.querySelector('g.null text') :
-        place >= 0 ? svg.querySelector('g.node[data-at="' + place + '"] rect') : null;
+        svg.querySelector('g.node[data-node="' + target.node + '"] rect');
       if (aim) {
         var box = aim.getBBox();
         var x = box.x + Math.min(box.width, 20) / 2;
@@ -278,11 +295,11 @@
       now.setAttribute('aria-live', 'polite');
       holder.insertBefore(now, holder.firstChild);
     }
-    now.textContent = moveText(moves, move);
+    now.textContent = moveText(moves, move, labelsAt(stepIndex));
     Array.prototype.forEach.call(holder.querySelectorAll('li.move'), function (li) {
       li.classList.toggle('current', li.getAttribute('data-move') === String(moveIndex));
     });
-    drawCursors(drawingFor(section, stepIndex, moves, moveIndex), moves, move);
+    drawCursors(drawingFor(section, stepIndex, moves, moveIndex), move);
     showCode(section, moves, move);
     counter();
   }

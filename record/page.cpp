@@ -55,7 +55,7 @@ void appendPageHead(Buffer& out, const char* program, bool moves) {
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                       const Buffer& dialogue, bool moves) {
+                       const Buffer& dialogue, NodeNumbering* numbering) {
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
@@ -74,10 +74,16 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
-  drawSvg(out, snapshot, detail, moves);
+  if (numbering != nullptr) {
+    renumber(*numbering, snapshot);
+    const NodeNumbers numbers = numbersOf(*numbering);
+    drawSvg(out, snapshot, detail, &numbers);
+  } else {
+    drawSvg(out, snapshot, detail);
+  }
   append(out, "</div>\n");
-  if (moves) {
-    appendMoves(out, snapshot);
+  if (numbering != nullptr) {
+    appendMoves(out, snapshot, *numbering);
   }
   append(out, kWhole);
   append(out, "\n</section>\n");

@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "buffer.h"
+#include "page_moves.h"
 #include "snapshot.h"
 
 namespace listview {
@@ -28,8 +29,10 @@ void appendPageHead(Buffer& out, const char* program, bool moves = false);
 // Appends the section of step `number` (from 1): `dialogue` is the dialogue
 // since the step before, already HTML (see appendTyped and appendKey).
 // Returns the offset in `out` at which the dialogue's copy begins.
+// With `numbering`, the step's moves go with it, its nodes numbered by it
+// (page_moves.h).
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                       const Buffer& dialogue, bool moves = false);
+                       const Buffer& dialogue, NodeNumbering* numbering = nullptr);
 
 // Appends the end of the page: `dialogue` is what followed the last step;
 // `finished` says whether the session ended, or goes on after this;

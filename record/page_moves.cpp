@@ -59,7 +59,16 @@ void appendJson(Buffer& out, std::string_view text) {
   }
 }
 
-void appendStatic(Buffer& out, const Snapshot& snapshot, const Move& move, std::size_t index) {
+std::size_t numberOf(NodeNumbering& numbering, Address address) {
+  const auto [at, made] = numbering.numbers.emplace(address, numbering.next);
+  if (made) {
+    ++numbering.next;
+  }
+  return at->second;
+}
+
+void appendStatic(Buffer& out, const Snapshot& snapshot, const Move& move, std::size_t index,
+                  NodeNumbering& numbering) {
   append(out, "<li class=\"move\" data-line=\"");
   appendNumber(out, move.line);
   append(out, "\" data-move=\"");
@@ -83,9 +92,10 @@ void appendStatic(Buffer& out, const Snapshot& snapshot, const Move& move, std::
                                : "<g class=\"cursor\" data-name=\"");
     const std::string name = safeText(nameOf(target), true);
     appendEscaped(out, name.data(), name.size());
-    append(out, "\" data-at=\"");
-    if (target.node != noPosition && snapshot.moveNodes[target.node].position != noPosition) {
-      appendNumber(out, static_cast<long long>(snapshot.moveNodes[target.node].position));
+    append(out, "\" data-node=\"");
+    if (target.node != noPosition) {
+      appendNumber(out, static_cast<long long>(
+                            numberOf(numbering, snapshot.moveNodes[target.node].address)));
     }
     append(out, "\"></g>");
   }
@@ -110,16 +120,30 @@ std::size_t firstChange(const Snapshot& snapshot) {
   return snapshot.moves.size();
 }
 
+// A number in base 36, as the data writes node numbers.
+void appendBase36(std::string& out, std::size_t number) {
+  char digits[16];
+  std::size_t count = 0;
+  do {
+    digits[count++] = "0123456789abcdefghijklmnopqrstuvwxyz"[number % 36];
+    number /= 36;
+  } while (number != 0);
+  while (count > 0) {
+    out += digits[--count];
+  }
+}
+
 // The data of every move, for the page's script:
-//   "f": the files, "r": the lines of the operations' functions, each
-//   [file, first, last]; "d": the nodes, each [label, place at the step's
-//   end, place at the step before] (-1: none); "b": how many moves come
-//   before the list changes; "m": the moves, each "F/L:T,T" (F the file
-//   when it is not the first, L the statement's line, each T a node or
-//   nothing for null, followed by w where it is a next written, n where
-//   the node is new, r where it is released), joined by ";"; "n": the
-//   names of each mark, by "F/L".
-void appendData(Buffer& out, const Snapshot& snapshot) {
+//   "f": the files; "r": the lines of the operations' functions, each
+//   [file, first, last]; "d": the first field of each node named whose
+//   number the page has not given it before (or gave with another), each
+//   [number, label]; "b": how many moves come before the list changes, which
+//   the page shows on the step before's list; "n": the names of each mark,
+//   by "F/L"; "m": the moves, each "F/L:T,T" (F the file when it is not
+//   the first, L the statement's line, each T the node's number in base 36,
+//   or nothing for null, followed by w where it is a next written, n where
+//   the node is new, r where it is released), joined by ";".
+void appendData(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering) {
   std::vector<const SourceFile*> files;
   const auto fileOf = [&files](const SourceFile* source) {
     const auto at = std::find(files.begin(), files.end(), source);
@@ -171,7 +195,7 @@ void appendData(Buffer& out, const Snapshot& snapshot) {
       const MoveTarget& target = snapshot.moveTargets[move.first + i];
       moves += i == 0 ? "" : ",";
       if (target.node != noPosition) {
-        moves += std::to_string(target.node);
+        appendBase36(moves, numberOf(numbering, snapshot.moveNodes[target.node].address));
       }
       moves += target.written ? "w" : "";
       moves += target.released ? "r" : (target.made ? "n" : "");
@@ -194,18 +218,21 @@ void appendData(Buffer& out, const Snapshot& snapshot) {
     append(out, "]");
   }
   append(out, "],\"d\":[");
-  const auto place = [](std::size_t at) {
-    return at == noPosition ? -1LL : static_cast<long long>(at);
-  };
-  for (std::size_t i = 0; i < snapshot.moveNodes.size(); ++i) {
-    const MoveNode& node = snapshot.moveNodes[i];
-    append(out, i == 0 ? "[\"" : ",[\"");
-    appendJson(out, safeText(node.label, true));
-    append(out, "\",");
-    appendNumber(out, place(node.position));
-    append(out, ",");
-    appendNumber(out, place(node.before));
-    append(out, "]");
+  bool first = true;
+  for (const MoveNode& node : snapshot.moveNodes) {
+    const std::size_t number = numberOf(numbering, node.address);
+    const std::string label = safeText(node.label, true);
+    const auto known = numbering.labels.find(number);
+    if (known != numbering.labels.end() && known->second == label) {
+      continue;
+    }
+    numbering.labels[number] = label;
+    append(out, first ? "[" : ",[");
+    first = false;
+    appendNumber(out, static_cast<long long>(number));
+    append(out, ",\"");
+    appendJson(out, label);
+    append(out, "\"]");
   }
   append(out, "],\"b\":");
   appendNumber(out, static_cast<long long>(firstChange(snapshot)));
@@ -248,7 +275,36 @@ void appendSources(Buffer& out) {
   append(out, "</template>\n");
 }
 
-void appendMoves(Buffer& out, const Snapshot& snapshot) {
+void renumber(NodeNumbering& numbering, const Snapshot& snapshot) {
+  const auto forget = [&numbering](Address address) {
+    const auto found = numbering.numbers.find(address);
+    if (found != numbering.numbers.end()) {
+      numbering.labels.erase(found->second);
+      numbering.numbers.erase(found);
+    }
+  };
+  for (const Node& node : snapshot.released) {
+    forget(node.address);
+  }
+  for (const Node& node : snapshot.nodes) {
+    if (node.marks.linked) {
+      forget(node.address);
+    }
+  }
+  for (const MoveTarget& target : snapshot.moveTargets) {
+    if (target.made && target.node != noPosition) {
+      forget(snapshot.moveNodes[target.node].address);
+    }
+  }
+}
+
+NodeNumbers numbersOf(NodeNumbering& numbering) {
+  return NodeNumbers{&numbering, [](void* context, Address address) {
+                       return numberOf(*static_cast<NodeNumbering*>(context), address);
+                     }};
+}
+
+void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering) {
   if (snapshot.moves.empty()) {
     return;
   }
@@ -257,7 +313,7 @@ void appendMoves(Buffer& out, const Snapshot& snapshot) {
   append(out, "<div class=\"moves\">\n<ol class=\"moves\">\n");
   for (std::size_t i = 0; i < count; ++i) {
     if (!shortened || i < kShown || i >= count - kShown) {
-      appendStatic(out, snapshot, snapshot.moves[i], i);
+      appendStatic(out, snapshot, snapshot.moves[i], i, numbering);
     } else if (i == kShown) {
       append(out, "<li class=\"more\">… ");
       const std::string more = std::to_string(count - 2 * kShown);
@@ -274,7 +330,7 @@ void appendMoves(Buffer& out, const Snapshot& snapshot) {
     }
   }
   append(out, "</ol>\n");
-  appendData(out, snapshot);
+  appendData(out, snapshot, numbering);
   append(out, "</div>\n");
 }
 

@@ -8,23 +8,47 @@
 // - each move shown is an <li class="move" data-line="N"> (N the line of
 //   its statement), its code in a <span class="code">, where its names
 //   point in a <span class="where">, and an <svg class="cursors"> holding a
-//   <g class="cursor" data-name="NAME" data-at="P"> for each (P the place in
-//   the list of the node it points at, empty for null or a node out of it);
+//   <g class="cursor" data-name="NAME" data-node="K"> for each (K the
+//   page's number of the node it points at, empty for null);
+// - every node of the drawings carries its number too (data-node), the
+//   same from step to step while the node lives;
 // - the moves left out between are an <li class="more">;
 // - every move is in the step's <script type="application/json"
 //   class="moves">, which the page's script reads (page.js).
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
 #include "buffer.h"
 #include "snapshot.h"
+#include "svg.h"
 
 namespace listview {
+
+// The page's numbers for the nodes it has drawn or named, and the first
+// field it last gave for each.
+struct NodeNumbering {
+  std::unordered_map<Address, std::size_t> numbers;
+  std::unordered_map<std::size_t, std::string> labels;
+  std::size_t next = 0;
+};
+
+// Brings `numbering` up to the step of `snapshot` before it is drawn: a
+// node the step released loses its number, and so does one the step just
+// linked at an address that had one, which is a new node.
+void renumber(NodeNumbering& numbering, const Snapshot& snapshot);
+
+// What drawSvg numbers the nodes with.
+NodeNumbers numbersOf(NodeNumbering& numbering);
 
 // Appends the program's sources, each line a <span class="code"
 // data-line="N">, in a <template id="sources">.
 void appendSources(Buffer& out);
 
-// Appends the moves of `snapshot`, when it has any.
-void appendMoves(Buffer& out, const Snapshot& snapshot);
+// Appends the moves of `snapshot`, when it has any, its nodes numbered by
+// `numbering`.
+void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering);
 
 }  // namespace listview

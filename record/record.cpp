@@ -39,6 +39,7 @@ struct Recording {
   const char* path = "";
   Detail detail = Detail::fields;
   bool moves = false;           // each step's moves go to the page too
+  NodeNumbering numbering;      // then: the page's numbers for the nodes
   std::size_t written = 0;      // steps on the page
   unsigned long checkedAt = 0;  // the reads' waits when the page was last checked
   std::size_t heldSteps = 0;    // steps in `held`
@@ -94,6 +95,7 @@ void stop() {
   console::observeInput(nullptr);
   stopCopyingOutput();
   closePage();
+  recording.numbering = NodeNumbering{};
   for (Buffer* buffer : {&recording.held, &recording.dialogue, &recording.line, &recording.scratch,
                          &recording.atExit}) {
     release(*buffer);
@@ -278,8 +280,9 @@ void recordStep(const Snapshot& snapshot) {
   }
   takeDialogue();
   renderLine(false);
-  const std::size_t at = appendStep(recording.held, stepsTaken() + 1, snapshot, recording.detail,
-                                    recording.dialogue, recording.moves);
+  const std::size_t at =
+      appendStep(recording.held, stepsTaken() + 1, snapshot, recording.detail, recording.dialogue,
+                 recording.moves ? &recording.numbering : nullptr);
   if (!whole()) {
     return;
   }

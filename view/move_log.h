@@ -13,9 +13,8 @@
 
 namespace listview::moves {
 
-// Starts taking the moves: a consumer asks for them; with `places`, one
-// that draws them needs to know where each node named stands in the list.
-void start(bool places);
+// Starts taking the moves: a consumer asks for them.
+void start();
 
 // Whether memory ran out for the moves taken: the view is to be switched
 // off.
@@ -26,19 +25,15 @@ void start(bool places);
 void noteMade(Address block);
 void noteReleased(Address block);
 
-// What the view knew before the step of the nodes the moves since the last
-// step name: their first fields, for the nodes the step will take out of
-// the list, and where they stood.
-struct Before {
-  std::string label;
-  std::size_t position;
-};
-std::unordered_map<Address, Before> labelsBefore(const History& history);
+// The first fields of the nodes the moves since the last step name that
+// `history` (not yet brought up to this step) knows, for the nodes the step
+// will take out of the list.
+std::unordered_map<Address, std::string> labelsBefore(const History& history);
 
 // Puts the moves since the last step into `snapshot`, just taken of `list`
 // with `history`, and forgets them. `before` is what labelsBefore gave.
 void resolve(Snapshot& snapshot, History& history,
-             const std::unordered_map<Address, Before>& before);
+             const std::unordered_map<Address, std::string>& before);
 
 // Forgets every move and stops taking them.
 void forget();

@@ -30,7 +30,6 @@ struct Place {
 struct Log {
   std::vector<Entry> entries;
   std::vector<Place> marked;  // what the entries' names hold
-  bool places = false;        // where each node named stands is asked for
   bool ranOut = false;
 };
 
@@ -38,24 +37,6 @@ Log log;
 
 constexpr int kMade = 1;
 constexpr int kReleased = 2;
-
-// Where each node of `order` stands in it, when that is asked for: one
-// pass over the view's own copy of the list's order, never over the list.
-std::unordered_map<Address, std::size_t> placesIn(const std::vector<Address>& order) {
-  std::unordered_map<Address, std::size_t> places;
-  if (log.places) {
-    places.reserve(order.size());
-    for (std::size_t at = 0; at < order.size(); ++at) {
-      places.emplace(order[at], at);
-    }
-  }
-  return places;
-}
-
-std::size_t placeIn(const std::unordered_map<Address, std::size_t>& places, Address address) {
-  const auto found = places.find(address);
-  return found == places.end() ? noPosition : found->second;
-}
 
 void giveUp() {
   log = Log{};
@@ -127,10 +108,9 @@ void note(const At& at, const std::uintptr_t* values, const std::uintptr_t* owne
   }
 }
 
-void start(bool places) {
+void start() {
   if (!log.ranOut) {
     on = true;
-    log.places |= places;
   }
 }
 
@@ -148,17 +128,13 @@ void noteReleased(Address block) {
   }
 }
 
-std::unordered_map<Address, Before> labelsBefore(const History& history) {
-  std::unordered_map<Address, Before> labels;
-  if (history.step == 0) {
-    return labels;
-  }
-  const std::unordered_map<Address, std::size_t> places = placesIn(history.order);
+std::unordered_map<Address, std::string> labelsBefore(const History& history) {
+  std::unordered_map<Address, std::string> labels;
   for (const Place& place : log.marked) {
     if (place.value != 0 && labels.count(place.value) == 0) {
       const std::span<const Field> kept = keptFieldsOf(history, place.value);
       if (!kept.empty()) {
-        labels.emplace(place.value, Before{labelOf(kept), placeIn(places, place.value)});
+        labels.emplace(place.value, labelOf(kept));
       }
     }
   }
@@ -166,11 +142,10 @@ std::unordered_map<Address, Before> labelsBefore(const History& history) {
 }
 
 void resolve(Snapshot& snapshot, History& history,
-             const std::unordered_map<Address, Before>& before) {
+             const std::unordered_map<Address, std::string>& before) {
   snapshot.moves.clear();
   snapshot.moveTargets.clear();
   snapshot.moveNodes.clear();
-  const std::unordered_map<Address, std::size_t> places = placesIn(history.order);
   std::unordered_map<Address, std::size_t> nodes;  // into snapshot.moveNodes
   std::unordered_map<Address, int> fates;          // made or released, so far
   const auto nodeOf = [&](Address address) {
@@ -180,16 +155,12 @@ void resolve(Snapshot& snapshot, History& history,
     }
     MoveNode node;
     node.address = address;
-    node.position = placeIn(places, address);
     const std::span<const Field> kept = keptFieldsOf(history, address);
     const auto earlier = before.find(address);
-    if (earlier != before.end()) {
-      node.before = earlier->second.position;
-    }
     if (!kept.empty()) {
       node.label = labelOf(kept);
     } else if (earlier != before.end()) {
-      node.label = earlier->second.label;
+      node.label = earlier->second;
     } else {
       node.label.push_back('?');  // no step has read it
     }

@@ -95,13 +95,10 @@ struct MoveTarget {
   bool released = false;          // the node was released by this step, by the move or before
 };
 
-// A node a move names: its first field, as the view last read it, and
-// where it stands in the list when the step ends.
+// A node a move names, and its first field, as the view last read it.
 struct MoveNode {
   Address address = 0;
-  std::string label;                  // "?" when no step read the node
-  std::size_t position = noPosition;  // in the list at the step's end, if it is there
-  std::size_t before = noPosition;    // in the list at the step before, if it was there
+  std::string label;  // "?" when no step read the node
 };
 
 struct SourceFile;

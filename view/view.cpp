@@ -137,7 +137,7 @@ void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAd
   try {
     // The nodes the moves name that the step may take out of the list are
     // named as the view knew them before it.
-    std::unordered_map<Address, moves::Before> labels;
+    std::unordered_map<Address, std::string> labels;
     if (moves::on) {
       labels = moves::labelsBefore(history);
     }
