@@ -54,9 +54,6 @@ std::uintptr_t ownerOf(N* const& place) {
 
 template <typename... N>
 void moved(const At& at, N* const&... places) {
-  if (!on) {
-    return;
-  }
   const std::uintptr_t values[] = {reinterpret_cast<std::uintptr_t>(places)...};
   const std::uintptr_t owners[] = {ownerOf(places)...};
   note(at, values, owners, sizeof...(N));
@@ -64,5 +61,11 @@ void moved(const At& at, N* const&... places) {
 
 }  // namespace listview::moves
 
-#define MOVE(...) \
-  ::listview::moves::moved(::listview::moves::At{__FILE__, __LINE__, #__VA_ARGS__}, __VA_ARGS__)
+// The test comes first, so that with no view nothing else is done.
+#define MOVE(...)                                                                       \
+  do {                                                                                  \
+    if (::listview::moves::on) [[unlikely]] {                                           \
+      ::listview::moves::moved(::listview::moves::At{__FILE__, __LINE__, #__VA_ARGS__}, \
+                               __VA_ARGS__);                                            \
+    }                                                                                   \
+  } while (false)
