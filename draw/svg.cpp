@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "draw_assets.h"
+#include "fit.h"
 #include "layout.h"
 #include "text.h"
 
@@ -238,6 +239,89 @@ void drawReleased(Buffer& out, const Grid& grid, const Layout& layout) {
   }
 }
 
+// The drawing in words, for the aria-label of its <svg>: the list in order
+// from the named links at its first node (its nodes' fields, what the step
+// did to each in brackets, a gap as drawn, null at the end), then each other
+// named link and what it points at, the nodes released and the links that
+// point outside, the parts apart by "; ":
+//   head → Grace, 3 (new) → Linus, 1 → Ada, 2 → null; end → Ada, 2
+void appendDescription(Buffer& out, const Layout& layout) {
+  constexpr std::string_view kTo = " → ";
+  const auto say = [&](std::string_view words) { appendText(out, words); };
+  const auto fieldsOf = [&](std::span<const Compartment> compartments) {
+    const char* before = "";
+    for (const Compartment& compartment : compartments) {
+      if (compartment.kind != FieldKind::next) {
+        say(before);
+        say(compartment.kind == FieldKind::unset ? "not set" : layout.of(compartment.text));
+        before = ", ";
+      }
+    }
+  };
+  const auto cellOf = [&](const Cell& cell, bool marked) {
+    if (cell.kind == CellKind::end) {
+      say("null");
+    } else if (cell.kind == CellKind::gap) {
+      say(layout.of(cell.text));
+    } else {
+      fieldsOf(layout.of(cell));
+      if (cell.address.size > 0) {
+        say(" ");
+        say(layout.of(cell.address));
+      }
+      const std::span<const Placed> marks = layout.marksOf(cell);
+      for (std::size_t i = 0; marked && i < marks.size(); ++i) {
+        say(i == 0 ? " (" : ", ");
+        say(layout.of(marks[i]));
+        say(i + 1 == marks.size() ? ")" : "");
+      }
+    }
+  };
+  const auto linkOf = [&](const Label& label) {
+    say(safeText(label.link->name, true));
+    say(label.link->moved ? " (moved)" : "");
+  };
+  const std::span<const Cell> cells(layout.cells);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) {
+      say(kTo);
+    } else if (const std::span<const Label> first = layout.labelsOf(cells[0]); !first.empty()) {
+      for (std::size_t j = 0; j < first.size(); ++j) {
+        say(j > 0 ? ", " : "");
+        linkOf(first[j]);
+      }
+      say(kTo);
+    }
+    cellOf(cells[i], true);
+  }
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    for (const Label& label : layout.labelsOf(cells[i])) {
+      say("; ");
+      linkOf(label);
+      say(kTo);
+      if (cells[i].kind == CellKind::gap) {
+        say("node ");
+        say(fit::withCommas(label.link->position + 1));
+      } else {
+        cellOf(cells[i], false);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < layout.released.size(); ++i) {
+    const ReleasedItem& item = layout.released[i];
+    say(i == 0 ? "; released: " : "; ");
+    if (item.node == nullptr) {
+      say(layout.of(item.text));
+    } else {
+      fieldsOf(layout.of(item));
+    }
+  }
+  for (const Note& note : layout.notes) {
+    say("; ");
+    say(layout.of(note.text));
+  }
+}
+
 }  // namespace
 
 void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
@@ -250,8 +334,8 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
 
   Markup(out, kTag) << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\" viewBox=\"0 0 "
                     << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
-                    << "\" role=\"img\" aria-label=\"The list: ";
-  appendText(out, std::to_string(snapshot.length) + (snapshot.length == 1 ? " node" : " nodes"));
+                    << "\" role=\"img\" aria-label=\"";
+  appendDescription(out, layout);
   append(out, "\">");
 
   const Cell* before = nullptr;
@@ -285,5 +369,7 @@ void appendArrowHeads(Buffer& out) {
 }
 
 const char* svgStyle() { return assets::drawingStyle; }
+
+const char* svgLegend() { return assets::drawingLegend; }
 
 }  // namespace listview
