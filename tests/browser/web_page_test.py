@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The page of every program, linkedlists.html, in a real headless Chromium,
-opened from disk and driven through its testing contract (window.suite) and
-the keyboard:
+"""The page of every program, linkedlists.html, in a real browser (headless
+Chromium, or the engine named: see browser.py), opened from disk and driven
+through its testing contract (window.suite) and the keyboard:
 - every sample session of the documentation (the manual's page of the
   programs and the README, a copy of a sample counted once) gives the same
   standard output, byte
@@ -12,11 +12,10 @@ the keyboard:
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the page loads nothing from the network, and fits a phone's width.
 
-Usage: web_page_test.py PAGE OUTPUT_DIR SAMPLE_FILE...
-Skipped, saying why, without Selenium, Chromium or chromedriver (see
-browser.py); fails, saying why, when the browser cannot start."""
+Usage: web_page_test.py [--engine chromium|firefox|webkit] PAGE OUTPUT_DIR SAMPLE_FILE...
+Skipped, saying why, without what the engine needs (see browser.py); fails,
+saying why, when the browser cannot start."""
 
-import json
 import os
 import pathlib
 import sys
@@ -168,29 +167,19 @@ class Page:
 
     def keyboard(self, *keys):
         """Presses keys on the focused element, as a person at the keyboard."""
-        from selenium.webdriver.common.action_chains import ActionChains
-        ActionChains(self.driver).send_keys(*keys).perform()
+        self.driver.keys(*keys)
 
     def control(self, letter):
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.keys import Keys
-        (ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(letter)
-         .key_up(Keys.CONTROL).perform())
+        self.driver.control(letter)
 
     def save(self, folder):
         """Clicks "Save session" and returns the path of the page downloaded
         into `folder`, once it is whole."""
-        os.makedirs(folder, exist_ok=True)
-        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": folder})
-        self.js("document.getElementById('save').click();")
-        deadline = time.monotonic() + HANG_GUARD_SECONDS
-        while time.monotonic() < deadline:
-            done = [name for name in os.listdir(folder) if name.endswith(".html")]
-            if done:
-                return os.path.join(folder, done[0])
-            time.sleep(0.05)
-        raise Hang("no page was downloaded into %s" % folder)
+        try:
+            return self.driver.download(
+                lambda: self.js("document.getElementById('save').click();"), folder)
+        except browser.BrowserError as error:
+            raise Hang(str(error)) from None
 
 
 def check_samples(checks, page, samples, downloads):
@@ -407,20 +396,18 @@ def check_keyboard(checks, page):
 
 def check_network(checks, page):
     """Nothing but the page itself and the data inside it is ever loaded."""
-    ours, network = [], []
-    for entry in page.driver.get_log("performance"):
-        message = json.loads(entry["message"])["message"]
-        if message["method"] == "Network.requestWillBeSent":
-            params = message["params"]
-            url = params["request"]["url"]
-            if url.split(":")[0] in ("http", "https", "ws", "wss", "ftp"):
-                network.append(url)
-            if params.get("documentURL", "").startswith("file:"):
-                ours.append(url)
-    checks.expect(network == [], "nothing is fetched from the network", repr(network[:5]))
-    foreign = [url for url in ours if not url.startswith(("file:", "data:", "blob:"))]
-    checks.expect(ours != [] and foreign == [],
-                  "the pages load only themselves and the data inside them", repr(foreign[:5]))
+    asked = page.driver.requests()
+    if asked is None:
+        print("(%s does not say what a page fetches: that check is the other engines')"
+              % browser.ENGINE_NAMES[page.driver.engine])
+    else:
+        network = [url for url in asked
+                   if url.split(":")[0] in ("http", "https", "ws", "wss", "ftp")]
+        checks.expect(network == [], "nothing is fetched from the network", repr(network[:5]))
+        foreign = [url for url in asked if not url.startswith(("file:", "data:", "blob:"))]
+        checks.expect(asked != [] and foreign == [],
+                      "the pages load only themselves and the data inside them",
+                      repr(foreign[:5]))
     policy = page.js("var m = document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]');"
                      " return m ? m.content : null;")
     checks.expect(policy is not None and "default-src 'none'" in policy,
@@ -444,26 +431,26 @@ def check_phone(checks, page, screenshot):
 
 
 def main():
-    if len(sys.argv) < 4:
+    engine, args = browser.engine_argument(sys.argv[1:])
+    if len(args) < 3:
         raise SystemExit(__doc__)
-    page_path, output = sys.argv[1:3]
-    sample_files = sys.argv[3:]
-    browser.require()
+    page_path, output = args[:2]
+    sample_files = args[2:]
+    browser.require(engine)
     os.makedirs(output, exist_ok=True)
     samples = read_samples(sample_files)
     checks = browser.Checks()
     checks.expect(len(samples) > 0, "the documentation has sample sessions")
     with tempfile.TemporaryDirectory() as downloads:
         try:
-            with browser.chromium(width=1200, height=900, network_log=True) as driver:
-                driver.get_log("performance")  # the browser's own start, before the page
+            with browser.open_browser(engine, width=1200, height=900) as driver:
                 page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
                 saved = check_samples(checks, page, samples, downloads)
                 check_saved_pages(checks, page, saved)
                 check_drawing(checks, page, samples, downloads)
                 check_keyboard(checks, page)
                 check_network(checks, page)
-                check_phone(checks, page, os.path.join(output, "web_page_phone.png"))
+                check_phone(checks, page, os.path.join(output, "web_page_phone_%s.png" % engine))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
