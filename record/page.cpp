@@ -32,8 +32,9 @@ void appendPageHead(Buffer& out, const char* program) {
          "<nav aria-label=\"Steps\"><button type=\"button\" id=\"previous\">Previous</button>"
          "<span id=\"counter\" aria-live=\"polite\"></span>"
          "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n");
+  append(out, "<aside aria-label=\"What the marks mean\">\n");
   append(out, svgLegend());
-  append(out, "<main>\n");
+  append(out, "</aside>\n<main>\n");
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,

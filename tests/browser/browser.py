@@ -585,6 +585,9 @@ class FirefoxBrowser(Browser):
             self.call("session.subscribe", {"events": ["network.beforeRequestSent"]})
             tree = self.call("browsingContext.getTree", {})
             self.context = tree["contexts"][0]["context"]
+            # Focused, as a window a person types in is: a key then does
+            # what it does there (Enter on a button presses it).
+            self.call("browsingContext.activate", {"context": self.context})
             self.window(width, height)
         except Exception:
             self.end_process()
@@ -705,6 +708,56 @@ class FirefoxBrowser(Browser):
         finally:
             self.socket.close()
             self.end_process()
+
+
+# ------------------------------------------------------------ Accessibility
+
+# axe-core, from the npm registry (tests/browser/package.json; .ci/run
+# installs it with npm ci), or the file $AXE_CORE names.
+AXE_CORE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
+                        "axe.min.js")
+
+
+def axe_path():
+    return os.environ.get("AXE_CORE") or AXE_CORE
+
+
+def axe_missing():
+    """Why the accessibility checks cannot run here, or None when they can."""
+    if os.path.isfile(axe_path()):
+        return None
+    return ("axe-core is not installed (npm ci --prefix tests/browser, from the npm registry; "
+            "or AXE_CORE=path/to/axe.min.js)")
+
+
+def axe_wanted():
+    """Whether to run the accessibility checks: yes when axe-core is there;
+    without it, says so, and where SUITE_REQUIRE_BROWSER=1 fails the test."""
+    reason = axe_missing()
+    if reason is None:
+        return True
+    if os.environ.get("SUITE_REQUIRE_BROWSER") == "1":
+        print("FAILED: the accessibility checks cannot run: %s (SUITE_REQUIRE_BROWSER=1)"
+              % reason, flush=True)
+        sys.exit(1)
+    print("(the accessibility checks are left out: %s)" % reason, flush=True)
+    return False
+
+
+def axe_violations(driver):
+    """axe-core's violations on the page as it is now, every rule but the
+    experimental ones: one line for each element of each, or [] for none."""
+    with open(axe_path(), encoding="utf-8") as source:
+        axe = source.read()
+    found = driver.js_async(
+        axe + "\n;var done = arguments[arguments.length - 1];"
+        " axe.run(document, {resultTypes: ['violations']}).then(function (results) {"
+        " done(results.violations.map(function (v) {"
+        " return [v.id, v.impact, v.help, v.nodes.map(function (n) {"
+        " return n.target.join(' ') + ': ' + n.failureSummary; })]; })); },"
+        " function (error) { done([['axe', 'error', String(error), []]]); });")
+    return ["%s (%s): %s; %s" % (rule, impact, words, " | ".join(nodes))
+            for rule, impact, words, nodes in found]
 
 
 # ------------------------------------------------------------------ Checks
