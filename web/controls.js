@@ -15,7 +15,8 @@
 //
 // The list pane, like the terminal pane, costs what is drawn: the steps
 // that came since the last flush are added at once, with one look at the
-// pane's height, and a step out of sight is not laid out.
+// pane's height, in pieces of a few dozen steps, and a piece out of sight
+// is not laid out.
 (function () {
   'use strict';
 
@@ -41,6 +42,10 @@
   var listeners = [];
   var pendingSteps = [];
   var stepsAsked = false;
+  // The steps stand in pieces of STEPS_A_PIECE, the last one open.
+  var STEPS_A_PIECE = 32;
+  var piece = null;
+  var newest = null;
 
   // Every run is recorded (--record PROGRAM-session.html), so that "Save
   // session" has the session's page; the page keeps it, never on disk, and
@@ -126,17 +131,22 @@
     if (pendingSteps.length === 0) {
       return;
     }
-    var added = document.createDocumentFragment();
+    if (newest) {
+      newest.classList.remove('current');
+    }
     pendingSteps.forEach(function (step) {
-      added.appendChild(stepSection(step[0], step[1], step[2], step[3]));
+      if (!piece || piece.childElementCount >= STEPS_A_PIECE) {
+        if (piece) {
+          piece.className = 'piece';  // whole: laid out only while in sight
+        }
+        piece = document.createElement('div');
+        steps.appendChild(piece);
+      }
+      newest = stepSection(step[0], step[1], step[2], step[3]);
+      piece.appendChild(newest);
     });
     pendingSteps = [];
-    var before = steps.querySelector('.step.current');
-    if (before) {
-      before.classList.remove('current');
-    }
-    added.lastChild.classList.add('current');
-    steps.appendChild(added);
+    newest.classList.add('current');
     noSteps.hidden = true;
     steps.scrollTop = steps.scrollHeight;
   }
@@ -148,6 +158,8 @@
     }
     var run = terminal.open(name, args, page);
     pendingSteps = [];
+    piece = null;
+    newest = null;
     steps.textContent = '';
     noSteps.hidden = false;
     confirmation.hidden = true;
