@@ -444,6 +444,17 @@ def check_links(checks, page, samples):
                 checks.expect(pane.startswith(dialogue), name + ": each answer after its prompt",
                               "\nexpected %r\n     got %r" % (dialogue, pane[:len(dialogue) + 40]))
 
+    # The README's own link.
+    readme = [f for f in sys.argv if f.endswith("README.md")]
+    if readme:
+        text = pathlib.Path(readme[0]).read_text(encoding="utf-8")
+        fragment = text.split("linkedlists.html#", 1)[1].split()[0]
+        page.open_link(fragment + "&speed=instant")
+        state = page.until_ended()
+        checks.expect(state["status"] == 0 and "Ada" in state["output"]
+                      and len(page.steps()) > 0, "the README's link runs its session",
+                      repr(state["output"][-80:]))
+
     # At the pace of a learner, step by step with the Step button.
     page.open_link("run=namebook&args=--show&input=1%0AAda%201%0A3%0A0%0A&speed=step")
     state = page.until_waiting("line")
