@@ -168,7 +168,8 @@
     this.speed = SPEEDS[speed];
     this.paused = !!this.speed.stepwise;
     this.done = done;
-    this.timer = null;
+    this.timer = null;   // the pause before the next answer
+    this.due = false;    // the next answer is on its way
     this.busy = false;   // an answer is being typed
     this.over = false;
   }
@@ -196,18 +197,18 @@
       this.stop();
       return;
     }
-    if (run.waiting && !this.busy && !this.paused && this.timer === null) {
-      var player_ = this;
-      var wait = this.speed.pause;
+    if (run.waiting && !this.busy && !this.paused && !this.due) {
+      this.due = true;
+      var self = this;
       var next = function () {
-        player_.timer = null;
-        player_.answer(false);
+        self.due = false;
+        self.timer = null;
+        self.answer(false);
       };
-      if (wait === 0) {
-        this.timer = 0;
+      if (this.speed.pause === 0) {
         Promise.resolve().then(next);
       } else {
-        this.timer = setTimeout(next, wait);
+        this.timer = setTimeout(next, this.speed.pause);
       }
     }
   };
@@ -287,7 +288,7 @@
       return;
     }
     this.over = true;
-    if (this.timer) {
+    if (this.timer !== null) {
       clearTimeout(this.timer);
     }
     this.show();
@@ -327,9 +328,10 @@
   });
   stepButton.addEventListener('click', function () {
     if (player) {
-      if (player.timer) {
+      if (player.timer !== null) {
         clearTimeout(player.timer);
         player.timer = null;
+        player.due = false;
       }
       player.answer(true);
     }
