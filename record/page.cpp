@@ -31,7 +31,10 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out,
          "<nav aria-label=\"Steps\"><button type=\"button\" id=\"previous\">Previous</button>"
          "<span id=\"counter\" aria-live=\"polite\"></span>"
-         "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n<main>\n");
+         "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n");
+  append(out, "<aside aria-label=\"What the marks mean\">\n");
+  append(out, svgLegend());
+  append(out, "</aside>\n<main>\n");
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
@@ -39,7 +42,10 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
-  append(out, "\">\n<h2>Step ");
+  // With scripts the step's markup stays text until the step is shown
+  // (page.js), so a page of many thousands of steps opens at once; without
+  // them it is the page's own markup, every step shown.
+  append(out, "\">\n<noscript>\n<h2>Step ");
   appendNumber(out, n);
   if (!snapshot.caption.empty()) {
     append(out, ": ");
@@ -55,7 +61,7 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
   drawSvg(out, snapshot, detail);
-  append(out, "</div>\n");
+  append(out, "</div>\n</noscript>\n");
   append(out, kWhole);
   append(out, "\n</section>\n");
   return at;

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Opens a page recorded by `namebook --record` in a real headless Chromium,
-from disk: reads the rendered steps, the nodes' texts and the named links,
-moves with the arrow keys and the buttons, checks a phone's width, print and
-a browser without scripts, takes a screenshot as a PNG, and opens the page
-cut short at several places (as a killed session leaves it) to see that
-exactly the whole steps show, with scripts and without.
+"""Opens a page recorded by `namebook --record` in a real browser (headless
+Chromium, or the engine named: see browser.py), from disk: reads the
+rendered steps, the nodes' texts, the named links and the drawings' text
+alternatives, moves with the arrow keys and the buttons, checks a phone's
+width, print (where the engine can show a page as printed) and a browser
+without scripts, takes a screenshot as a PNG, and opens the page cut short
+at several places (as a killed session leaves it) to see that exactly the
+whole steps show, with scripts and without.
 
-Usage: record_page_test.py NAMEBOOK OUTPUT_DIR
-Skipped, saying why, without Selenium, Chromium or chromedriver (see
-browser.py); fails, saying why, when the browser cannot start."""
+Usage: record_page_test.py [--engine chromium|firefox|webkit] NAMEBOOK OUTPUT_DIR
+Skipped, saying why, without what the engine needs (see browser.py); fails,
+saying why, when the browser cannot start."""
 
 import os
 import pathlib
@@ -18,7 +20,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import READ_STEPS  # noqa: E402
+from browser import READ_STEPS, STEP_PARTS  # noqa: E402
 
 # Add Al, insert Bo, add a name that is markup, delete Al, list, quit.
 SESSION = "1\nAl 1\n5\nBo 2\n1\n<b>x</b> 3\n2\nAl\n3\n0\n"
@@ -52,20 +54,25 @@ def shown_steps(steps):
     return [i for i, step in enumerate(steps) if step["listShown"]]
 
 
-def check_replay(checks, url, screenshot):
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.by import By
+# The text alternative of steps 2 and 3's drawings, by hand: the list in
+# order from head, each node's fields and what the step did to it, then end.
+LABELS = {
+    1: "head \u2192 Al, 1 (relinked) \u2192 Bo, 2 (new) \u2192 null; end (moved) \u2192 Bo, 2",
+    2: "head \u2192 Al, 1 \u2192 Bo, 2 (relinked) \u2192 <b>x</b>, 3 (new) \u2192 null; "
+       "end (moved) \u2192 <b>x</b>, 3",
+}
+
+LEGEND = ["new", "relinked", "edited", "(moved)", "released:"]
+
+
+def check_replay(checks, engine, url, screenshot):
     from selenium.webdriver.common.keys import Keys
 
-    with browser.chromium(width=1000, height=900) as driver:
+    with browser.open_browser(engine, width=1000, height=900) as driver:
         driver.get(url)
-        run = driver.execute_script
-
-        def press(key):
-            ActionChains(driver).send_keys(key).perform()
-
-        def click(css):
-            driver.find_element(By.CSS_SELECTOR, css).click()
+        run = driver.js
+        press = driver.keys
+        click = driver.click
 
         steps = run(READ_STEPS)
         checks.expect(len(steps) == len(EXPECTED), "one section per step",
@@ -79,10 +86,21 @@ def check_replay(checks, url, screenshot):
             checks.expect(steps[0]["linked"] == [True], "step 1 marks its node as linked")
             checks.expect(steps[3]["released"] == [["Al", "1"]],
                           "step 4 shows the node it released", "got %r" % steps[3]["released"])
+        for index, label in LABELS.items():
+            checks.expect(len(steps) > index and steps[index]["label"] == label,
+                          "step %d's drawing reads as its list" % (index + 1),
+                          repr(steps[index]["label"] if len(steps) > index else None))
+        legend = run("return Array.from(document.querySelectorAll('.legend dt'))"
+                     ".map(function (t) { return t.textContent; });")
+        checks.expect(legend == LEGEND, "a legend says what each mark means", repr(legend))
+        checks.expect(run("return document.querySelectorAll('main svg').length;") == 1,
+                      "only the step shown is made: the others stay text")
         checks.expect(run("return document.querySelectorAll('main b').length;") == 0,
                       "a typed name that is markup stays text")
-        typed = run("return Array.from(document.querySelectorAll('kbd.typed'))"
-                            ".map(function (k) { return k.textContent; });")
+        typed = run(STEP_PARTS + "return Array.from(document.querySelectorAll('section.step'))"
+                    ".map(function (step) { return Array.from(stepParts(step)"
+                    ".querySelectorAll('kbd.typed')).map(function (k) { return k.textContent; });"
+                    " }).reduce(function (all, some) { return all.concat(some); }, []);")
         checks.expect(HOSTILE + " 3" in typed, "the typed lines are on the page", repr(typed))
 
         checks.expect(run(COUNTER) == "Step 1 of 6", "the counter starts at step 1",
@@ -111,7 +129,13 @@ def check_replay(checks, url, screenshot):
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                       "overflow %r px" % overflow)
 
-        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        if not driver.print_media():
+            print("(%s cannot show a page as printed here: the print checks are Chromium's)"
+                  % browser.ENGINE_NAMES[engine])
+            return
+        # The page hears of print at the next frame it draws.
+        driver.js_async("var done = arguments[0];"
+                        " requestAnimationFrame(function () { requestAnimationFrame(done); });")
         printed = run(READ_STEPS)
         checks.expect(all(step["listShown"] for step in printed), "printed, every step shows")
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
@@ -119,10 +143,10 @@ def check_replay(checks, url, screenshot):
                       repr([step["breakAfter"] for step in printed]))
 
 
-def check_without_scripts(checks, url):
-    with browser.chromium(scripts=False) as driver:
+def check_without_scripts(checks, engine, url):
+    with browser.open_browser(engine, scripts=False) as driver:
         driver.get(url)
-        run = driver.execute_script
+        run = driver.js
         steps = run(READ_STEPS)
         checks.expect(bool(steps) and steps[-1]["listShown"],
                       "without scripts the last step's list shows")
@@ -163,14 +187,13 @@ def cut_pages(page, folder):
     return pages
 
 
-def check_cut_pages(checks, pages):
-    from selenium.webdriver.common.action_chains import ActionChains
+def check_cut_pages(checks, engine, pages):
     from selenium.webdriver.common.keys import Keys
 
     note = '"The record stops here'
     for scripts in (True, False):
-        with browser.chromium(scripts=scripts) as driver:
-            run = driver.execute_script
+        with browser.open_browser(engine, scripts=scripts) as driver:
+            run = driver.js
             for url, steps, ended in pages:
                 what = "%s cut to %d whole steps%s" % (
                     url.rsplit("/", 1)[1], steps, " with scripts" if scripts else "")
@@ -183,7 +206,7 @@ def check_cut_pages(checks, pages):
                     checks.expect(counter == "Step 1 of %d" % steps, "%s: the counter" % what,
                                   repr(counter))
                     for _ in range(steps + 1):
-                        ActionChains(driver).send_keys(Keys.ARROW_RIGHT).perform()
+                        driver.keys(Keys.ARROW_RIGHT)
                     shown = shown_steps(run(READ_STEPS))
                     checks.expect(shown == [steps - 1], "%s: the last step is the last whole one"
                                   % what, repr(shown))
@@ -194,20 +217,21 @@ def check_cut_pages(checks, pages):
 
 
 def main():
-    if len(sys.argv) != 3:
+    engine, args = browser.engine_argument(sys.argv[1:])
+    if len(args) != 2:
         raise SystemExit(__doc__)
-    program, output = sys.argv[1], sys.argv[2]
-    browser.require()
+    program, output = args
+    browser.require(engine)
     os.makedirs(output, exist_ok=True)
-    screenshot = os.path.join(output, "record_page.png")
+    screenshot = os.path.join(output, "record_page_%s.png" % engine)
     checks = browser.Checks()
     with tempfile.TemporaryDirectory() as folder:
         page = record(program, folder)
         url = pathlib.Path(page).as_uri()
         try:
-            check_replay(checks, url, screenshot)
-            check_without_scripts(checks, url)
-            check_cut_pages(checks, cut_pages(page, folder))
+            check_replay(checks, engine, url, screenshot)
+            check_without_scripts(checks, engine, url)
+            check_cut_pages(checks, engine, cut_pages(page, folder))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
