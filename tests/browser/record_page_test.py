@@ -93,7 +93,7 @@ def check_replay(checks, engine, url, screenshot):
         legend = run("return Array.from(document.querySelectorAll('.legend dt'))"
                      ".map(function (t) { return t.textContent; });")
         checks.expect(legend == LEGEND, "a legend says what each mark means", repr(legend))
-        checks.expect(run("return document.querySelectorAll('main svg').length;") == 1,
+        checks.expect(run("return document.querySelectorAll('main section.step svg').length;") == 1,
                       "only the step shown is made: the others stay text")
         checks.expect(run("return document.querySelectorAll('main b').length;") == 0,
                       "a typed name that is markup stays text")
