@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "draw_assets.h"
+#include "fit.h"
 #include "layout.h"
 #include "text.h"
 
@@ -257,6 +258,92 @@ void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t 
   }
 }
 
+// The drawing in words, for the aria-label of its <svg>: the list in order
+// from the named links at its first node (its nodes' fields, what the step
+// did to each in brackets, a gap as drawn, null at the end), then each other
+// named link and what it points at, the nodes released and the links that
+// point outside, the parts apart by "; ":
+//   head → Grace, 3 (new) → Linus, 1 → Ada, 2 → null; end → Ada, 2
+void appendDescription(Buffer& out, const Layout& layout) {
+  constexpr std::string_view kTo = " → ";
+  const auto say = [&](std::string_view words) { appendText(out, words); };
+  const auto fieldsOf = [&](std::span<const Compartment> compartments) {
+    const char* before = "";
+    for (const Compartment& compartment : compartments) {
+      if (compartment.kind != FieldKind::next) {
+        say(before);
+        say(compartment.kind == FieldKind::unset ? "not set" : layout.of(compartment.text));
+        before = ", ";
+      }
+    }
+  };
+  const auto cellOf = [&](const Cell& cell, bool marked) {
+    if (cell.kind == CellKind::end) {
+      say("null");
+    } else if (cell.kind == CellKind::gap) {
+      say(layout.of(cell.text));
+    } else {
+      fieldsOf(layout.of(cell));
+      if (cell.address.size > 0) {
+        say(" ");
+        say(layout.of(cell.address));
+      }
+      const std::span<const Placed> marks = layout.marksOf(cell);
+      for (std::size_t i = 0; marked && i < marks.size(); ++i) {
+        say(i == 0 ? " (" : ", ");
+        say(layout.of(marks[i]));
+        say(i + 1 == marks.size() ? ")" : "");
+      }
+    }
+  };
+  const auto linkOf = [&](const Label& label) {
+    say(safeText(label.link->name, true));
+    say(label.link->moved ? " (moved)" : "");
+  };
+  const std::span<const Cell> cells(layout.cells);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) {
+      say(kTo);
+    } else if (const std::span<const Label> first = layout.labelsOf(cells[0]); !first.empty()) {
+      for (std::size_t j = 0; j < first.size(); ++j) {
+        say(j > 0 ? ", " : "");
+        linkOf(first[j]);
+      }
+      say(kTo);
+    }
+    cellOf(cells[i], true);
+  }
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    for (const Label& label : layout.labelsOf(cells[i])) {
+      say("; ");
+      linkOf(label);
+      say(kTo);
+      if (cells[i].kind == CellKind::gap) {
+        say("node ");
+        say(fit::withCommas(label.link->position + 1));
+      } else {
+        cellOf(cells[i], false);
+      }
+    }
+  }
+  for (const auto& [items, label] : {std::pair{&layout.released, "; released: "},
+                                     std::pair{&layout.unreachable, "; unreachable: "}}) {
+    for (std::size_t i = 0; i < items->size(); ++i) {
+      const ReleasedItem& item = (*items)[i];
+      say(i == 0 ? label : "; ");
+      if (item.node == nullptr) {
+        say(layout.of(item.text));
+      } else {
+        fieldsOf(layout.of(item));
+      }
+    }
+  }
+  for (const Note& note : layout.notes) {
+    say("; ");
+    say(layout.of(note.text));
+  }
+}
+
 // Every step is laid out into this one layout, which keeps its memory. It
 // lives from before the program starts to after the last drawing, the one
 // made as the program ends.
@@ -280,12 +367,14 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, const NodeNum
   Markup(out, kTag) << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"list\" viewBox=\"0 0 "
                     << width << " " << height << "\" width=\"" << width << "\" height=\"" << height
                     << "\" role=\"img\" aria-label=\"";
+  // At the end, what the program never released, then its nodes.
   if (snapshot.atExit) {
     appendText(out, snapshot.caption);
-  } else {
-    appendText(out, "The list: " + std::to_string(snapshot.length) +
-                        (snapshot.length == 1 ? " node" : " nodes"));
+    if (!layout.cells.empty()) {
+      append(out, "; ");
+    }
   }
+  appendDescription(out, layout);
   append(out, "\">");
 
   const Cell* before = nullptr;
@@ -322,5 +411,7 @@ void appendArrowHeads(Buffer& out) {
 }
 
 const char* svgStyle() { return assets::drawingStyle; }
+
+const char* svgLegend() { return assets::drawingLegend; }
 
 }  // namespace listview

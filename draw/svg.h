@@ -62,4 +62,9 @@ void releaseSvgLayout();
 // --rewired and --gone where it sets them.
 const char* svgStyle();
 
+// A legend of the marks the drawings write ("new", "relinked", "edited",
+// "(moved)", "released:"), as HTML for the page beside its drawings, styled
+// by svgStyle.
+const char* svgLegend();
+
 }  // namespace listview

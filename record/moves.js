@@ -21,15 +21,30 @@
   }
 
   // A step's moves, read once from its data: each with its file, its line,
-  // its names and where each points.
-  function movesOf(section) {
+  // its names and where each points. A step not made yet (page.js) holds its
+  // data as text: it is read from there, so that going from move to move
+  // makes no step it does not show.
+  var DATA = '<script type="application/json" class="moves">';
+  var DATA_END = '</' + 'script>';  // written so, this script can stand in a page
+  function movesOf(stepIndex) {
+    var section = window.recordedPage.steps[stepIndex];
     if (section.movesRead !== undefined) {
       return section.movesRead;
     }
     var script = section.querySelector(':scope > .moves > script.moves');
+    var stored = script ? script.textContent : null;
+    var markup = section.querySelector(':scope > noscript');
+    if (stored === null && markup) {
+      markup = markup.textContent;
+      var from = markup.indexOf(DATA);
+      if (from >= 0) {
+        from += DATA.length;
+        stored = markup.slice(from, markup.indexOf(DATA_END, from));
+      }
+    }
     var read = null;
-    if (script) {
-      var data = JSON.parse(script.textContent);
+    if (stored !== null) {
+      var data = JSON.parse(stored);
       read = {data: data, list: []};
       data.m.split(';').forEach(function (text) {
         if (text === '') {
@@ -69,7 +84,7 @@
       return labelsUpTo[stepIndex];
     }
     var labels = stepIndex > 0 ? Object.assign({}, labelsAt(stepIndex - 1)) : {};
-    var moves = movesOf(window.recordedPage.steps[stepIndex]);
+    var moves = movesOf(stepIndex);
     if (moves) {
       moves.data.d.forEach(function (entry) {
         labels[entry[0]] = entry[1];
@@ -178,8 +193,12 @@
   function drawingFor(section, index, moves, moveIndex) {
     var view = section.querySelector(':scope > .view');
     var own = view.querySelector(':scope > svg.list');
-    var before = moveIndex < moves.data.b && index > 0 ?
-      window.recordedPage.steps[index - 1].querySelector(':scope > .view > svg.list') : null;
+    var before = null;
+    if (moveIndex < moves.data.b && index > 0) {
+      // The step before is made whole, its list kept hidden (page.css).
+      window.recordedPage.make(index - 1, true);
+      before = window.recordedPage.steps[index - 1].querySelector(':scope > .view > svg.list');
+    }
     var shown = view.querySelector(':scope > svg.move');
     var wanted = before || own;
     if (!shown || shown.getAttribute('data-from') !== (before ? 'before' : 'own')) {
@@ -244,7 +263,7 @@
   function counter() {
     var text = document.getElementById('move-counter');
     var section = window.recordedPage.steps[moving.step];
-    var moves = section ? movesOf(section) : null;
+    var moves = section ? movesOf(moving.step) : null;
     if (!moves || moves.list.length === 0) {
       text.textContent = 'No moves';
     } else if (moving.move < 0) {
@@ -278,7 +297,7 @@
 
   function showMove(stepIndex, moveIndex) {
     var section = window.recordedPage.steps[stepIndex];
-    var moves = movesOf(section);
+    var moves = movesOf(stepIndex);
     moving.step = stepIndex;
     moving.move = moveIndex;
     if (!moves || moveIndex < 0) {
@@ -305,7 +324,7 @@
   }
 
   function countOf(stepIndex) {
-    var moves = movesOf(window.recordedPage.steps[stepIndex]);
+    var moves = movesOf(stepIndex);
     return moves ? moves.list.length : 0;
   }
 

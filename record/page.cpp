@@ -51,7 +51,9 @@ void appendPageHead(Buffer& out, const char* program, bool moves) {
   if (moves) {
     appendSources(out);
   }
-  append(out, "<main>\n");
+  append(out, "<aside aria-label=\"What the marks mean\">\n");
+  append(out, svgLegend());
+  append(out, "</aside>\n<main>\n");
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
@@ -59,7 +61,10 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
-  append(out, "\">\n<h2>Step ");
+  // With scripts the step's markup stays text until the step is shown
+  // (page.js), so a page of many thousands of steps opens at once; without
+  // them it is the page's own markup, every step shown.
+  append(out, "\">\n<noscript>\n<h2>Step ");
   appendNumber(out, n);
   if (!snapshot.caption.empty()) {
     append(out, ": ");
@@ -85,6 +90,7 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   if (numbering != nullptr) {
     appendMoves(out, snapshot, *numbering);
   }
+  append(out, "</noscript>\n");
   append(out, kWhole);
   append(out, "\n</section>\n");
   return at;

@@ -3,6 +3,12 @@
 // the ones after nothing. It runs once the page is read, whole or cut
 // short: a step counts only when it is whole, and a step cut short stays
 // hidden.
+//
+// Each step's markup is the text of a <noscript> while scripts run: the page
+// holds no element of a step until the step is shown, so a page of tens of
+// thousands of steps opens as fast as one of ten. A step shown is made from
+// that text: its dialogue once a step at or after it is shown, its list
+// when it is the current one. Printed, every step is made and shown.
 (function () {
   'use strict';
 
@@ -11,22 +17,59 @@
   document.addEventListener('DOMContentLoaded', function () {
     var main = document.querySelector('main');
     var whole = function (section) {
-      return section.querySelector(':scope>.whole') !== null;
+      var last = section.lastElementChild;
+      return last !== null && last.className === 'whole';
     };
     var steps = Array.prototype.filter.call(document.querySelectorAll('main>section.step'), whole);
     var end = document.querySelector('main>section.end');
     var counter = document.getElementById('counter');
     var previous = document.getElementById('previous');
     var next = document.getElementById('next');
-    var current = 0;
+    var VIEW = '<div class="view">';
+    var made = new Uint8Array(steps.length);  // 0: nothing, 1: its dialogue, 2: all of it
+    var current = -1;
 
-    function show(index, scroll) {
-      current = Math.max(0, Math.min(index, steps.length - 1));
-      for (var i = 0; i < steps.length; i++) {
-        steps[i].classList.toggle('before', i < current);
-        steps[i].classList.toggle('current', i === current);
-        steps[i].classList.toggle('after', i > current);
+    // Makes the elements of step `i` from its markup, up to its list when
+    // `all`, before the mark that closes it.
+    function make(i, all) {
+      var wanted = all ? 2 : 1;
+      if (made[i] >= wanted) {
+        return;
       }
+      var section = steps[i];
+      var markup = section.querySelector('noscript').textContent;
+      var view = markup.indexOf(VIEW);
+      if (view < 0) {
+        view = markup.length;
+      }
+      var part = document.createElement('template');
+      part.innerHTML = made[i] === 0 ? markup.slice(0, all ? markup.length : view) : markup.slice(view);
+      section.insertBefore(part.content, section.lastElementChild);
+      made[i] = wanted;
+    }
+
+    function place(i, state) {
+      steps[i].classList.toggle('before', state === 'before');
+      steps[i].classList.toggle('current', state === 'current');
+    }
+
+    // Shows step `index`: only the steps between the one shown before and
+    // this one change.
+    function show(index, scroll) {
+      index = Math.max(0, Math.min(index, steps.length - 1));
+      var i;
+      if (steps.length > 0) {
+        for (i = Math.max(current, 0); i < index; i++) {
+          make(i, false);
+          place(i, 'before');
+        }
+        for (i = index + 1; i <= current; i++) {
+          place(i, 'after');
+        }
+        make(index, true);
+        place(index, 'current');
+      }
+      current = index;
       var past = steps.length > 0 && current < steps.length - 1;
       if (end) {
         end.classList.toggle('after', past);
@@ -43,6 +86,20 @@
         window.pageMoves.stepShown(current);
       }
     }
+
+    // Printed, each step takes a page: all of them are made first.
+    function makeAll() {
+      for (var i = 0; i < steps.length; i++) {
+        make(i, true);
+      }
+    }
+    window.addEventListener('beforeprint', makeAll);
+    var printing = window.matchMedia('print');
+    printing.addEventListener('change', function () {
+      if (printing.matches) {
+        makeAll();
+      }
+    });
 
     previous.addEventListener('click', function () {
       show(current - 1, true);
@@ -65,6 +122,7 @@
     });
     window.recordedPage = {
       show: show,
+      make: make,
       current: function () {
         return current;
       },

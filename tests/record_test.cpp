@@ -374,6 +374,60 @@ TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
   EXPECT_EQ(fields[1]->text, "\u2591");  // as the terminal draws it
 }
 
+// A reader who cannot see the drawing hears it from the <svg>'s text
+// alternative: the list in order from the links at its first node, with
+// each node's fields and marks, then the other links, what was released and
+// the links that point outside.
+TEST(RecordSvg, ItsTextAlternativeReadsTheListInOrder) {
+  const auto label = [](const Snapshot& s, Detail detail = Detail::fields) {
+    const Element svg = parseSvg(svgOf(s, detail));
+    EXPECT_EQ(svg.attributes.at("role"), "img");
+    return svg.attributes.at("aria-label");
+  };
+  EXPECT_EQ(label(threeNodes()),
+            "head \u2192 Al, 1 (relinked) \u2192 Bea, 2 (new) \u2192 Cy, 3 \u2192 null; "
+            "end (moved) \u2192 Cy, 3");
+  EXPECT_EQ(label(threeNodes(), Detail::addresses),
+            "head \u2192 Al, 1 at 0x1000 (relinked) \u2192 Bea, 2 at 0x2000 (new) \u2192 "
+            "Cy, 3 at 0x3000 \u2192 null; end (moved) \u2192 Cy, 3 at 0x3000");
+
+  Snapshot empty;
+  empty.links = {{"head", 0, listview::noPosition, false}, {"end", 0, listview::noPosition, false}};
+  EXPECT_EQ(label(empty), "head, end \u2192 null");
+
+  // No link at the first node; a link that points outside; a node released;
+  // a slot never set; a name that is markup, as text.
+  Snapshot s;
+  s.length = 2;
+  s.nodes = {node(0x1000, 0x2000, 0, {"<b>"}), node(0x2000, 0, 1, {"b"})};
+  s.nodes[1].fields.push_back({"", false});
+  s.gapAt = 2;
+  s.released = {node(0x3000, 0, 2, {"x", "9"}), node(0x4000, 0, 3, {"y", "8"})};
+  s.links = {{"\"p\"", 0x2000, 1, false}, {"q", 0x9000, listview::noPosition, false}};
+  EXPECT_EQ(label(s),
+            "<b> \u2192 b, not set \u2192 null; \"p\" \u2192 b, not set; released: x, 9; y, 8; "
+            "q points outside the list");
+
+  // A long list: its first nodes, the gap as drawn, its last nodes, and a
+  // link into the gap by the node's number.
+  Snapshot longList;
+  longList.length = 10000;
+  for (std::size_t i = 0; i < 64; ++i) {
+    longList.nodes.push_back(node(0x1000 + i, 0x1001 + i, i, {std::to_string(i)}));
+  }
+  for (std::size_t i = 10000 - 64; i < 10000; ++i) {
+    longList.nodes.push_back(
+        node(0x9000 + i, i + 1 < 10000 ? 0x9001 + i : 0, i, {std::to_string(i)}));
+  }
+  longList.gapAt = 64;
+  longList.links = {{"head", 0x1000, 0, false}, {"mid", 0x1000 + 100, 100, false}};
+  const std::string words = label(longList);
+  EXPECT_EQ(words.rfind("head \u2192 0 \u2192 1 \u2192 ", 0), 0U) << words;
+  EXPECT_NE(words.find(" more \u2026 \u2192 "), std::string::npos) << words;
+  const std::string tail = " \u2192 9999 \u2192 null; mid \u2192 node 101";
+  EXPECT_EQ(words.substr(words.size() - std::min(words.size(), tail.size())), tail) << words;
+}
+
 // Whether every character of `xml` may stand in an XML 1.0 document, and
 // none is one that a view shows escaped (C1 controls, bidirectional
 // controls, noncharacters).

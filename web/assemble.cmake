@@ -1,10 +1,11 @@
 # Makes the page: the template with its style, the table of programs, each
 # program's module and the page's scripts put inline, so that the page is one
 # file that needs nothing else.
-#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPTS=<a.js;b.js;...>
-#         -DPROGRAM_TABLE=programs.js -DMODULES=<a.js;b.js;...> -DOUTPUT=page.html
-#         -P assemble.cmake
-foreach(input TEMPLATE STYLE SCRIPTS PROGRAM_TABLE MODULES OUTPUT)
+#   cmake -DTEMPLATE=page.html -DSTYLE=page.css -DLEGEND=legend.html
+#         -DSCRIPTS=<a.js;b.js;...> -DPROGRAM_TABLE=programs.js
+#         -DMODULES=<a.js;b.js;...> -DOUTPUT=page.html -P assemble.cmake
+# The legend of the drawings' marks is the recorded page's (draw/legend.html).
+foreach(input TEMPLATE STYLE LEGEND SCRIPTS PROGRAM_TABLE MODULES OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "assemble.cmake: ${input} is not given")
   endif()
@@ -36,12 +37,13 @@ endfunction()
 
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
+file(READ ${LEGEND} legend)
 read_scripts("${SCRIPTS}" scripts)
 read_inline(${PROGRAM_TABLE} programs)
 read_scripts("${MODULES}" modules)
 
 # The modules go in last, so that no marker is looked for inside them.
-foreach(part style scripts programs modules)
+foreach(part style legend scripts programs modules)
   string(FIND "${page}" "/*@${part}@*/" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "assemble.cmake: ${TEMPLATE} has no place for the ${part}")

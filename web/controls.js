@@ -9,6 +9,14 @@
 // For the page's other scripts, window.suiteControls:
 //   start(name, args)   starts `name` with `args`; resolves once it runs
 //   choose(name, args)  shows `name` and `args` as the ones chosen
+//   ask(question, yes)  asks on the page before ending a program that
+//                       runs; calls yes() if the person says so
+//   watch(listener)     listener(run) hears of every change of a run's state
+//
+// The list pane, like the terminal pane, costs what is drawn: the steps
+// that came since the last flush are added at once, with one look at the
+// pane's height, in pieces of a few dozen steps, and a piece out of sight
+// is not laid out.
 (function () {
   'use strict';
 
@@ -24,6 +32,20 @@
   var drawing = byId('drawing');
   var steps = byId('steps');
   var noSteps = byId('no-steps');
+  var legend = byId('legend');
+  var startButton = byId('start');
+  var confirmation = byId('confirm');
+  var question = byId('confirm-question');
+  var yesButton = byId('confirm-yes');
+  var noButton = byId('confirm-no');
+  var copyButton = byId('copy-link');
+  var listeners = [];
+  var pendingSteps = [];
+  var stepsAsked = false;
+  // The steps stand in pieces of STEPS_A_PIECE, the last one open.
+  var STEPS_A_PIECE = 32;
+  var piece = null;
+  var newest = null;
 
   // Every run is recorded (--record PROGRAM-session.html), so that "Save
   // session" has the session's page; the page keeps it, never on disk, and
@@ -35,6 +57,7 @@
     showState: function (run) {
       saveButton.disabled = run.record.length === 0;
       restartButton.disabled = false;
+      copyButton.disabled = false;
       if (run.status !== null) {
         statusLine.textContent = run.ending;
       } else if (run.waiting === 'line') {
@@ -44,6 +67,7 @@
       } else {
         statusLine.textContent = run.name + ' is running.';
       }
+      listeners.forEach(function (listener) { listener(run); });
     },
 
     takeKeyboard: function () {
@@ -67,29 +91,19 @@
     },
 
     step: function (number, svg, caption, nodes) {
-      var section = document.createElement('section');
-      section.className = 'step current';
-      section.id = 'step-' + number;
-      var title = document.createElement('h3');
-      title.textContent = 'Step ' + number + (caption ? ': ' + caption : '') +
-          ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
-      var view = document.createElement('div');
-      view.className = 'view';
-      view.innerHTML = svg;  // the renderer's own markup, its texts escaped
-      section.appendChild(title);
-      section.appendChild(view);
-      var before = steps.querySelector('.step.current');
-      if (before) {
-        before.classList.remove('current');
+      pendingSteps.push([number, svg, caption, nodes]);
+      if (!stepsAsked) {
+        stepsAsked = true;
+        window.requestAnimationFrame(flushSteps);
       }
-      steps.appendChild(section);
-      noSteps.hidden = true;
-      steps.scrollTop = steps.scrollHeight;
     },
 
+    // The last drawing, as the program ends: what it never released, after
+    // every step drawn.
     atExit: function (svg, caption) {
+      flushSteps();
       var section = document.createElement('section');
-      section.className = 'at-exit current';
+      section.className = 'at-exit';
       section.id = 'at-exit';
       var title = document.createElement('h3');
       title.textContent = caption;
@@ -98,16 +112,20 @@
       view.innerHTML = svg;  // the renderer's own markup, its texts escaped
       section.appendChild(title);
       section.appendChild(view);
-      var before = steps.querySelector('.step.current');
-      if (before) {
-        before.classList.remove('current');
+      if (newest) {
+        newest.classList.remove('current');
       }
-      steps.appendChild(section);
+      (piece || steps).appendChild(section);
+      newest = section;
+      newest.classList.add('current');
       noSteps.hidden = true;
       steps.scrollTop = steps.scrollHeight;
     },
 
+    flush: flushSteps,
+
     drawingStops: function () {
+      flushSteps();
       var note = document.createElement('p');
       note.className = 'stopped';
       note.textContent = '--show stops: no memory is left to draw the list.';
@@ -115,17 +133,66 @@
     }
   };
 
+  function stepSection(number, svg, caption, nodes) {
+    var section = document.createElement('section');
+    section.className = 'step';
+    section.id = 'step-' + number;
+    var title = document.createElement('h3');
+    title.textContent = 'Step ' + number + (caption ? ': ' + caption : '') +
+        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
+    var view = document.createElement('div');
+    view.className = 'view';
+    view.innerHTML = svg;  // the renderer's own markup, its texts escaped
+    section.appendChild(title);
+    section.appendChild(view);
+    return section;
+  }
+
+  // Adds the steps drawn since the last flush, the newest the current one,
+  // and keeps it in view.
+  function flushSteps() {
+    stepsAsked = false;
+    if (pendingSteps.length === 0) {
+      return;
+    }
+    if (newest) {
+      newest.classList.remove('current');
+    }
+    pendingSteps.forEach(function (step) {
+      if (!piece || piece.childElementCount >= STEPS_A_PIECE) {
+        if (piece) {
+          piece.className = 'piece';  // whole: laid out only while in sight
+        }
+        piece = document.createElement('div');
+        steps.appendChild(piece);
+      }
+      newest = stepSection(step[0], step[1], step[2], step[3]);
+      piece.appendChild(newest);
+    });
+    pendingSteps = [];
+    newest.classList.add('current');
+    noSteps.hidden = true;
+    steps.scrollTop = steps.scrollHeight;
+  }
+
   function start(name, args) {
     var factory = window['program_' + name];
     if (typeof factory !== 'function') {
       return Promise.reject(new Error('no program called ' + name));
     }
     var run = terminal.open(name, args, page);
+    pendingSteps = [];
+    piece = null;
+    newest = null;
     steps.textContent = '';
     noSteps.hidden = false;
+    confirmation.hidden = true;
     var shows = args.some(function (arg) { return /^--show(=|$)/.test(arg); });
     drawing.hidden = !shows;
     main.classList.toggle('showing', shows);
+    if (shows && window.matchMedia('(max-width: 46rem)').matches) {
+      legend.open = false;  // at a phone's width the list needs the room
+    }
     statusLine.textContent = 'Starting ' + name + '\u2026';
     var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record',
                   name + SESSION];
@@ -163,9 +230,47 @@
   programChoice.addEventListener('change', showSummary);
   showSummary();
 
+  // Asks before `yes()` ends the program that runs, if one does: on the
+  // page, not in a dialogue box, the keyboard on the answer that keeps it.
+  var answer = null;
+  function ask(words, yes) {
+    var running = terminal.current();
+    if (!running || running.status !== null) {
+      yes();
+      return;
+    }
+    answer = yes;
+    question.textContent = running.name + ' is still running. ' + words;
+    confirmation.hidden = false;
+    noButton.focus();
+  }
+
+  function answered(yes) {
+    var then = answer;
+    answer = null;
+    confirmation.hidden = true;
+    if (yes && then) {
+      then();
+    } else {
+      startButton.focus();
+    }
+  }
+  yesButton.addEventListener('click', function () { answered(true); });
+  noButton.addEventListener('click', function () { answered(false); });
+  confirmation.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      answered(false);
+    }
+  });
+
   form.addEventListener('submit', function (event) {
     event.preventDefault();
-    start(programChoice.value, chosenArgs());
+    var name = programChoice.value;
+    var args = chosenArgs();
+    ask('End it and start ' + [name].concat(args).join(' ') + '?', function () {
+      start(name, args);
+    });
   });
 
   restartButton.addEventListener('click', function () {
@@ -198,6 +303,8 @@
 
   window.suiteControls = {
     start: start,
-    choose: choose
+    choose: choose,
+    ask: ask,
+    watch: function (listener) { listeners.push(listener); }
   };
 })();

@@ -13,6 +13,12 @@
       controls.choose(name, args);
       return controls.start(name, args);
     },
+    // Types `text` as a person would: each line once the program waits for
+    // a line, each character once it waits for a key, at `speed` (as a
+    // session link's, "instant" without it); resolves once all is typed.
+    play: function (text, speed) {
+      return window.suiteLink.play(terminal.current(), String(text), speed || 'instant');
+    },
     // Feeds standard input, as typed.
     type: function (text) {
       var current = terminal.current();

@@ -12,6 +12,8 @@
 //   begin(module, args)       starts its program's module with those arguments
 //   type(text), endInput(), press(bytes), interrupt()  what a person does
 //   name, args, status, waiting, ending, record, module, moduleEnded, live
+//   typedSoFar                what was typed and pressed, in order (Ctrl-D
+//                             as U+0004), as a session link gives it
 // The `page` of a run is told what the page shows beyond the pane:
 //   showState(run)            the run began, waits, goes on or has ended
 //   takeKeyboard()            the run ended under the person's typing
@@ -19,6 +21,14 @@
 //   step(number, svg, caption, nodes)  the list drawn after a step
 //   atExit(svg, caption)      the last drawing: what the program never released
 //   drawingStops()            no memory is left to draw the list
+//   flush()                   shows what came since the last flush (below)
+//
+// The pane costs what is written, however long the session: what a run
+// writes is gathered and shown at once when the program next waits, or at
+// the next frame the browser draws, with one look at the pane's height to
+// keep its end in view; and its text is kept in pieces of a bounded size,
+// each a block of whole lines, so that a write lays out the last piece
+// only, and a piece out of sight is not laid out at all.
 (function () {
   'use strict';
 
@@ -27,6 +37,7 @@
   var command = byId('command');
   var terminal = byId('terminal');
   var output = byId('output');
+  var tail = byId('tail');
   var line = byId('line');
 
   var STATUS_INTERRUPTED = 130;  // as a shell reports a program ended by Ctrl-C
@@ -111,6 +122,10 @@
     this.moduleEnded = false; // the module exited or aborted: it runs nothing more
     this.steps = 0;
     this.decoders = {};
+    this.unshown = [];       // what the pane is yet to show: [text, kind] pairs
+    this.drawing = false;    // a frame is asked for, to show it
+    this.lastShown = '\n';  // the last character the pane was given
+    this.typedSoFar = '';    // what the person typed and pressed, in order, for a link
   }
 
   // The module's side (see browser/module.js).
@@ -221,13 +236,15 @@
     }
     this.show(text, 'typed');
     this.typed.push(encoder.encode(text));
+    this.typedSoFar += text;
     this.wakeUp('line');
   };
 
   // Ends standard input, as Ctrl-D on an empty line does.
   Run.prototype.endInput = function () {
-    if (this.status === null) {
+    if (this.status === null && !this.inputEnded) {
       this.inputEnded = true;
+      this.typedSoFar += '\x04';
       this.wakeUp('line');
     }
   };
@@ -238,6 +255,7 @@
       return;
     }
     this.keys.push(bytes);
+    this.typedSoFar += new TextDecoder().decode(bytes);
     this.wakeUp('key');
   };
 
@@ -268,6 +286,7 @@
   Run.prototype.waitFor = function (what, resolve) {
     this.waiting = what;
     this.wake = resolve;
+    this.flush();
     this.refresh();
   };
 
@@ -289,9 +308,9 @@
     this.ending = words;
     this.waiting = null;
     this.wake = null;
-    var shown = output.textContent;
-    this.show((shown === '' || shown.endsWith('\n') ? '' : '\n') + words + '\n', 'ended');
+    this.show((this.lastShown === '\n' ? '' : '\n') + words + '\n', 'ended');
     var typing = document.activeElement === line;
+    this.flush();
     this.refresh();
     if (typing && this.live) {
       this.page.takeKeyboard();  // the line is gone: the keyboard goes on from the page
@@ -306,22 +325,37 @@
     return this.decoders[stream].decode(bytes, {stream: true});
   };
 
+  // Gathers `text` for the pane, of a kind ("typed", "note", ...) or
+  // standard output (none), to be shown at the next flush.
   Run.prototype.show = function (text, kind) {
     if (!this.live || text === '') {
       return;
     }
-    var last = output.lastChild;
-    if (!kind && last && last.nodeType === Node.TEXT_NODE) {
-      last.appendData(text);
-    } else if (!kind) {
-      output.appendChild(document.createTextNode(text));
-    } else {
-      var span = document.createElement('span');
-      span.className = kind;
-      span.textContent = text;
-      output.appendChild(span);
+    this.unshown.push([text, kind || '']);
+    this.lastShown = text.charAt(text.length - 1);
+    if (!this.drawing) {
+      this.drawing = true;
+      var run = this;
+      window.requestAnimationFrame(function () { run.flush(); });
     }
-    terminal.scrollTop = terminal.scrollHeight;
+  };
+
+  // Shows in the pane what was gathered, and keeps its end in view.
+  Run.prototype.flush = function () {
+    this.drawing = false;
+    if (!this.live) {
+      return;
+    }
+    if (this.unshown.length > 0) {
+      var unshown = this.unshown;
+      this.unshown = [];
+      unshown.forEach(function (part) { addText(part[0], part[1]); });
+      terminal.scrollTop = terminal.scrollHeight;
+      if (document.activeElement === line) {
+        line.scrollIntoView({block: 'nearest'});  // the page too, where the pane is below
+      }
+    }
+    this.page.flush();
   };
 
   Run.prototype.refresh = function () {
@@ -336,6 +370,71 @@
   // ------------------------------------------------------------ The pane
 
   var current = null;
+
+  // The pane's text: pieces of whole lines, each a block of about PIECE
+  // characters, then the tail, where the text goes on and the line typed
+  // stands at its end.
+  var PIECE = 8192;
+  var tailSize = 0;
+
+  function addText(text, kind) {
+    while (text !== '') {
+      if (tailSize >= PIECE) {
+        var end = text.indexOf('\n') + 1;
+        if (end === 0) {
+          put(text, kind);
+          return;
+        }
+        put(text.slice(0, end), kind);
+        closePiece();
+        text = text.slice(end);
+      } else {
+        var room = PIECE - tailSize;
+        put(text.slice(0, room), kind);
+        text = text.slice(room);
+      }
+    }
+  }
+
+  // Puts `text` at the end of the tail: into its last text when that is of
+  // the same kind, else as a text (or a span of its kind) of its own.
+  function put(text, kind) {
+    var last = line.previousSibling;
+    if (!kind && last && last.nodeType === Node.TEXT_NODE) {
+      last.appendData(text);
+    } else if (kind && last && last.nodeType === Node.ELEMENT_NODE && last.className === kind) {
+      last.firstChild.appendData(text);
+    } else if (!kind) {
+      tail.insertBefore(document.createTextNode(text), line);
+    } else {
+      var span = document.createElement('span');
+      span.className = kind;
+      span.textContent = text;
+      tail.insertBefore(span, line);
+    }
+    tailSize += text.length;
+  }
+
+  // The tail, which ends a line, becomes a piece of its own.
+  function closePiece() {
+    var piece = document.createElement('div');
+    piece.className = 'piece';
+    while (tail.firstChild !== line) {
+      piece.appendChild(tail.firstChild);
+    }
+    output.insertBefore(piece, tail);
+    tailSize = 0;
+  }
+
+  function clearPane() {
+    while (output.firstChild !== tail) {
+      output.removeChild(output.firstChild);
+    }
+    while (tail.firstChild !== line) {
+      tail.removeChild(tail.firstChild);
+    }
+    tailSize = 0;
+  }
 
   // A program that ends after it has waited leaves its module by throwing
   // the runtime's ExitStatus from inside the wait's promise; its end has
@@ -356,7 +455,7 @@
     }
     var run = new Run(name, args, page);
     current = run;
-    output.textContent = '';
+    clearPane();
     line.value = '';
     fitLine();
     command.textContent = '$ ' + [name].concat(args).join(' ');

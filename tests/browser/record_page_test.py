@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Opens a page recorded by `namebook --record` in a real headless Chromium,
-from disk: reads the rendered steps, the nodes' texts and the named links,
-moves with the arrow keys and the buttons, checks a phone's width, print and
-a browser without scripts, takes a screenshot as a PNG, and opens the page
-cut short at several places (as a killed session leaves it) to see that
-exactly the whole steps show, with scripts and without.
+"""Opens a page recorded by `namebook --record` in a real browser (headless
+Chromium, or the engine named: see browser.py), from disk: reads the
+rendered steps, the nodes' texts, the named links and the drawings' text
+alternatives, moves with the arrow keys and the buttons, goes from move to
+move on the page recorded with --record=moves, checks a phone's
+width, print (where the engine can show a page as printed) and a browser
+without scripts, takes a screenshot as a PNG, and opens the page cut short
+at several places (as a killed session leaves it) to see that exactly the
+whole steps show, with scripts and without.
 
-Usage: record_page_test.py NAMEBOOK OUTPUT_DIR
-Skipped, saying why, without Selenium, Chromium or chromedriver (see
-browser.py); fails, saying why, when the browser cannot start."""
+Usage: record_page_test.py [--engine chromium|firefox|webkit] NAMEBOOK OUTPUT_DIR
+Skipped, saying why, without what the engine needs (see browser.py); fails,
+saying why, when the browser cannot start."""
 
 import os
 import pathlib
@@ -18,7 +21,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import READ_STEPS  # noqa: E402
+from browser import READ_STEPS, STEP_PARTS  # noqa: E402
 
 # Add Al, insert Bo, add a name that is markup, delete Al, list, quit.
 SESSION = "1\nAl 1\n5\nBo 2\n1\n<b>x</b> 3\n2\nAl\n3\n0\n"
@@ -36,11 +39,11 @@ EXPECTED = [
 COUNTER = "var c = document.getElementById('counter'); return c ? c.textContent : null;"
 
 
-def record(program, folder):
-    page = os.path.join(folder, "names.html")
+def record(program, folder, option="--record", name="names.html"):
+    page = os.path.join(folder, name)
     # In a session of its own, without a terminal: the line saying where the
     # page is would go to the terminal of whoever runs the tests.
-    result = subprocess.run([program, "--record", page], input=SESSION.encode(),
+    result = subprocess.run([program, option, page], input=SESSION.encode(),
                             capture_output=True, timeout=60, start_new_session=True)
     if result.returncode != 0 or not os.path.exists(page):
         raise SystemExit("namebook --record failed: status %d, %s"
@@ -52,20 +55,25 @@ def shown_steps(steps):
     return [i for i, step in enumerate(steps) if step["listShown"]]
 
 
-def check_replay(checks, url, screenshot):
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.by import By
+# The text alternative of steps 2 and 3's drawings, by hand: the list in
+# order from head, each node's fields and what the step did to it, then end.
+LABELS = {
+    1: "head \u2192 Al, 1 (relinked) \u2192 Bo, 2 (new) \u2192 null; end (moved) \u2192 Bo, 2",
+    2: "head \u2192 Al, 1 \u2192 Bo, 2 (relinked) \u2192 <b>x</b>, 3 (new) \u2192 null; "
+       "end (moved) \u2192 <b>x</b>, 3",
+}
+
+LEGEND = ["new", "relinked", "edited", "(moved)", "released:"]
+
+
+def check_replay(checks, engine, url, screenshot):
     from selenium.webdriver.common.keys import Keys
 
-    with browser.chromium(width=1000, height=900) as driver:
+    with browser.open_browser(engine, width=1000, height=900) as driver:
         driver.get(url)
-        run = driver.execute_script
-
-        def press(key):
-            ActionChains(driver).send_keys(key).perform()
-
-        def click(css):
-            driver.find_element(By.CSS_SELECTOR, css).click()
+        run = driver.js
+        press = driver.keys
+        click = driver.click
 
         steps = run(READ_STEPS)
         checks.expect(len(steps) == len(EXPECTED), "one section per step",
@@ -79,10 +87,21 @@ def check_replay(checks, url, screenshot):
             checks.expect(steps[0]["linked"] == [True], "step 1 marks its node as linked")
             checks.expect(steps[3]["released"] == [["Al", "1"]],
                           "step 4 shows the node it released", "got %r" % steps[3]["released"])
+        for index, label in LABELS.items():
+            checks.expect(len(steps) > index and steps[index]["label"] == label,
+                          "step %d's drawing reads as its list" % (index + 1),
+                          repr(steps[index]["label"] if len(steps) > index else None))
+        legend = run("return Array.from(document.querySelectorAll('.legend dt'))"
+                     ".map(function (t) { return t.textContent; });")
+        checks.expect(legend == LEGEND, "a legend says what each mark means", repr(legend))
+        checks.expect(run("return document.querySelectorAll('main section.step svg').length;") == 1,
+                      "only the step shown is made: the others stay text")
         checks.expect(run("return document.querySelectorAll('main b').length;") == 0,
                       "a typed name that is markup stays text")
-        typed = run("return Array.from(document.querySelectorAll('kbd.typed'))"
-                            ".map(function (k) { return k.textContent; });")
+        typed = run(STEP_PARTS + "return Array.from(document.querySelectorAll('section.step'))"
+                    ".map(function (step) { return Array.from(stepParts(step)"
+                    ".querySelectorAll('kbd.typed')).map(function (k) { return k.textContent; });"
+                    " }).reduce(function (all, some) { return all.concat(some); }, []);")
         checks.expect(HOSTILE + " 3" in typed, "the typed lines are on the page", repr(typed))
 
         checks.expect(run(COUNTER) == "Step 1 of 6", "the counter starts at step 1",
@@ -111,7 +130,13 @@ def check_replay(checks, url, screenshot):
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                       "overflow %r px" % overflow)
 
-        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        if not driver.print_media():
+            print("(%s cannot show a page as printed here: the print checks are Chromium's)"
+                  % browser.ENGINE_NAMES[engine])
+            return
+        # The page hears of print at the next frame it draws.
+        driver.js_async("var done = arguments[0];"
+                        " requestAnimationFrame(function () { requestAnimationFrame(done); });")
         printed = run(READ_STEPS)
         checks.expect(all(step["listShown"] for step in printed), "printed, every step shows")
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
@@ -119,10 +144,110 @@ def check_replay(checks, url, screenshot):
                       repr([step["breakAfter"] for step in printed]))
 
 
-def check_without_scripts(checks, url):
-    with browser.chromium(scripts=False) as driver:
+# The moves of steps 1 and 2, by hand from namebook's add and insertnode
+# (namebook/name_list.cpp): each move's line, the statement on it, and where
+# each name it gives points. Adding Al to the empty list: the node made, head
+# and end on it, its next null; a node made in the step is new in it. Inserting Bo: the node made, the walk from
+# head (prev null, stop at Al), one step on (prev at Al, stop past the end),
+# the new node's next to where the walk stopped, Al's next to it, and end.
+MOVES = [
+    ("13  auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+     [("ptr", "Al (new)")]),
+    ("38  head = newnode;", [("head", "Al (new)")]),
+    ("44  end = newnode;", [("end", "Al (new)")]),
+    ("46  newnode->next = nullptr;", [("newnode->next", "null")]),
+    ("13  auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+     [("ptr", "Bo (new)")]),
+    ("54  namenode* stop = head;", [("prev", "null"), ("stop", "Al")]),
+    ("58  stop = stop->next;", [("prev", "Al"), ("stop", "null")]),
+    ("61  newnode->next = stop;", [("newnode->next", "null")]),
+    ("67  prev->next = newnode;", [("prev->next", "Bo (new)")]),
+    ("71  end = newnode;", [("end", "Bo (new)")]),
+]
+STEP_OF_MOVE = [1] * 4 + [2] * 6
+
+MOVE_NOW = """
+var step = document.querySelector('section.step.current');
+var now = step.querySelector('.move-now');
+var marked = step.querySelector('.code-panel .code.current');
+var svg = step.querySelector('svg.move');
+var drawn = svg !== null && getComputedStyle(svg).display !== 'none';
+var cursors = !drawn ? [] : Array.from(svg.querySelectorAll('g.cursor')).map(function (cursor) {
+  var node = cursor.getAttribute('data-node');
+  var box = node ? svg.querySelector('g.node[data-node="' + node + '"] text') : null;
+  return [cursor.getAttribute('data-name'), box ? box.textContent : null,
+          cursor.querySelector('path') !== null];
+});
+return {now: now ? now.textContent : null, code: marked ? marked.textContent.replace(/^ *[0-9]+ +/, '').trim() : null,
+        counter: document.getElementById('move-counter').textContent, cursors: cursors};
+"""
+
+
+def move_text(code, targets):
+    return code + "   " + "  ".join("%s \u2192 %s" % target for target in targets)
+
+
+def check_moves(checks, engine, url):
+    from selenium.webdriver.common.keys import Keys
+
+    with browser.open_browser(engine, width=1200, height=900) as driver:
         driver.get(url)
-        run = driver.execute_script
+        run = driver.js
+        checks.expect(run(COUNTER) == "Step 1 of 6", "the page with moves starts at step 1")
+        said = run(MOVE_NOW)["counter"]
+        checks.expect(said == "4 moves", "the move counter says how many moves step 1 has",
+                      repr(said))
+        counts = {1: 4, 2: 6}
+        seen = []
+        for index, (code, targets) in enumerate(MOVES):
+            # The down arrow and the Next move button take turns.
+            if index % 2 == 0:
+                driver.keys(Keys.ARROW_DOWN)
+            else:
+                driver.click("#next-move")
+            step = STEP_OF_MOVE[index]
+            number = index + 1 - (4 if step == 2 else 0)
+            now = run(MOVE_NOW)
+            what = "move %d of step %d" % (number, step)
+            checks.expect(run(COUNTER) == "Step %d of 6" % step, "%s: its step is shown" % what,
+                          repr(run(COUNTER)))
+            checks.expect(now["counter"] == "Move %d of %d" % (number, counts[step]),
+                          "%s: the move counter" % what, repr(now["counter"]))
+            checks.expect(now["now"] == move_text(code, targets), "%s: the move's line" % what,
+                          repr(now["now"]))
+            checks.expect(now["code"] == code.split("  ", 1)[1],
+                          "%s: the code panel marks its line" % what, repr(now["code"]))
+            names = [name for name, _ in targets]
+            checks.expect([c[0] for c in now["cursors"]] == names,
+                          "%s: one cursor for each name" % what, repr(now["cursors"]))
+            for name, node, drawn in now["cursors"]:
+                target = dict(targets).get(name, "").replace(" (new)", "")
+                if target not in ("", "null") and drawn:
+                    checks.expect(node == target, "%s: %s points at %s" % (what, name, target),
+                                  repr(node))
+            seen.append(now["cursors"])
+        # Where the node it names is on the drawing, the cursor is an arrow.
+        checks.expect(len(seen) == len(MOVES) and seen[6][0][2] and seen[8][0][2],
+                      "the walk's cursor and the written link are drawn as arrows", repr(seen))
+        driver.keys(Keys.ARROW_UP)
+        checks.expect(run(MOVE_NOW)["counter"] == "Move 5 of 6", "the up arrow goes a move back")
+        for _ in range(5):
+            driver.click("#previous-move")
+        now = run(MOVE_NOW)
+        checks.expect(run(COUNTER) == "Step 1 of 6" and now["counter"] == "Move 4 of 4",
+                      "going back from a step's first move goes on into the step before",
+                      "%r, %r" % (run(COUNTER), now["counter"]))
+        driver.click("#next")
+        now = run(MOVE_NOW)
+        checks.expect(now["counter"] == "6 moves" and not now["cursors"],
+                      "a step shown by the step buttons shows its list without a move",
+                      repr(now))
+
+
+def check_without_scripts(checks, engine, url):
+    with browser.open_browser(engine, scripts=False) as driver:
+        driver.get(url)
+        run = driver.js
         steps = run(READ_STEPS)
         checks.expect(bool(steps) and steps[-1]["listShown"],
                       "without scripts the last step's list shows")
@@ -163,14 +288,13 @@ def cut_pages(page, folder):
     return pages
 
 
-def check_cut_pages(checks, pages):
-    from selenium.webdriver.common.action_chains import ActionChains
+def check_cut_pages(checks, engine, pages):
     from selenium.webdriver.common.keys import Keys
 
     note = '"The record stops here'
     for scripts in (True, False):
-        with browser.chromium(scripts=scripts) as driver:
-            run = driver.execute_script
+        with browser.open_browser(engine, scripts=scripts) as driver:
+            run = driver.js
             for url, steps, ended in pages:
                 what = "%s cut to %d whole steps%s" % (
                     url.rsplit("/", 1)[1], steps, " with scripts" if scripts else "")
@@ -183,7 +307,7 @@ def check_cut_pages(checks, pages):
                     checks.expect(counter == "Step 1 of %d" % steps, "%s: the counter" % what,
                                   repr(counter))
                     for _ in range(steps + 1):
-                        ActionChains(driver).send_keys(Keys.ARROW_RIGHT).perform()
+                        driver.keys(Keys.ARROW_RIGHT)
                     shown = shown_steps(run(READ_STEPS))
                     checks.expect(shown == [steps - 1], "%s: the last step is the last whole one"
                                   % what, repr(shown))
@@ -194,20 +318,23 @@ def check_cut_pages(checks, pages):
 
 
 def main():
-    if len(sys.argv) != 3:
+    engine, args = browser.engine_argument(sys.argv[1:])
+    if len(args) != 2:
         raise SystemExit(__doc__)
-    program, output = sys.argv[1], sys.argv[2]
-    browser.require()
+    program, output = args
+    browser.require(engine)
     os.makedirs(output, exist_ok=True)
-    screenshot = os.path.join(output, "record_page.png")
+    screenshot = os.path.join(output, "record_page_%s.png" % engine)
     checks = browser.Checks()
     with tempfile.TemporaryDirectory() as folder:
         page = record(program, folder)
         url = pathlib.Path(page).as_uri()
         try:
-            check_replay(checks, url, screenshot)
-            check_without_scripts(checks, url)
-            check_cut_pages(checks, cut_pages(page, folder))
+            check_replay(checks, engine, url, screenshot)
+            check_without_scripts(checks, engine, url)
+            check_cut_pages(checks, engine, cut_pages(page, folder))
+            moves = record(program, folder, "--record=moves", "moves.html")
+            check_moves(checks, engine, pathlib.Path(moves).as_uri())
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The page of every program, linkedlists.html, in a real headless Chromium,
-opened from disk and driven through its testing contract (window.suite) and
-the keyboard:
+"""The page of every program, linkedlists.html, in a real browser (headless
+Chromium, or the engine named: see browser.py), opened from disk and driven
+through its testing contract (window.suite) and the keyboard:
 - every sample session of the documentation (the manual's page of the
   programs and the README, a copy of a sample counted once) gives the same
   standard output, byte
@@ -13,11 +13,10 @@ the keyboard:
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the page loads nothing from the network, and fits a phone's width.
 
-Usage: web_page_test.py PAGE OUTPUT_DIR SAMPLE_FILE...
-Skipped, saying why, without Selenium, Chromium or chromedriver (see
-browser.py); fails, saying why, when the browser cannot start."""
+Usage: web_page_test.py [--engine chromium|firefox|webkit] PAGE OUTPUT_DIR SAMPLE_FILE...
+Skipped, saying why, without what the engine needs (see browser.py); fails,
+saying why, when the browser cannot start."""
 
-import json
 import os
 import pathlib
 import sys
@@ -26,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import READ_STEPS  # noqa: E402
+from browser import READ_STEPS, STEP_PARTS  # noqa: E402
 
 # Only a hang reaches this: every wait below ends as soon as the page is there.
 HANG_GUARD_SECONDS = 60
@@ -161,6 +160,16 @@ class Page:
             self.feed(kind, text)
         return self.until_ended()
 
+    def open_link(self, fragment):
+        """Opens the page afresh at the address with `fragment`, as a link
+        does (a change of the fragment alone would not load it again)."""
+        self.driver.get("about:blank")
+        self.driver.get(self.url + "#" + fragment)
+
+    def shown(self, element_id):
+        return self.js("var e = document.getElementById(arguments[0]);"
+                       " return !!e && !e.hidden && e.getClientRects().length > 0;", element_id)
+
     def steps(self):
         return self.js(READ_STEPS.replace("section.step", "#steps section.step"))
 
@@ -169,29 +178,19 @@ class Page:
 
     def keyboard(self, *keys):
         """Presses keys on the focused element, as a person at the keyboard."""
-        from selenium.webdriver.common.action_chains import ActionChains
-        ActionChains(self.driver).send_keys(*keys).perform()
+        self.driver.keys(*keys)
 
     def control(self, letter):
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.keys import Keys
-        (ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(letter)
-         .key_up(Keys.CONTROL).perform())
+        self.driver.control(letter)
 
     def save(self, folder):
         """Clicks "Save session" and returns the path of the page downloaded
         into `folder`, once it is whole."""
-        os.makedirs(folder, exist_ok=True)
-        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": folder})
-        self.js("document.getElementById('save').click();")
-        deadline = time.monotonic() + HANG_GUARD_SECONDS
-        while time.monotonic() < deadline:
-            done = [name for name in os.listdir(folder) if name.endswith(".html")]
-            if done:
-                return os.path.join(folder, done[0])
-            time.sleep(0.05)
-        raise Hang("no page was downloaded into %s" % folder)
+        try:
+            return self.driver.download(
+                lambda: self.js("document.getElementById('save').click();"), folder)
+        except browser.BrowserError as error:
+            raise Hang(str(error)) from None
 
 
 def check_samples(checks, page, samples, downloads):
@@ -232,8 +231,10 @@ def comparable(steps):
 
 # The dialogue of a recorded page as a sample block writes it: a typed line
 # in braces, a key in angle quotes.
-READ_DIALOGUE = """
-return Array.from(document.querySelectorAll('pre.dialogue')).map(function (pre) {
+READ_DIALOGUE = STEP_PARTS + """
+return Array.from(document.querySelectorAll('main > section')).map(function (section) {
+  return stepParts(section).querySelector('pre.dialogue');
+}).filter(function (pre) { return pre !== null; }).map(function (pre) {
   return Array.from(pre.childNodes).map(function (node) {
     if (node.nodeType !== Node.ELEMENT_NODE) { return node.textContent; }
     if (node.classList.contains('typed')) { return '{' + node.textContent + '}'; }
@@ -419,22 +420,218 @@ def check_keyboard(checks, page):
                   "Restart starts the program afresh", repr(state["output"]))
 
 
+def typed_input(sample):
+    """What a person types for `sample`, as a session link's input: each line
+    with its line end, each key as its character (Enter as a line end)."""
+    return "".join(text if kind == "line" else "\n" if text == "Enter" else text
+                   for kind, text in sample.events)
+
+
+def check_links(checks, page, samples):
+    """A session link starts its program with its options and types its
+    input as a person would: each answer once the program waits for it, so
+    that the pane reads with every answer after its prompt."""
+    from urllib.parse import quote
+
+    for sample in samples:
+        for args in ([], ["--show"]):
+            name = " ".join(["the link of the sample of " + sample.program] + args)
+            fragment = "run=%s&args=%s&input=%s&speed=instant" % (
+                sample.program, quote(" ".join(args)), quote(typed_input(sample), safe=""))
+            page.open_link(fragment)
+            try:
+                state = page.until_ended()
+            except Hang as hang:
+                checks.expect(False, name, str(hang))
+                continue
+            checks.expect(state["output"] == sample.out, name + ": standard output",
+                          "\nexpected %r\n     got %r" % (sample.out, state["output"]))
+            if sample.status is not None:
+                checks.expect(state["status"] == sample.status, name + ": exit status",
+                              "expected %r, got %r" % (sample.status, state["status"]))
+            checks.expect(bool(page.steps()) == bool(args), name + ": the list drawn with --show")
+            if all(kind == "line" for kind, _ in sample.events):
+                # A terminal shows lines typed ahead before the prompts that
+                # take them; the link types each after its prompt.
+                dialogue = sample.shown.replace("{", "").replace("}", "")
+                pane = page.pane()
+                checks.expect(pane.startswith(dialogue), name + ": each answer after its prompt",
+                              "\nexpected %r\n     got %r" % (dialogue, pane[:len(dialogue) + 40]))
+
+    # The README's own link.
+    readme = [f for f in sys.argv if f.endswith("README.md")]
+    if readme:
+        text = pathlib.Path(readme[0]).read_text(encoding="utf-8")
+        fragment = text.split("linkedlists.html#", 1)[1].split()[0]
+        page.open_link(fragment + "&speed=instant")
+        state = page.until_ended()
+        checks.expect(state["status"] == 0 and "Ada" in state["output"]
+                      and len(page.steps()) > 0, "the README's link runs its session",
+                      repr(state["output"][-80:]))
+
+    # At the pace of a learner, step by step with the Step button.
+    page.open_link("run=namebook&args=--show&input=1%0AAda%201%0A3%0A0%0A&speed=step")
+    state = page.until_waiting("line")
+    checks.expect(page.shown("player") and state["output"].count("0 quit") == 1
+                  and page.js("return suite.waiting() === 'line' &&"
+                              " document.getElementById('output').textContent"
+                              ".indexOf('1\\n') < 0;"),
+                  "with speed=step nothing is typed before Step is pressed")
+    page.driver.click("#player-step")
+    state = page.until(lambda s: "Enter in name" in s["output"], "the first answer typed")
+    checks.expect(state["output"].endswith("Enter in name -- ") and "1\n" in page.pane(),
+                  "Step types one answer", repr(state["output"][-40:]))
+    page.driver.click("#player-pause")  # it says Play, paused as it was
+    state = page.until_ended()
+    checks.expect(state["status"] == 0 and state["output"].count("0 quit") == 3,
+                  "Play types the rest, each answer at its wait", repr(state["output"][-60:]))
+    checks.expect(not page.shown("player"), "the player goes once all is typed")
+
+    # At a learner's pace, a line shows on the line as it is typed.
+    page.open_link("run=namebook&input=1%0AAdalovelace%201%0A0%0A&speed=slow")
+    seen = page.until(lambda s: s["output"].endswith("Enter in name -- ")
+                      and page.js("return document.getElementById('line').value;") != "",
+                      "a line typed at a learner's pace")
+    partial = page.js("return document.getElementById('line').value;")
+    checks.expect("Adalovelace 1".startswith(partial) and seen["waiting"] == "line",
+                  "a line typed slowly shows on the line before its Enter", repr(partial))
+
+
+# Fragments no session starts from, and what the page says of each.
+REFUSED = [
+    ("run=nosuch", 'this page has no program called "nosuch"'),
+    ("run=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E", "this page has no program called"),
+    ("run=namebook&args=--record%20x.html", 'the page runs no option "--record"'),
+    ("run=namebook&args=--show%20--show=addresses", "more than one option"),
+    ("run=namebook&input=%E0%A4%A", "not percent-encoded right"),
+    ("run=namebook&input=%3Cscript%3Ealert(1)%3C%2Fscript%3E", "its input holds markup"),
+    ("run=namebook&input=a%00b", "a control character that cannot be typed"),
+    ("run=namebook&input=" + "x" * 70000, "its input is too long (70000 characters"),
+    ("run=namebook&colour=red", 'a field this page does not know: "colour"'),
+    ("run=namebook&run=staffroll", "it gives run twice"),
+    ("args=--show&input=1%0A", "it names no program"),
+    ("run=namebook&speed=warp", 'no speed called "warp"'),
+]
+
+
+def check_refused_links(checks, page):
+    """A bad or hostile link starts nothing, and the page says why."""
+    for fragment, words in REFUSED:
+        page.open_link(fragment)
+        said = page.js("return document.getElementById('refused').textContent;")
+        idle = page.js("return suite.status() === null && suite.waiting() === null &&"
+                       " document.getElementById('command').textContent === 'No program running'"
+                       " && document.querySelectorAll('img').length === 0;")
+        checks.expect(page.shown("refused") and words in said and said.endswith("Nothing was run.")
+                      and idle, "the link #%s is refused" % fragment[:60], repr(said))
+    page.open_link("dialogue")
+    checks.expect(not page.shown("refused"), "a fragment that is no link is left alone")
+
+
+def check_copy_link(checks, page):
+    """"Copy link" gives the link of the program, its options and what was
+    typed so far, which opens the same session again."""
+    page.start("namebook", ["--show"])
+    page.feed("line", "1\n")
+    page.feed("line", "Ada 1\n")
+    state = page.until_waiting("line")
+    page.driver.click("#copy-link")
+    link = page.js("return document.getElementById('link').value;")
+    fragment = link.partition("#")[2]
+    read = page.js("return suiteLink.read(arguments[0]);", fragment)
+    checks.expect(page.shown("link-box") and link.startswith(page.url + "#")
+                  and read == {"run": "namebook", "args": ["--show"], "input": "1\nAda 1\n",
+                               "speed": "normal"},
+                  "Copy link gives the program, its options and what was typed", repr(link))
+    page.open_link(fragment + "&speed=instant")
+    again = page.until(lambda s: s["output"] == state["output"], "the copied session again")
+    checks.expect(again["waiting"] == "line" and len(page.steps()) == 1,
+                  "the copied link opens the session as it was")
+
+
+def check_start_asks(checks, page):
+    """Start asks before it ends a program that runs; the answer is given
+    from the keyboard or the mouse."""
+    from selenium.webdriver.common.keys import Keys
+
+    page.start("namebook")
+    page.until_waiting("line")
+    page.js("document.getElementById('program').value = 'staffroll';")
+    page.driver.click("#start")
+    asked = page.js("return document.getElementById('confirm-question').textContent;")
+    checks.expect(page.shown("confirm") and asked.startswith("namebook is still running.")
+                  and page.js("return document.activeElement.id;") == "confirm-no",
+                  "Start asks before it ends the program that runs", repr(asked))
+    page.keyboard(Keys.ESCAPE)
+    state = page.until_waiting("line")
+    checks.expect(not page.shown("confirm") and state["status"] is None
+                  and page.js("return document.getElementById('command').textContent;")
+                  == "$ namebook", "Esc, as \"Keep it running\", keeps it")
+    page.driver.click("#start")
+    page.driver.click("#confirm-yes")
+    page.until(lambda s: "1 add a name" not in s["output"] and s["waiting"] is not None,
+               "staffroll's start")
+    checks.expect(page.js("return document.getElementById('command').textContent;")
+                  == "$ staffroll", "\"End it and start\" starts the one chosen")
+
+
+def check_accessibility(checks, page):
+    """axe-core finds nothing wrong on the page before a session, during one
+    with --show, after it, and on the page the session saves."""
+    if not browser.axe_wanted():
+        return
+    page.open()
+
+    def audit(when):
+        found = browser.axe_violations(page.driver)
+        checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
+
+    audit("before a session")
+    page.start("namebook", ["--show"])
+    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n"):
+        page.feed("line", text)
+    page.until_waiting("line")
+    page.driver.click("#copy-link")
+    audit("during a session with --show")
+    page.feed("line", "0\n")
+    page.until_ended()
+    audit("after the session")
+    return page
+
+
+def check_saved_page_accessibility(checks, page, downloads):
+    if browser.axe_missing() is not None:
+        return
+    page.start("namebook", ["--show"])
+    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"):
+        page.feed("line", text)
+    page.until_ended()
+    saved = page.save(os.path.join(downloads, "accessible"))
+    page.driver.get(pathlib.Path(saved).as_uri())
+    found = browser.axe_violations(page.driver)
+    checks.expect(found == [], "no accessibility violations on the saved page",
+                  "\n" + "\n".join(found))
+    page.js("document.getElementById('next').click(); document.getElementById('next').click();")
+    found = browser.axe_violations(page.driver)
+    checks.expect(found == [], "no accessibility violations on the saved page at its step 3",
+                  "\n" + "\n".join(found))
+    page.open()
+
+
 def check_network(checks, page):
     """Nothing but the page itself and the data inside it is ever loaded."""
-    ours, network = [], []
-    for entry in page.driver.get_log("performance"):
-        message = json.loads(entry["message"])["message"]
-        if message["method"] == "Network.requestWillBeSent":
-            params = message["params"]
-            url = params["request"]["url"]
-            if url.split(":")[0] in ("http", "https", "ws", "wss", "ftp"):
-                network.append(url)
-            if params.get("documentURL", "").startswith("file:"):
-                ours.append(url)
-    checks.expect(network == [], "nothing is fetched from the network", repr(network[:5]))
-    foreign = [url for url in ours if not url.startswith(("file:", "data:", "blob:"))]
-    checks.expect(ours != [] and foreign == [],
-                  "the pages load only themselves and the data inside them", repr(foreign[:5]))
+    asked = page.driver.requests()
+    if asked is None:
+        print("(%s does not say what a page fetches: that check is the other engines')"
+              % browser.ENGINE_NAMES[page.driver.engine])
+    else:
+        network = [url for url in asked
+                   if url.split(":")[0] in ("http", "https", "ws", "wss", "ftp")]
+        checks.expect(network == [], "nothing is fetched from the network", repr(network[:5]))
+        foreign = [url for url in asked if not url.startswith(("file:", "data:", "blob:"))]
+        checks.expect(asked != [] and foreign == [],
+                      "the pages load only themselves and the data inside them",
+                      repr(foreign[:5]))
     policy = page.js("var m = document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]');"
                      " return m ? m.content : null;")
     checks.expect(policy is not None and "default-src 'none'" in policy,
@@ -454,30 +651,54 @@ def check_phone(checks, page, screenshot):
     overflow = page.js("return document.documentElement.scrollWidth - window.innerWidth;")
     checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                   "overflow %r px" % overflow)
+    # Typing on the line, which the browser brings into view: the newest
+    # step stays in view above it.
+    page.js("document.getElementById('line').focus();")
+    page.feed("line", "Ada 4\n")
+    page.until_waiting("line")
+    seen = page.js("function place(e) { var r = e.getBoundingClientRect();"
+                   " return [Math.round(r.top), Math.round(r.bottom)]; }"
+                   " return [place(document.querySelector('#steps .step.current svg')),"
+                   " place(document.getElementById('line')), window.innerHeight];")
+    inside = [top >= 0 and bottom <= seen[2] and bottom > top for top, bottom in seen[:2]]
+    checks.expect(inside == [True, True],
+                  "at a phone's width the newest step stays in view with the line typed on",
+                  "(the step's drawing and the line from top to bottom, and the window's"
+                  " height: %r)" % seen)
     page.driver.save_screenshot(screenshot)
 
 
 def main():
-    if len(sys.argv) < 4:
+    engine, args = browser.engine_argument(sys.argv[1:])
+    if len(args) < 3:
         raise SystemExit(__doc__)
-    page_path, output = sys.argv[1:3]
-    sample_files = sys.argv[3:]
-    browser.require()
+    page_path, output = args[:2]
+    sample_files = args[2:]
+    browser.require(engine)
     os.makedirs(output, exist_ok=True)
     samples = read_samples(sample_files)
     checks = browser.Checks()
     checks.expect(len(samples) > 0, "the documentation has sample sessions")
     with tempfile.TemporaryDirectory() as downloads:
         try:
-            with browser.chromium(width=1200, height=900, network_log=True) as driver:
-                driver.get_log("performance")  # the browser's own start, before the page
+            with browser.open_browser(engine, width=1200, height=900) as driver:
                 page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
                 saved = check_samples(checks, page, samples, downloads)
                 check_saved_pages(checks, page, saved)
                 check_drawing(checks, page, samples, downloads)
                 check_keyboard(checks, page)
+                check_links(checks, page, samples)
+                check_refused_links(checks, page)
+                check_copy_link(checks, page)
+                check_start_asks(checks, page)
+                check_accessibility(checks, page)
+                check_saved_page_accessibility(checks, page, downloads)
                 check_network(checks, page)
-                check_phone(checks, page, os.path.join(output, "web_page_phone.png"))
+            # In a window of its own: a browser's downloads may have taken
+            # room from the page's (WebKitGTK's MiniBrowser lists them).
+            with browser.open_browser(engine, width=1200, height=900) as driver:
+                page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
+                check_phone(checks, page, os.path.join(output, "web_page_phone_%s.png" % engine))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
