@@ -1,6 +1,6 @@
 #include "page.h"
 
-#include "page_moves.h"
+#include "moves_html.h"
 #include "record_assets.h"
 #include "svg.h"
 
@@ -22,14 +22,14 @@ void appendPageHead(Buffer& out, const char* program, bool moves) {
   append(out, assets::pageStyle);
   append(out, svgStyle());
   if (moves) {
-    append(out, assets::movesStyle);
+    append(out, movesStyle());
   }
   append(out, "</style>\n<script>\n");
   append(out, assets::pageScript);
   append(out, "</script>\n");
   if (moves) {
     append(out, "<script>\n");
-    append(out, assets::movesScript);
+    append(out, movesScript());
     append(out, "</script>\n");
   }
   append(out, "</head>\n<body>\n");

@@ -36,7 +36,7 @@ enum class RecordStart {
 // it holds, on the terminal; a page that stopped being written before the
 // end (a write failed, memory ran out, or its name came to name another
 // file) is said on the terminal, or on standard error when there is none.
-// With `moves`, each step's moves go to the page too (page_moves.h).
+// With `moves`, each step's moves go to the page too (moves_html.h).
 [[nodiscard]] RecordStart startRecording(const char* program, const char* path, Detail detail,
                                          bool moves = false);
 

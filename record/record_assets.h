@@ -6,8 +6,5 @@ namespace listview::assets {
 
 extern const char pageStyle[];
 extern const char pageScript[];
-// With moves (--record=moves): moves.css and moves.js.
-extern const char movesStyle[];
-extern const char movesScript[];
 
 }  // namespace listview::assets

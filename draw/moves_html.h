@@ -1,8 +1,9 @@
-// The moves of a step on the recorded page (--record=moves): the moves as
-// the terminal writes them, the first and last of a long walk, for a reader
-// without scripts; every move as data, for the page's script, which shows
+// The moves of a step on a page, the recorded one (--record=moves) and the
+// web page's list pane (--show=moves) alike: the moves as the terminal
+// writes them, the first and last of a long walk, for a reader without
+// scripts; every move as data, for the page's script (moves.js), which shows
 // them one by one over the drawing, beside the operation's source; and the
-// program's sources, once, in the page's head.
+// program's sources, once for the page.
 //
 // The markup, for tests and readers alike:
 // - each move shown is an <li class="move" data-line="N"> (N the line of
@@ -14,7 +15,7 @@
 //   same from step to step while the node lives;
 // - the moves left out between are an <li class="more">;
 // - every move is in the step's <script type="application/json"
-//   class="moves">, which the page's script reads (page.js).
+//   class="moves">, which the page's script reads.
 #pragma once
 
 #include <cstddef>
@@ -50,5 +51,10 @@ void appendSources(Buffer& out);
 // Appends the moves of `snapshot`, when it has any, its nodes numbered by
 // `numbering`.
 void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering);
+
+// The style and the script of a page that shows moves: moves.css and
+// moves.js.
+const char* movesStyle();
+const char* movesScript();
 
 }  // namespace listview

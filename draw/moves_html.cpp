@@ -1,10 +1,11 @@
-#include "page_moves.h"
+#include "moves_html.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "draw_assets.h"
 #include "sources.h"
 #include "text.h"
 
@@ -332,6 +333,14 @@ void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering
   append(out, "</ol>\n");
   appendData(out, snapshot, numbering);
   append(out, "</div>\n");
+}
+
+const char* movesStyle() {
+  return assets::movesStyle;
+}
+
+const char* movesScript() {
+  return assets::movesScript;
 }
 
 }  // namespace listview
