@@ -17,10 +17,12 @@
 //   current()           the step shown
 //   next, previous,     the buttons and the counter of moves
 //   counter
-//   keys                where the up and down arrows go from move to move
+//   keys                where the up and down arrows go from move to move,
+//                       or null where the host gives them itself
 //   sources()           the <template> of the program's sources
 // and it gives back stepShown(index), for the host to call once it shows a
-// step by its own buttons, and reset(), for a new set of steps.
+// step by its own buttons, reset(), for a new set of steps, and next() and
+// previous(), the moves the buttons go to.
 (function () {
   'use strict';
 
@@ -392,22 +394,26 @@
 
     host.next.addEventListener('click', next);
     host.previous.addEventListener('click', previous);
-    host.keys.addEventListener('keydown', function (event) {
-      if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
-        return;
-      }
-      if (event.key === 'ArrowDown') {
-        next();
-        event.preventDefault();
-      }
-      if (event.key === 'ArrowUp') {
-        previous();
-        event.preventDefault();
-      }
-    });
+    if (host.keys) {
+      host.keys.addEventListener('keydown', function (event) {
+        if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
+          return;
+        }
+        if (event.key === 'ArrowDown') {
+          next();
+          event.preventDefault();
+        }
+        if (event.key === 'ArrowUp') {
+          previous();
+          event.preventDefault();
+        }
+      });
+    }
     moving.step = host.current();
     counter();
     return {
+      next: next,
+      previous: previous,
       // A step shown by the step buttons: its list as it leaves it.
       stepShown: function (index) {
         if (index !== moving.step) {
