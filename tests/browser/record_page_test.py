@@ -66,6 +66,14 @@ LABELS = {
 LEGEND = ["new", "relinked", "edited", "(moved)", "released:"]
 
 
+BELOW_HEADER = """
+var title = document.querySelector('section.step.current h2');
+var header = document.querySelector('header');
+var top = title.getBoundingClientRect().top;
+return top >= header.getBoundingClientRect().bottom && top < window.innerHeight;
+"""
+
+
 def check_replay(checks, engine, url, screenshot):
     from selenium.webdriver.common.keys import Keys
 
@@ -124,6 +132,17 @@ def check_replay(checks, engine, url, screenshot):
                       repr(run(COUNTER)))
         click("#previous")
         checks.expect(run(COUNTER) == "Step 2 of 6", "Previous moves back")
+
+        # In a low window each step shown is scrolled to: its title stands
+        # below the header, which stays at the top.
+        driver.set_window_size(1000, 420)
+        titles = []
+        for button in ("#next", "#next", "#next", "#previous"):
+            click(button)
+            titles.append(run(BELOW_HEADER))
+        checks.expect(titles == [True] * 4, "the title of each step shown is below the header",
+                      repr(titles))
+        driver.set_window_size(1000, 900)
 
         driver.set_window_size(390, 844)
         overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
