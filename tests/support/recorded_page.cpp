@@ -62,6 +62,70 @@ std::string readable(const std::string& html) {
   return out;
 }
 
+// The text between `open` (from `from` on) and the next `close`; empty
+// when there is none.
+std::string between(const std::string& text, const std::string& open, const std::string& close,
+                    std::size_t from = 0) {
+  const std::size_t start = text.find(open, from);
+  if (start == std::string::npos) {
+    return {};
+  }
+  const std::size_t end = text.find(close, start + open.size());
+  return end == std::string::npos ? std::string{}
+                                  : text.substr(start + open.size(), end - start - open.size());
+}
+
+// The moves of one step's part: its <li> items, and from its data the
+// file and line of every move ("f": the files; "m": each move as "F/L:..."
+// or "L:...", F the file when it is not the first, joined by ";").
+PageStepMoves movesOf(const std::string& part) {
+  PageStepMoves moves;
+  const std::string data =
+      between(part, "<script type=\"application/json\" class=\"moves\">", "</script>");
+  std::vector<std::string> files;
+  std::istringstream fileList(between(data, "\"f\":[", "]"));
+  for (std::string file; std::getline(fileList, file, ',');) {
+    files.push_back(file.size() >= 2 ? file.substr(1, file.size() - 2) : file);
+  }
+  std::vector<std::string> fileOfMove;
+  std::istringstream moveList(between(data, "\"m\":\"", "\""));
+  for (std::string move; std::getline(moveList, move, ';');) {
+    const std::string key = move.substr(0, move.find(':'));
+    const std::size_t slash = key.find('/');
+    const std::size_t file = slash == std::string::npos ? 0 : std::stoul(key.substr(0, slash));
+    moves.lines.push_back(std::stoi(slash == std::string::npos ? key : key.substr(slash + 1)));
+    fileOfMove.push_back(file < files.size() ? files[file] : std::string{});
+  }
+  const std::string item = "<li class=\"move\" data-line=\"";
+  const std::string more = "<li class=\"more\">";
+  for (std::size_t at = part.find("<li class=\""); at != std::string::npos;
+       at = part.find("<li class=\"", at + 1)) {
+    const std::string li = part.substr(at, part.find("</li>", at) - at);
+    PageMove shown;
+    if (li.rfind(more, 0) == 0) {
+      shown.more = true;
+      shown.where = unescape(li.substr(more.size()));
+      moves.shown.push_back(shown);
+      continue;
+    }
+    if (li.rfind(item, 0) != 0) {
+      continue;
+    }
+    shown.line = std::stoi(li.substr(item.size()));
+    const std::size_t index = std::stoul(between(li, "data-move=\"", "\""));
+    shown.file = index < fileOfMove.size() ? fileOfMove[index] : std::string{};
+    shown.code = unescape(between(li, "<span class=\"code\">", "</span>"));
+    shown.where = unescape(between(li, "<span class=\"where\">", "</span>"));
+    const std::string cursor = "data-name=\"";
+    for (std::size_t name = li.find(cursor); name != std::string::npos;
+         name = li.find(cursor, name + 1)) {
+      shown.names.push_back(unescape(between(li, cursor, "\"", name)));
+    }
+    moves.shown.push_back(shown);
+  }
+  return moves;
+}
+
 }  // namespace
 
 RecordedPage readRecordedPage(const std::string& path) {
@@ -115,6 +179,7 @@ RecordedPage readRecordedPage(const std::string& path) {
       const std::size_t heading = part.find("<h2>");
       page.captions.push_back(
           unescape(part.substr(heading + 4, part.find("</h2>", heading) - heading - 4)));
+      page.moves.push_back(movesOf(part));
     }
     // As a browser reads it: the line break right after <pre> is not content.
     const std::string open = "<pre class=\"dialogue\">\n";
