@@ -19,11 +19,11 @@ struct PageMove {
   bool more = false;
 };
 
-// The moves of one step: those shown, and the line of every move, in
-// order, from the step's data (<script class="moves">).
+// The moves of one step: the items shown, and every move, in order, from
+// the step's data (<script class="moves">), its code left empty.
 struct PageStepMoves {
   std::vector<PageMove> shown;
-  std::vector<int> lines;
+  std::vector<PageMove> all;
 };
 
 // A page is written in parts, each shown only once it is whole: the head,

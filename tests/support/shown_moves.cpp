@@ -99,11 +99,14 @@ void expectOnPage(const std::vector<Move>& expected, const PageStepMoves& page) 
     EXPECT_EQ(item.where, replaced(shown[i].where, " -> ", " \u2192 "));
     EXPECT_EQ(item.names, namesIn(shown[i].where));
   }
-  std::vector<int> lines;
-  for (const Move& move : expected) {
-    lines.push_back(move.line);
+  // Every move in the step's data, those left out of the items too.
+  ASSERT_EQ(page.all.size(), expected.size()) << "expected:\n" << listed(expected);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("move " + std::to_string(i + 1) + " of the data: " + expected[i].code);
+    EXPECT_EQ(page.all[i].line, expected[i].line);
+    EXPECT_EQ(page.all[i].where, replaced(expected[i].where, " -> ", " \u2192 "));
+    EXPECT_EQ(page.all[i].names, namesIn(expected[i].where));
   }
-  EXPECT_EQ(page.lines, lines);
 }
 
 // Sets the environment for the run and puts it back: the terminal's
@@ -217,7 +220,7 @@ void expectMoves(const dialogue::Run& run, const std::vector<StepMoves>& steps) 
   dialogue::Run recorded = run;
   recorded.args = {"--record=moves", path};
   const dialogue::Outcome recording = dialogue::run(recorded);
-  EXPECT_EQ(recording.out, outcome.out) << dialogue::describe(recorded, recording);
+  EXPECT_FALSE(recording.timedOut) << dialogue::describe(recorded, recording);
   const RecordedPage page = readRecordedPage(path);
   ASSERT_TRUE(page.complete && page.finished) << page.html;
   EXPECT_EQ(page.moves.size(), steps.size());

@@ -28,9 +28,10 @@ std::vector<std::string> sourceLines(const std::string& path);
 
 // The move of `statement`, a line of `source` as it stands there without
 // its indent: the first such line at or after the first line that holds
-// `after` (a function's head, "void insertnode("), so that a statement
-// written in several functions is found in the one meant. Line 0, which
-// no move has, when there is none.
+// `after`, so that a statement written in several places is found in the
+// one meant: `after` is a function's head ("void insertnode("), or a line
+// before the statement within it. Line 0, which no move has, when there is
+// none (the test then fails).
 Move moveOf(const std::vector<std::string>& source, const std::string& after,
             const std::string& statement, std::string where);
 
@@ -51,7 +52,8 @@ struct StepMoves {
 // moves: on the terminal, the first and last three of a walk of more than
 // seven and the count of those between, each line's code cut to fit at
 // most; in the page, the same moves as <li> items, each code whole and the
-// names of its cursors, and every move's line in the step's data.
+// names of its cursors, and every move in the step's data, its line, where
+// its names point and the names.
 void expectMoves(const dialogue::Run& run, const std::vector<StepMoves>& steps);
 
 }  // namespace support
