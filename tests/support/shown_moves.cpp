@@ -23,6 +23,72 @@ std::string trimmed(const std::string& line) {
   return start == std::string::npos ? std::string{} : line.substr(start);
 }
 
+}  // namespace
+
+std::vector<std::string> sourceLines(const std::string& path) {
+  std::ifstream file(std::string(SUITE_SOURCE_DIR) + "/" + path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Move moveOf(const std::vector<std::string>& source, const std::string& after,
+            const std::string& statement, std::string where) {
+  std::size_t at = 0;
+  while (at < source.size() && source[at].find(after) == std::string::npos) {
+    ++at;
+  }
+  for (; at < source.size(); ++at) {
+    if (trimmed(source[at]) == statement) {
+      return {static_cast<int>(at + 1), statement, std::move(where)};
+    }
+  }
+  ADD_FAILURE() << "no line '" << statement << "' after '" << after << "'";
+  return {0, statement, std::move(where)};
+}
+
+std::vector<Move> movesOnTerminal(const std::string& terminal, std::size_t step) {
+  std::string text;
+  for (const char c : terminal) {
+    if (c != '\r') {
+      text += c;
+    }
+  }
+  std::vector<Move> moves;
+  const std::size_t header = text.find("\n-- step " + std::to_string(step) + ": ");
+  if (header == std::string::npos) {
+    return moves;
+  }
+  std::istringstream lines(text.substr(text.find('\n', header + 1) + 1));
+  const std::regex move("^ *([0-9]+)  (.*?)   (.*)$");
+  const std::regex more("^\\.\\.\\. [0-9,]+ more moves \\.\\.\\.$");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (std::regex_match(line, found, move)) {
+      moves.push_back({std::stoi(found[1]), found[2], found[3]});
+    } else if (std::regex_match(line, more)) {
+      moves.push_back({0, "", line});
+    } else {
+      break;
+    }
+  }
+  return moves;
+}
+
+#ifdef _WIN32
+
+void expectMoves(const dialogue::Run&, const std::vector<StepMoves>&) {
+  skipTest(
+      "runs a program on a pseudo-terminal: on Windows the dialogue tests run from the Linux "
+      "build against these programs under Wine (test preset windows-dialogue)");
+}
+
+#else
+
+namespace {
+
 // The moves a view shows of `all`: every one, or of more than seven the
 // first and last three and, between them, the line that counts the others.
 std::vector<Move> shownOf(const std::vector<Move>& all) {
@@ -132,72 +198,10 @@ struct PlainTerminal {
   }
   PlainTerminal(const PlainTerminal&) = delete;
   PlainTerminal& operator=(const PlainTerminal&) = delete;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  std::vector<std::pair<std::string, std::optional<std::string> > > saved;
 };
 
 }  // namespace
-
-std::vector<std::string> sourceLines(const std::string& path) {
-  std::ifstream file(std::string(SUITE_SOURCE_DIR) + "/" + path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-Move moveOf(const std::vector<std::string>& source, const std::string& after,
-            const std::string& statement, std::string where) {
-  std::size_t at = 0;
-  while (at < source.size() && source[at].find(after) == std::string::npos) {
-    ++at;
-  }
-  for (; at < source.size(); ++at) {
-    if (trimmed(source[at]) == statement) {
-      return {static_cast<int>(at + 1), statement, std::move(where)};
-    }
-  }
-  ADD_FAILURE() << "no line '" << statement << "' after '" << after << "'";
-  return {0, statement, std::move(where)};
-}
-
-std::vector<Move> movesOnTerminal(const std::string& terminal, std::size_t step) {
-  std::string text;
-  for (const char c : terminal) {
-    if (c != '\r') {
-      text += c;
-    }
-  }
-  std::vector<Move> moves;
-  const std::size_t header = text.find("\n-- step " + std::to_string(step) + ": ");
-  if (header == std::string::npos) {
-    return moves;
-  }
-  std::istringstream lines(text.substr(text.find('\n', header + 1) + 1));
-  const std::regex move("^ *([0-9]+)  (.*?)   (.*)$");
-  const std::regex more("^\\.\\.\\. [0-9,]+ more moves \\.\\.\\.$");
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch found;
-    if (std::regex_match(line, found, move)) {
-      moves.push_back({std::stoi(found[1]), found[2], found[3]});
-    } else if (std::regex_match(line, more)) {
-      moves.push_back({0, "", line});
-    } else {
-      break;
-    }
-  }
-  return moves;
-}
-
-#ifdef _WIN32
-
-void expectMoves(const dialogue::Run&, const std::vector<StepMoves>&) {
-  skipTest(
-      "runs a program on a pseudo-terminal: on Windows the dialogue tests run from the Linux "
-      "build against these programs under Wine (test preset windows-dialogue)");
-}
-
-#else
 
 void expectMoves(const dialogue::Run& run, const std::vector<StepMoves>& steps) {
   dialogue::Run shown = run;
