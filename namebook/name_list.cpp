@@ -26,6 +26,7 @@ void printnode(const namenode* ptr) {
 }
 
 void printlist(const namenode* ptr) {
+  MOVE(ptr);
   while (ptr != nullptr) {
     printnode(ptr);
     ptr = ptr->next;
@@ -113,8 +114,9 @@ void deletelist(namenode* ptr) {
     return;
   }
   head = nullptr;
+  MOVE(head);
   end = nullptr;
-  MOVE(head, end);
+  MOVE(end);
   while (ptr != nullptr) {
     namenode* following = ptr->next;
     std::free(ptr);
