@@ -78,13 +78,13 @@
             targets: []
           };
           text.slice(colon + 1).split(',').forEach(function (target, i) {
-            var digits = /^[0-9a-z]*?(?=[wnr]*$)/.exec(target)[0];
+            var digits = /^[0-9a-z]*/.exec(target)[0];
             move.targets.push({
               name: names[i] || '?',
               node: digits === '' ? -1 : parseInt(digits, 36),
-              written: target.indexOf('w') >= 0,
-              made: target.indexOf('n') >= 0,
-              released: target.indexOf('r') >= 0
+              written: target.indexOf('W') >= 0,
+              made: target.indexOf('N') >= 0,
+              released: target.indexOf('R') >= 0
             });
           });
           read.list.push(move);

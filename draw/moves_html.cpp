@@ -142,8 +142,9 @@ void appendBase36(std::string& out, std::size_t number) {
 //   the page shows on the step before's list; "n": the names of each mark,
 //   by "F/L"; "m": the moves, each "F/L:T,T" (F the file when it is not
 //   the first, L the statement's line, each T the node's number in base 36,
-//   or nothing for null, followed by w where it is a next written, n where
-//   the node is new, r where it is released), joined by ";".
+//   or nothing for null, followed by W where it is a next written, N where
+//   the node is new, R where it is released: capitals, which no number in
+//   base 36 holds), joined by ";".
 void appendData(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering) {
   std::vector<const SourceFile*> files;
   const auto fileOf = [&files](const SourceFile* source) {
@@ -198,8 +199,8 @@ void appendData(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering)
       if (target.node != noPosition) {
         appendBase36(moves, numberOf(numbering, snapshot.moveNodes[target.node].address));
       }
-      moves += target.written ? "w" : "";
-      moves += target.released ? "r" : (target.made ? "n" : "");
+      moves += target.written ? "W" : "";
+      moves += target.released ? "R" : (target.made ? "N" : "");
     }
   }
   append(out, "<script type=\"application/json\" class=\"moves\">{\"f\":[");
@@ -335,12 +336,8 @@ void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering
   append(out, "</div>\n");
 }
 
-const char* movesStyle() {
-  return assets::movesStyle;
-}
+const char* movesStyle() { return assets::movesStyle; }
 
-const char* movesScript() {
-  return assets::movesScript;
-}
+const char* movesScript() { return assets::movesScript; }
 
 }  // namespace listview

@@ -610,4 +610,49 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
       });
 }
 
+// The page numbers the nodes once for the whole session, in base 36: the
+// 24th node is "n", and so on, which the data tells apart from the letters
+// that say a node is new or released.
+TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
+  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
+  const auto at = [&code](const char* statement, std::string where) {
+    return support::moveOf(code, "void add(", statement, std::move(where));
+  };
+  std::string input;
+  std::vector<support::StepMoves> steps;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = (i < 10 ? "N0" : "N") + std::to_string(i);
+    input += "1\n" + name + "\n" + std::to_string(i) + "\n";
+    support::StepMoves step{static_cast<std::size_t>(i), "add()", {}};
+    step.moves.push_back(
+        support::moveOf(code, "namenode* initnode(",
+                        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+                        "ptr -> " + name + " (new)"));
+    if (i == 1) {
+      step.moves.push_back(at("head = newnode;", "head -> " + name + " (new)"));
+    } else {
+      step.moves.push_back(at("end->next = newnode;", "end->next -> " + name + " (new)"));
+    }
+    step.moves.push_back(at("end = newnode;", "end -> " + name + " (new)"));
+    step.moves.push_back(at("newnode->next = nullptr;", "newnode->next -> null"));
+    steps.push_back(step);
+  }
+  // Quitting releases the list, each node by its number, the 24th's "n"
+  // followed by the letter that says it is released.
+  const auto released = [&code](const char* statement, std::string where) {
+    return support::moveOf(code, "void deletelist(", statement, std::move(where));
+  };
+  support::StepMoves release{41, "deletelist()", {}};
+  release.moves.push_back(released("head = nullptr;", "head -> null"));
+  release.moves.push_back(released("end = nullptr;", "end -> null"));
+  for (int i = 1; i <= 40; ++i) {
+    const auto name = [](int n) { return (n < 10 ? "N0" : "N") + std::to_string(n); };
+    release.moves.push_back(released("std::free(ptr);", "ptr -> " + name(i) + " (released)"));
+    release.moves.push_back(
+        released("ptr = following;", i < 40 ? "ptr -> " + name(i + 1) : "ptr -> null"));
+  }
+  steps.push_back(release);
+  support::expectMoves({.program = "namebook", .input = input + "0\n"}, steps);
+}
+
 }  // namespace

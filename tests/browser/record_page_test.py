@@ -164,25 +164,33 @@ def check_replay(checks, engine, url, screenshot):
 
 
 # The moves of steps 1 and 2, by hand from namebook's add and insertnode
-# (namebook/name_list.cpp): each move's line, the statement on it, and where
-# each name it gives points. Adding Al to the empty list: the node made, head
-# and end on it, its next null; a node made in the step is new in it. Inserting Bo: the node made, the walk from
-# head (prev null, stop at Al), one step on (prev at Al, stop past the end),
-# the new node's next to where the walk stopped, Al's next to it, and end.
+# (namebook/name_list.cpp): each move's function, its statement, and where
+# each name it gives points; its line is the statement's in that file.
+# Adding Al to the empty list: the node made, head and end on it, its next
+# null; a node made in the step is new in it. Inserting Bo: the node made,
+# the walk from head (prev null, stop at Al), one step on (prev at Al, stop
+# past the end), the new node's next to where the walk stopped, Al's next to
+# it, and end.
+MADE = ("namenode* initnode(",
+        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));")
 MOVES = [
-    ("13  auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
-     [("ptr", "Al (new)")]),
-    ("38  head = newnode;", [("head", "Al (new)")]),
-    ("44  end = newnode;", [("end", "Al (new)")]),
-    ("46  newnode->next = nullptr;", [("newnode->next", "null")]),
-    ("13  auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
-     [("ptr", "Bo (new)")]),
-    ("54  namenode* stop = head;", [("prev", "null"), ("stop", "Al")]),
-    ("58  stop = stop->next;", [("prev", "Al"), ("stop", "null")]),
-    ("61  newnode->next = stop;", [("newnode->next", "null")]),
-    ("67  prev->next = newnode;", [("prev->next", "Bo (new)")]),
-    ("71  end = newnode;", [("end", "Bo (new)")]),
+    (MADE, [("ptr", "Al (new)")]),
+    (("void add(", "head = newnode;"), [("head", "Al (new)")]),
+    (("void add(", "end = newnode;"), [("end", "Al (new)")]),
+    (("void add(", "newnode->next = nullptr;"), [("newnode->next", "null")]),
+    (MADE, [("ptr", "Bo (new)")]),
+    (("void insertnode(", "namenode* stop = head;"), [("prev", "null"), ("stop", "Al")]),
+    (("void insertnode(", "stop = stop->next;"), [("prev", "Al"), ("stop", "null")]),
+    (("void insertnode(", "newnode->next = stop;"), [("newnode->next", "null")]),
+    (("void insertnode(", "prev->next = newnode;"), [("prev->next", "Bo (new)")]),
+    (("void insertnode(", "end = newnode;"), [("end", "Bo (new)")]),
 ]
+
+
+def line_of(function, statement):
+    return browser.source_line("namebook/name_list.cpp", function, statement)
+
+
 STEP_OF_MOVE = [1] * 4 + [2] * 6
 
 MOVE_NOW = """
@@ -218,7 +226,8 @@ def check_moves(checks, engine, url):
                       repr(said))
         counts = {1: 4, 2: 6}
         seen = []
-        for index, (code, targets) in enumerate(MOVES):
+        for index, (place, targets) in enumerate(MOVES):
+            code = line_of(*place)
             # The down arrow and the Next move button take turns.
             if index % 2 == 0:
                 driver.keys(Keys.ARROW_DOWN)

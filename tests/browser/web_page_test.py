@@ -368,14 +368,18 @@ def check_pane_moves(checks, page, downloads):
     page.keyboard(Keys.ARROW_UP)
     said = page.js(PANE_MOVES)
     checks.expect(said["step"] == "Step 1 of 2" and said["move"] == "Move 4 of 4"
-                  and said["now"] == "46  newnode->next = nullptr;   newnode->next \u2192 null",
+                  and said["now"] == browser.source_line(
+                      "namebook/name_list.cpp", "void add(", "newnode->next = nullptr;")
+                  + "   newnode->next \u2192 null",
                   "the up arrow goes back to the last move of the step before", repr(said))
     page.keyboard(Keys.ARROW_DOWN)
     page.js("document.getElementById('next-move').click();")
     page.js("document.getElementById('next-move').click();")
     said = page.js(PANE_MOVES)
     checks.expect(said["step"] == "Step 2 of 2" and said["move"] == "Move 3 of 6"
-                  and said["now"] == "58  stop = stop->next;   prev \u2192 Al  stop \u2192 null"
+                  and said["now"] == browser.source_line(
+                      "namebook/name_list.cpp", "void insertnode(", "stop = stop->next;")
+                  + "   prev \u2192 Al  stop \u2192 null"
                   and said["cursors"] == ["prev", "stop"],
                   "the down arrow and Next move go on into the walk, its cursors drawn",
                   repr(said))

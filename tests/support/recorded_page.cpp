@@ -119,16 +119,38 @@ std::vector<std::string> jsonStrings(const std::string& data, std::size_t at, ch
   return strings;
 }
 
+// The first field the page has given each node so far, by the page's
+// number for it.
+using Labels = std::map<std::size_t, std::string>;
+
+// Brings `labels` up to a step's "d": [[number, "label"], ...], the nodes
+// whose first field the step gives anew.
+void readLabels(const std::string& data, Labels& labels) {
+  for (std::size_t at = after(data, "\"d\":["); at < data.size() && data[at] == '[';) {
+    const std::size_t comma = data.find(',', at);
+    if (comma == std::string::npos) {
+      return;
+    }
+    const std::size_t number = std::stoul(data.substr(at + 1, comma - at - 1));
+    at = comma + 1;
+    labels[number] = jsonString(data, at);
+    at = data.find(']', at);
+    at = at == std::string::npos ? data.size() : at + 1;
+    at += at < data.size() && data[at] == ',' ? 1 : 0;
+  }
+}
+
 // Every move of a step's data, whole: its file and line, and where each of
 // its names points, written as the page writes it ("prev \u2192 Al").
-//   "f": the files; "d": the nodes, each [label, place, place before];
+//   "f": the files; "d": the nodes whose first field the step gives anew,
+//   each [number, label], the page numbering its nodes once for all steps;
 //   "n": each mark's names, by "F/L"; "m": the moves, each "F/L:T,T" (F the
-//   file when not the first, each T a node or nothing for null, followed
-//   by w for a next written, n for a node new, r for one released), joined
-//   by ";".
-std::vector<PageMove> movesIn(const std::string& data) {
+//   file when not the first, each T a node's number in base 36 or nothing
+//   for null, followed by W for a next written, N for a node new, R for one
+//   released), joined by ";".
+std::vector<PageMove> movesIn(const std::string& data, Labels& labels) {
   const std::vector<std::string> files = jsonStrings(data, after(data, "\"f\":["), '"');
-  const std::vector<std::string> labels = jsonStrings(data, after(data, "\"d\":["), '[');
+  readLabels(data, labels);
   std::map<std::string, std::string> names;
   for (std::size_t at = after(data, "\"n\":{"); at < data.size() && data[at] == '"';) {
     const std::string key = jsonString(data, at);
@@ -156,16 +178,17 @@ std::vector<PageMove> movesIn(const std::string& data) {
     for (std::string target; std::getline(targets, target, ','); ++i) {
       move.where += i == 0 ? "" : "  ";
       move.where += (i < move.names.size() ? move.names[i] : "?") + " \u2192 ";
-      const std::size_t digits = target.find_first_not_of("0123456789");
+      const std::size_t digits = std::min(target.find_first_of("WNR"), target.size());
       if (target.empty() || digits == 0) {
         move.where += "null";
         continue;
       }
-      const std::size_t node = std::stoul(target.substr(0, digits));
-      move.where += node < labels.size() ? labels[node] : "?";
-      if (target.find('r') != std::string::npos) {
+      const std::size_t node = std::stoul(target.substr(0, digits), nullptr, 36);
+      const auto label = labels.find(node);
+      move.where += label != labels.end() ? label->second : "?";
+      if (target.find('R') != std::string::npos) {
         move.where += " (released)";
-      } else if (target.find('n') != std::string::npos) {
+      } else if (target.find('N') != std::string::npos) {
         move.where += " (new)";
       }
     }
@@ -176,10 +199,10 @@ std::vector<PageMove> movesIn(const std::string& data) {
 
 // The moves of one step's part: its <li> items, and every move from its
 // data.
-PageStepMoves movesOf(const std::string& part) {
+PageStepMoves movesOf(const std::string& part, Labels& labels) {
   PageStepMoves moves;
-  moves.all =
-      movesIn(between(part, "<script type=\"application/json\" class=\"moves\">", "</script>"));
+  moves.all = movesIn(
+      between(part, "<script type=\"application/json\" class=\"moves\">", "</script>"), labels);
   const std::string item = "<li class=\"move\" data-line=\"";
   const std::string more = "<li class=\"more\">";
   for (std::size_t at = part.find("<li class=\""); at != std::string::npos;
@@ -214,6 +237,7 @@ PageStepMoves movesOf(const std::string& part) {
 
 RecordedPage readRecordedPage(const std::string& path) {
   RecordedPage page;
+  Labels labels;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     return page;
@@ -263,7 +287,7 @@ RecordedPage readRecordedPage(const std::string& path) {
       const std::size_t heading = part.find("<h2>");
       page.captions.push_back(
           unescape(part.substr(heading + 4, part.find("</h2>", heading) - heading - 4)));
-      page.moves.push_back(movesOf(part));
+      page.moves.push_back(movesOf(part, labels));
     }
     // As a browser reads it: the line break right after <pre> is not content.
     const std::string open = "<pre class=\"dialogue\">\n";
