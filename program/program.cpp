@@ -71,6 +71,7 @@ std::string helpText(const Info& info) {
   return usageLine(info) + std::string(info.name) + " - " + info.summary +
          "\n"
          "\n"
+         "Options:\n"
          "  --show            after every step, draw the list on the terminal\n"
          "  --show=addresses  the same, with each node's address and next link\n"
          "  --record FILE.html\n"

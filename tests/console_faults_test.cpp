@@ -123,6 +123,43 @@ INSTANTIATE_TEST_SUITE_P(
                     TogetherCase{"CutCharacterThenALetter", "\xe2\x82q", 0xe2, 'q', "q"}),
     support::CaseName());
 
+// A paste of 10,000 keys of every kind in one write, far more than the
+// terminal holds in its queue or in a line: each wait takes the next one,
+// whole and in order, to the last.
+TEST(ManyKeysTypedTogether, AreTakenOneAWaitWholeAndInOrder) {
+  const KeyCase kinds[] = {{"Letter", "a", 'a', "a"},
+                           {"Up", "\x1b[A", 0x1b, ""},
+                           {"TwoByteCharacter", "\xc3\xa9", 0xc3, "\xc3\xa9"},
+                           {"F5", "\x1b[15~", 0x1b, ""},
+                           {"Digit", "7", '7', "7"}};
+  constexpr int kKeys = 10000;
+  std::string waits;
+  std::string typed;
+  std::string out;
+  std::string echoed;
+  for (int i = 0; i < kKeys; ++i) {
+    const KeyCase& key = kinds[i % std::size(kinds)];
+    waits += "getche\n";
+    typed += key.typed;
+    out += "waiting\nkey " + std::to_string(key.code) + "\n";
+    echoed += key.echoed;
+  }
+  const dialogue::Run run{.program = "keyprobe", .input = waits};
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type(typed);
+  // A wait after the whole paste has lost keys; Ctrl-D then ends the rest.
+  EXPECT_FALSE(session.waitForKeyWait() && session.pressKey('\x04'))
+      << "the probe waited for a key after the whole paste";
+  const dialogue::Outcome outcome = session.finish();
+  // Compared whole, but told in short: a difference of megabytes is no help.
+  EXPECT_TRUE(outcome.out == out) << dialogue::occurrences(outcome.out, "key ") << " of " << kKeys
+                                  << " keys taken\n"
+                                  << dialogue::describe(run, outcome);
+  EXPECT_TRUE(outcome.tty == echoed) << "the echo differs";
+  EXPECT_EQ(session.unreadOnTerminal(), 0);
+}
+
 // The programs as a user meets them: an arrow or function key is one key.
 TEST(WholeKeyInPrograms, staffroll_UpAtTheFinalWaitIsItsStatusAndReachesNoShell) {
   dialogue::Session session({.program = "staffroll", .input = "0\n"});

@@ -124,7 +124,8 @@ class Session {
   // Writes to the program's standard input.
   void send(std::string_view text);
   void closeInput();
-  // Types bytes on the terminal.
+  // Types bytes on the terminal, all of them: what its queue has no room
+  // for yet follows as the program reads.
   void type(std::string_view bytes);
   // Sends a signal to the program.
   void kill(int signal);
@@ -175,6 +176,7 @@ class Session {
 
  private:
   void pump(milliseconds wait);
+  void writeTyping();
   // Pumps until `reached` holds (true) or the program has ended (false). A
   // wait that meets the run's hang guard fails the test, saying `what`.
   bool waitUntil(const std::function<bool()>& reached, const std::string& what);
@@ -202,6 +204,7 @@ class Session {
   std::string pending_;            // input not yet written
   std::string sent_;               // the last bytes written to standard input
   std::string typed_;              // the last bytes typed on the terminal
+  std::string typing_;             // typed, and not yet taken by the terminal's queue
   std::size_t outputDropped_ = 0;  // bytes of standard output no longer kept
   bool inputClosing_ = false;
   bool ended_ = false;
