@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,85 @@ TEST_P(ShowEach, WithoutATerminalNothingChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Suite, ShowEach, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& param) {
+                           return param.param.run.program;
+                         });
+
+// Every step point of a program, in the order a run meets them: each step
+// is captioned with the list operation it follows, or in a walkthrough the
+// statement, and numbered from 1.
+struct CaptionCase {
+  dialogue::Run run;
+  std::vector<std::string> captions;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.run.program; }
+
+// The captions of the steps drawn, in order; a step whose number is not the
+// one after the step before is named so, to fail the comparison.
+std::vector<std::string> captionsDrawn(const std::string& drawing) {
+  static const std::regex header(R"(^-- step (\d+)(?:: (.*))? - [0-9,]+ nodes? --$)");
+  std::vector<std::string> captions;
+  std::istringstream lines(drawing);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (std::regex_match(line, found, header)) {
+      const bool next = found[1] == std::to_string(captions.size() + 1);
+      captions.push_back(next ? found[2].str() : "(step " + found[1].str() + " out of order)");
+    }
+  }
+  return captions;
+}
+
+std::vector<CaptionCase> captionCases() {
+  const std::vector<std::string> added(5, "add_to_list()");
+  std::vector<std::string> tracechain(added);
+  tracechain.insert(tracechain.end(), added.begin(), added.begin() + 4);
+  for (int i = 0; i < 3; ++i) {
+    tracechain.insert(tracechain.end(), {"search_in_list()", "delete_from_list()"});
+  }
+  return {
+      // At the front, at the rear, after 7; delete, display, list, leave.
+      {{.program = "staffroll",
+        .input = "2\n7 Ada B Cole 30 99.99\n0\n2\n8 Bo C Dee 20 10\n1\n2\n9 Cy D Eve 25 20\n2\n7\n"
+                 "1\n8\n3\n9\n4\n0\n",
+        .keys = "a"},
+       {"insertFront()", "insertRear()", "insertNext()", "deleteNode()", "display()",
+        "displayIdList()", "clearList()"}},
+      {{.program = "studentbook",
+        .input = "1\n1\n7 abc 2\n1\n2\n8 bo 3\n1\n3\n9 cy 4\n2\n2\n8\n3\n7\n70 ann 5\n4\n5\n",
+        .keys = "abcdefg"},
+       {"InsFront()", "InsBack()", "InsPos()", "DelNode()", "SrchUpdate()", "Display()"}},
+      {{.program = "namebook", .input = "1\nbob 7\n5\nAl 9\n4\nbob\n3\n2\nbob\n0\n"},
+       {"add()", "insertnode()", "searchname()", "printlist()", "deletenode()", "deletelist()"}},
+      {{.program = "staffcards", .input = "7\nAda\nCook\n7\n7\n", .keys = "14325"},
+       {"insert()", "search()", "display()", "deleteNode()"}},
+      {{.program = "tracechain", .releasesEverything = false}, tracechain},
+      {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
+       {"create()", "create()", "create()", "palin_check()", "release()"}},
+      {{.program = "nodecount"}, {"generate()", "length()", "release()"}},
+      {{.program = "nodewalk"},
+       {"root->x = 12", "conductor = conductor->next", "conductor->x = 42"}},
+      {{.program = "lettertrio"},
+       {"first->letter = 'x'", "first->next = second", "second->next = third"}},
+      {{.program = "letterslots"},
+       {"first->slots[0] = 'x'", "first->next = second", "second->next = third"}},
+      {{.program = "wordpair", .input = "hello\nworld\n"},
+       {"readWord(first->word)", "first->next = second", "readWord(second->word)"}},
+  };
+}
+
+class ShowCaptions : public Show, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(ShowCaptions, NameEachStepsOperationInOrder) {
+  const CaptionCase& c = GetParam();
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  EXPECT_EQ(outcome.status, dialogue::run(c.run).status) << dialogue::describe(shown, outcome);
+  EXPECT_EQ(captionsDrawn(drawn(outcome)), c.captions) << drawn(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, ShowCaptions, testing::ValuesIn(captionCases()),
+                         [](const testing::TestParamInfo<CaptionCase>& param) {
                            return param.param.run.program;
                          });
 
