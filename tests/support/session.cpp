@@ -523,7 +523,9 @@ Outcome Session::finish() {
     pump(milliseconds{0});  // the last echo, if any
   }
   if (!countFile_.empty()) {
-    outcome_.allocations = takeAllocationCount(countFile_);
+    const AllocationCount count = takeAllocationCount(countFile_);
+    outcome_.allocations = count.calls;
+    outcome_.blocksLeft = count.blocksLeft;
   }
   if (!memcheckLog_.empty()) {
     std::ifstream log(memcheckLog_);
