@@ -39,6 +39,14 @@ const listview::Describe<Item> describe = describeItem;
 
 listview::Address at(const Item* item) { return listview::addressOf(item); }
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 // Takes the snapshots of a list step after step, as the view does.
 struct Steps {
   listview::History history;
@@ -409,6 +417,22 @@ TEST(SafeText, EscapesWhatATerminalWouldActOnAndMeasuresColumns) {
       {"\xe6\xbc\xa2\xe5\xad\x97", true, "\xe6\xbc\xa2\xe5\xad\x97", 4},  // 漢字
       {"\xf0\x9f\x98\x80!", true, "\xf0\x9f\x98\x80!", 3},                // an emoji
       {"e\xcc\x81", true, "e\xcc\x81", 1},  // e and a combining acute accent
+      // The ends of the ranges: the noncharacters U+FDD0 to U+FDEF, the
+      // marks and separators U+200B to U+200F, the wide U+1100 to U+115F.
+      {"\xef\xb7\x8f", true, "\xef\xb7\x8f", 1},      // U+FDCF
+      {"\xef\xb7\x90", true, "\\xEF\\xB7\\x90", 12},  // U+FDD0
+      {"\xef\xb7\xaf", true, "\\xEF\\xB7\\xAF", 12},  // U+FDEF
+      {"\xef\xb7\xb0", true, "\xef\xb7\xb0", 1},      // U+FDF0
+      {"\xe2\x80\x8a", true, "\xe2\x80\x8a", 1},      // U+200A, a hair space
+      {"\xe2\x80\x8f", true, "\\xE2\\x80\\x8F", 12},  // U+200F, right-to-left mark
+      {"\xe2\x80\x90", true, "\xe2\x80\x90", 1},      // U+2010, a hyphen
+      {"\xe1\x85\x9f", true, "\xe1\x85\x9f", 2},      // U+115F, wide
+      {"a\xe1\x85\xa0", true, "a\xe1\x85\xa0", 1},    // U+1160, joining
+      // Eight combining marks in a row join their character; the ninth is
+      // escaped, and a character after it starts the count again.
+      {"e" + repeated("\xcc\x81", 8), true, "e" + repeated("\xcc\x81", 8), 1},
+      {"e" + repeated("\xcc\x81", 9) + "o\xcc\x81", true,
+       "e" + repeated("\xcc\x81", 8) + "\\xCC\\x81o\xcc\x81", 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listview::safeText(c.bytes, c.utf8), c.shown) << c.bytes;
