@@ -239,6 +239,28 @@ TEST_F(Drawing, RowsWrapAtFortyColumns) {
             "     new\n");
 }
 
+// A short list that fits its lines is drawn whole, though a part of it with
+// the gap would not fit them: the gap's words are wider than the node they
+// stand for, and push the last node onto a row of its own.
+TEST(DrawingShortLists, AListThatFitsWholeIsDrawnWholeBesideAWiderGap) {
+  Item c{"c", 3, nullptr};
+  Item b{"b", 2, &c};
+  Item a{"a", 1, &c};
+  Steps steps;
+  steps.shot(&a, {{"head", at(&a)}, {"end", at(&c)}});
+  a.next = &b;
+  const Snapshot snapshot = steps.shot(&a, {{"head", at(&a)}, {"end", at(&c)}});
+  EXPECT_EQ(listview::draw(snapshot, ascii(40, 8)),
+            "-- step 2 - 3 nodes --\n"
+            "head                        end\n"
+            " v                           v\n"
+            "+---+---+     +---+---+     +---+---+\n"
+            "| a | 1 | --> | b | 2 | --> | c | 3 |\n"
+            "+---+---+     +---+---+     +---+---+\n"
+            "relinked      new\n"
+            " --> null\n");
+}
+
 // Every line fits the width, whatever the width: the step's line and the
 // named links too, which are cut with the ellipsis.
 TEST_F(Drawing, EveryLineFitsTheWidth) {
@@ -534,7 +556,8 @@ TEST(LongLists, AShortScreenShowsAsManyBoxesAsFit) {
   } cases[] = {
       // The step and one row of three lines: two boxes, the gap, the last.
       {5, 70, 4, 3},
-      {5, 70, 6, 3},
+      // Two lines more: all five, and the null link on a line of its own.
+      {5, 70, 6, 5},
       // Two boxes a row in 30 columns: the step, the first two boxes, the
       // gap on a line of its own, the last box with its null link.
       {5, 30, 8, 3},
