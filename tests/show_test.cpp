@@ -314,6 +314,93 @@ INSTANTIATE_TEST_SUITE_P(Suite, ShowCaptions, testing::ValuesIn(captionCases()),
                            return param.param.run.program;
                          });
 
+// The drawing of step `number`, as drawn on the terminal: from its first
+// line to the blank line before the next step.
+std::string stepDrawn(const std::string& drawing, int number) {
+  const std::string header = "\n-- step " + std::to_string(number);
+  const std::size_t start = drawing.find(header);
+  if (start == std::string::npos) {
+    return "(no step " + std::to_string(number) + ")";
+  }
+  const std::size_t end = drawing.find("\n\n", start + 1);
+  return drawing.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A drawing takes the terminal's height less four lines, which stay for
+// the dialogue's next prompt, and never fewer than eight lines.
+struct SizeCase {
+  dialogue::Run run;  // with the terminal's size
+  int step;
+  std::string drawing;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.run.program << " on " << c.run.columns << "x" << c.run.rows;
+}
+
+class ShowOnATerminalOfItsSize : public Show, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ShowOnATerminalOfItsSize, TakesItsHeightLessTheRoomForThePrompt) {
+  const SizeCase& c = GetParam();
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  EXPECT_EQ(stepDrawn(drawn(outcome), c.step), c.drawing) << drawn(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, ShowOnATerminalOfItsSize,
+    testing::Values(
+        // 15 rows: the eleven lines the whole list takes.
+        SizeCase{{.program = "nodecount", .columns = 80, .rows = 15},
+                 1,
+                 "-- step 1: generate() - 10 nodes --\n"
+                 "list\n"
+                 " v\n"
+                 "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+                 "| 9 | --> | 8 | --> | 7 | --> | 6 | --> | 5 | --> | 4 | --> | 3 | --> | 2 |\n"
+                 "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+                 "new       new       new       new       new       new       new       new\n"
+                 "     +---+     +---+\n"
+                 " --> | 1 | --> | 0 | --> null\n"
+                 "     +---+     +---+\n"
+                 "     new       new\n"},
+        // 14 rows leave ten lines: one row, the middle of the list left out.
+        SizeCase{
+            {.program = "nodecount", .columns = 80, .rows = 14},
+            1,
+            "-- step 1: generate() - 10 nodes --\n"
+            "list\n"
+            " v\n"
+            "+---+     +---+     +---+                               +---+     +---+\n"
+            "| 9 | --> | 8 | --> | 7 | --> ... 5 more, 5 new ... --> | 1 | --> | 0 | --> null\n"
+            "+---+     +---+     +---+                               +---+     +---+\n"
+            "new       new       new                                 new       new\n"},
+        // Five rows: eight lines, one fewer than the unchanged list needs.
+        SizeCase{{.program = "nodecount", .columns = 80, .rows = 5},
+                 2,
+                 "-- step 2: length() - 10 nodes --\n"
+                 "list\n"
+                 " v\n"
+                 "+---+     +---+     +---+                        +---+     +---+     +---+\n"
+                 "| 9 | --> | 8 | --> | 7 | --> ... 4 more ... --> | 2 | --> | 1 | --> | 0 |\n"
+                 "+---+     +---+     +---+                        +---+     +---+     +---+\n"
+                 " --> null\n"},
+        // Eight lines, all of them for the three nodes on 30 columns.
+        SizeCase{{.program = "lettertrio", .columns = 30, .rows = 5},
+                 3,
+                 "-- step 3: sec... - 3 nodes --\n"
+                 "first     second       third\n"
+                 " v         v            v\n"
+                 "+---+     +---+        +---+\n"
+                 "| x | --> | y | -----> | z |\n"
+                 "+---+     +---+        +---+\n"
+                 "          relinked     new\n"
+                 " --> null\n"}),
+    [](const testing::TestParamInfo<SizeCase>& param) {
+      return param.param.run.program + "_" + std::to_string(param.param.run.columns) + "x" +
+             std::to_string(param.param.run.rows);
+    });
+
 TEST_F(Show, nodewalk_AddressesAreTheOnesTheProgramWrites) {
   const dialogue::Outcome outcome =
       dialogue::run(withArgs({.program = "nodewalk"}, {"--show=addresses"}));

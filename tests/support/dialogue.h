@@ -70,6 +70,10 @@ struct Run {
   // ends by itself, so any block left is a fault. False for a program that
   // keeps its data to the end on purpose.
   bool releasesEverything = true;
+  // The terminal's size, as a window gives it to the programs; 0 by 0 leaves
+  // it unset, which they take for 80 by 24.
+  int columns = 0;
+  int rows = 0;
 };
 
 // The programs run are this build's, started directly, unless the

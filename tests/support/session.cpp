@@ -126,6 +126,11 @@ Session::Session(const Run& run) : run_(run) {
     // Held open here too, so the terminal's settings can be read at any time
     // and the terminal outlives the program.
     slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (run.columns > 0 || run.rows > 0) {
+      const winsize size{static_cast<unsigned short>(run.rows),
+                         static_cast<unsigned short>(run.columns), 0, 0};
+      ioctl(slave_, TIOCSWINSZ, &size);
+    }
   }
   leader_ = fork();
   if (leader_ == 0) {
