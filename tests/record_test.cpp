@@ -346,6 +346,25 @@ TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
   EXPECT_EQ(fields[1]->text, "\u2591");  // as the terminal draws it
 }
 
+// The drawing says in words what it shows, for a screen reader: the list and
+// its length.
+TEST(RecordSvg, TheDrawingIsLabelledWithTheListsLength) {
+  const struct {
+    std::size_t length;
+    const char* label;
+  } cases[] = {{0, "The list: 0 nodes"}, {1, "The list: 1 node"}, {3, "The list: 3 nodes"}};
+  for (const auto& c : cases) {
+    Snapshot s = threeNodes();
+    s.nodes.resize(c.length);
+    s.length = c.length;
+    s.gapAt = c.length;
+    s.links.clear();
+    const Element svg = parseSvg(svgOf(s));
+    EXPECT_EQ(svg.attributes.at("role"), "img");
+    EXPECT_EQ(svg.attributes.at("aria-label"), c.label);
+  }
+}
+
 // Whether every character of `xml` may stand in an XML 1.0 document, and
 // none is one that a view shows escaped (C1 controls, bidirectional
 // controls, noncharacters).
@@ -448,6 +467,54 @@ TEST(RecordPage, TypedTextAndKeysAreMarkedAndEscaped) {
             "<kbd class=\"typed\">&lt;b&gt;Al&lt;/b&gt;</kbd>\n<kbd class=\"key\">y</kbd>"
             "<kbd class=\"key\">Enter</kbd><kbd class=\"key\">&lt;</kbd>");
   listview::release(out);
+}
+
+// A key that writes nothing visible is named as the keyboard names it.
+TEST(RecordPage, KeysThatShowNothingAreNamed) {
+  const struct {
+    unsigned char key;
+    const char* name;
+  } cases[] = {{'\r', "Enter"},     {'\n', "Enter"}, {0x1b, "Esc"},
+               {' ', "Space"},      {'\t', "Tab"},   {0x7f, "Backspace"},
+               {0x08, "Backspace"}, {'a', "a"},      {'&', "&amp;"}};
+  for (const auto& c : cases) {
+    Buffer out;
+    listview::appendKey(out, c.key);
+    EXPECT_EQ(toString(out), std::string("<kbd class=\"key\">") + c.name + "</kbd>")
+        << "key " << static_cast<int>(c.key);
+    listview::release(out);
+  }
+}
+
+// Each step's heading: its number, the caption when there is one, and the
+// list's length in nodes.
+TEST(RecordPage, EachStepIsHeadedByItsNumberCaptionAndLength) {
+  const struct {
+    std::size_t number;
+    const char* caption;
+    std::size_t length;
+    const char* heading;
+  } cases[] = {{1, "add()", 0, "Step 1: add() (0 nodes)"},
+               {2, "add()", 1, "Step 2: add() (1 node)"},
+               {3, "", 3, "Step 3 (3 nodes)"},
+               {12, "a<b", 3, "Step 12: a&lt;b (3 nodes)"}};
+  for (const auto& c : cases) {
+    Snapshot s = threeNodes();
+    s.nodes.resize(c.length);
+    s.length = c.length;
+    s.gapAt = c.length;
+    s.caption = c.caption;
+    Buffer page;
+    Buffer dialogue;
+    listview::appendStep(page, c.number, s, Detail::fields, dialogue);
+    const std::string html = toString(page);
+    const std::size_t start = html.find("<h2>");
+    const std::size_t end = html.find("</h2>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << html;
+    EXPECT_EQ(html.substr(start + 4, end - start - 4), c.heading);
+    listview::release(page);
+    listview::release(dialogue);
+  }
 }
 
 // The page is written in parts: the head, then each step, then the end.
@@ -1095,6 +1162,41 @@ TEST(RecordPage, WhatThePageLacksNowMakesItWhole) {
   EXPECT_EQ(whole.dialogue, "Enter in name -- Enter in id -- ");
   EXPECT_NE(whole.html.find("<p>The record stops here: the session goes on after this.</p>"),
             std::string::npos);
+}
+
+// A character of the dialogue that reaches the record in two parts, as when
+// standard output is taken between two writes, shows whole, wherever it
+// was cut. The recording runs in a child process, as above.
+TEST(RecordPage, ACharacterWrittenInTwoPartsShowsWhole) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/page.html";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (listview::startRecording("prog", page.c_str(), Detail::fields) !=
+        listview::RecordStart::on) {
+      _exit(1);
+    }
+    const std::string grin = "\xF0\x9F\x98\x80";  // four bytes
+    Buffer rest;
+    for (std::size_t cut = 1; cut < grin.size(); ++cut) {
+      std::printf("%zu:%s", cut, grin.substr(0, cut).c_str());
+      listview::appendPageSoFar(rest);  // takes what was written so far
+      std::printf("%s ", grin.substr(cut).c_str());
+    }
+    clear(rest);
+    listview::appendPageSoFar(rest);
+    std::ofstream(page + ".rest", std::ios::binary).write(rest.data, static_cast<long>(rest.size));
+    _exit(rest.failed ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  writeFile(page, contents(page) + contents(page + ".rest"));
+  const RecordedPage whole = readRecordedPage(page);
+  EXPECT_TRUE(whole.complete) << whole.html;
+  EXPECT_EQ(whole.dialogue, "1:\xF0\x9F\x98\x80 2:\xF0\x9F\x98\x80 3:\xF0\x9F\x98\x80 ");
 }
 
 // A page whose first write fails leaves the page it was to replace as it
