@@ -16,8 +16,8 @@
 
 extern void* __libc_malloc(size_t size);
 extern void* __libc_calloc(size_t nmemb, size_t size);
-extern void* __libc_realloc(void* block, size_t size);
-extern void __libc_free(void* block);
+extern void* __libc_realloc(void* ptr, size_t size);
+extern void __libc_free(void* ptr);
 
 static unsigned long calls;
 static long live;
@@ -53,9 +53,9 @@ void* calloc(size_t nmemb, size_t size) {
 }
 
 /* Never refused: only malloc and calloc are, as the tests count them. */
-void* realloc(void* block, size_t size) {
-  void* moved = __libc_realloc(block, size);
-  if (block == NULL) {
+void* realloc(void* ptr, size_t size) {
+  void* moved = __libc_realloc(ptr, size);
+  if (ptr == NULL) {
     return counted(moved);
   }
   if (size == 0 && moved == NULL) {
@@ -64,11 +64,11 @@ void* realloc(void* block, size_t size) {
   return moved;
 }
 
-void free(void* block) {
-  if (block != NULL) {
+void free(void* ptr) {
+  if (ptr != NULL) {
     --live;
   }
-  __libc_free(block);
+  __libc_free(ptr);
 }
 
 __attribute__((destructor)) static void report(void) {
