@@ -9,12 +9,13 @@
 // walk passed over and never met. Nothing is allocated for a node that was
 // there before.
 //
-// The old order then becomes the new one where it stands: the stretches at
-// its front and at its back that the walk met unchanged stay, and only what
-// lies between them is written, the shorter of the two moving when the
-// length changed. So a step that links or unlinks a node at either end, or
-// changes nothing, writes no more than that node; one that changes the
-// middle of the list writes the middle and the shorter end.
+// The old order then becomes the new one where it stands: the longest
+// stretch of it the walk met unchanged stays in place, its first address
+// moving to suit, and only what comes before and after that stretch is
+// written around it. So a step that links or unlinks a node at either end,
+// or changes nothing, writes no more than that node's address; one that
+// changes the middle of the list writes what lies on the shorter side of
+// the change.
 //
 // The History also keeps the field texts of every node, read once when the
 // node is first seen and again whenever a step reads them: a node released
