@@ -801,6 +801,26 @@ TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
 
 // A node met again is where the walk stops, however the old order ran:
 // round a cycle, then along the list again once the cycle is undone.
+// A named link that moves to a node the walk met where it was, neither
+// first nor last, is placed at that node also when the same step releases
+// nodes after it: the first node ever seen (ada), now in the middle, and the
+// last one (cy) released.
+TEST(Walk, ALinkMovedWithinTheListIsPlacedThoughNodesAfterItWent) {
+  Item cy{"cy", 3, nullptr};
+  Item bob{"bob", 9, &cy};
+  Item ada{"ada", 7, &bob};
+  Item zed{"zed", 1, &ada};
+  Steps steps;
+  steps.shot(&ada, {{"mid", at(&bob)}});
+  steps.shot(&zed, {{"mid", at(&bob)}});
+  bob.next = nullptr;
+  const Snapshot snapshot = steps.shot(&zed, {{"mid", at(&ada)}});
+  ASSERT_EQ(snapshot.links.size(), 1U);
+  EXPECT_EQ(snapshot.links[0].position, 1U);
+  EXPECT_TRUE(snapshot.links[0].moved);
+  EXPECT_EQ(snapshot.releasedCount, 1U);
+}
+
 TEST(Walk, ACycleIsCutWhereverItClosesAndTheListIsWholeOnceItIsUndone) {
   LongList list(300, 3);
   Steps steps;
