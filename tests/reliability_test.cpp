@@ -943,6 +943,40 @@ INSTANTIATE_TEST_SUITE_P(Suite, ViewOutOfMemory, testing::ValuesIn(viewCases()),
                                   (param.param.consumer == Consumer::show ? "Show" : "Record");
                          });
 
+// --- What a run leaves on the heap -------------------------------------------
+//
+// A program gives back what it allocates for each thing it does, in its
+// list code and in its own (a scratch buffer, a copy): the run through
+// every prompt ends with as many blocks allocated as the run that enters
+// one record and leaves. Both counts hold the C and C++ runtimes' own
+// blocks, the same in every run of a program; the count is the preloaded
+// allocator's, so this holds in every build, not only under memcheck.
+
+class HeapAtTheEnd : public testing::TestWithParam<Profile> {};
+
+TEST_P(HeapAtTheEnd, TheWholeWalkLeavesNoMoreBlocksThanOneRecord) {
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
+  const Profile& p = GetParam();
+  if (p.record.empty()) {
+    GTEST_SKIP() << p.program << " takes no record apart from its walk, which is all it does";
+  }
+  const dialogue::Run one{.program = p.program, .input = p.record + p.show, .keys = p.keys};
+  std::string input;
+  for (const Step& step : p.walk) {
+    input += step.token;
+  }
+  const dialogue::Run walk{.program = p.program, .input = input, .keys = p.walkKeys};
+  const long afterOne = dialogue::blocksLeft(one);
+  ASSERT_GE(afterOne, 0) << p.program << " ended without counting its blocks";
+  EXPECT_EQ(dialogue::blocksLeft(walk), afterOne)
+      << "blocks left at the end of the walk through every prompt, against one record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, HeapAtTheEnd, testing::ValuesIn(profiles()),
+                         [](const testing::TestParamInfo<Profile>& param) {
+                           return param.param.program;
+                         });
+
 // --- The memory check itself ------------------------------------------------
 
 struct FaultCase {

@@ -132,6 +132,11 @@ Session::Session(const Run& run) : run_(run) {
     // Held open here too, so the terminal's settings can be read at any time
     // and the terminal outlives the program.
     slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (run.columns > 0 || run.rows > 0) {
+      const winsize size{static_cast<unsigned short>(run.rows),
+                         static_cast<unsigned short>(run.columns), 0, 0};
+      ioctl(slave_, TIOCSWINSZ, &size);
+    }
   }
   leader_ = fork();
   if (leader_ == 0) {
@@ -553,7 +558,9 @@ Outcome Session::finish() {
     pump(milliseconds{0});  // the last echo, if any
   }
   if (!countFile_.empty()) {
-    outcome_.allocations = takeAllocationCount(countFile_);
+    const AllocationCount count = takeAllocationCount(countFile_);
+    outcome_.allocations = count.calls;
+    outcome_.blocksLeft = count.blocksLeft;
   }
   if (!memcheckLog_.empty()) {
     std::ifstream log(memcheckLog_);
