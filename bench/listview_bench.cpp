@@ -140,8 +140,40 @@ void BM_showChangingStep(benchmark::State& state) {
   list.end = last;
 }
 
+// The snapshots of steps that link a node and unlink it again in turn, at
+// the front of the list or at its end: the walk, and bringing the order the
+// history keeps up to the list it met.
+void snapshotsChanging(benchmark::State& state, bool atFront) {
+  List list(bench::length(state));
+  listview::History history;
+  capture(list, history);
+  Entry extra{"zulu", -1, nullptr};
+  Entry* const first = list.head;
+  Entry* const last = list.end;
+  bool linked = false;
+  for (auto _ : state) {
+    if (atFront) {
+      extra.next = first;
+      list.head = linked ? first : &extra;
+    } else {
+      last->next = linked ? nullptr : &extra;
+      list.end = linked ? last : &extra;
+    }
+    linked = !linked;
+    benchmark::DoNotOptimize(capture(list, history));
+  }
+  last->next = nullptr;
+  list.head = first;
+  list.end = last;
+}
+
+void BM_snapshotChangingFront(benchmark::State& state) { snapshotsChanging(state, true); }
+void BM_snapshotChangingEnd(benchmark::State& state) { snapshotsChanging(state, false); }
+
 BENCHMARK(BM_walk)->Name("listview/walk")->Apply(lengths);
 BENCHMARK(BM_snapshot)->Name("listview/snapshot")->Apply(lengths);
+BENCHMARK(BM_snapshotChangingFront)->Name("listview/snapshot, front changing")->Apply(lengths);
+BENCHMARK(BM_snapshotChangingEnd)->Name("listview/snapshot, end changing")->Apply(lengths);
 BENCHMARK(BM_showStep)->Name("listview/show step")->Apply(lengths);
 BENCHMARK(BM_recordStep)->Name("listview/record step")->Apply(lengths);
 BENCHMARK(BM_showChangingStep)->Name("listview/show step, changing")->Apply(lengths);

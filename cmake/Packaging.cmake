@@ -91,8 +91,12 @@ install(FILES ${suite_debian_dir}/copyright ${suite_debian_dir}/changelog.Debian
 
 # ------------------------------------------------------------ Manual pages
 
-# One page for each program, made by help2man from its --help and
-# --version, with its summary from programs.list.
+# One page for each program, made by help2man: its name and summary from
+# programs.list; its description (what it does, its dialogue in short, what
+# ends it and its exit status) from its section of the manual,
+# docs/programs.md (cmake/ManualPageText.cmake); its options from its
+# --help; and what every page says alike: the exit statuses all programs
+# share and where the manual is.
 find_program(SUITE_HELP2MAN help2man)
 if(NOT SUITE_HELP2MAN)
   message(FATAL_ERROR "The Debian package's manual pages are made by help2man "
@@ -102,19 +106,31 @@ endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(suite_man_dir ${PROJECT_BINARY_DIR}/man)
 set(suite_doc_dir ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR})
-file(CONFIGURE OUTPUT ${suite_man_dir}/see-also.h2m CONTENT [[
+file(CONFIGURE OUTPUT ${suite_man_dir}/every-page.h2m CONTENT [[
+[EXIT STATUS]
+The status the description gives; besides, every program ends with status 2 after a usage error (an unknown option or a stray argument, named on standard error with the usage line), and with status 74 when a read of standard input failed or standard output could not be written (said on standard output or on standard error).
+
 [SEE ALSO]
-The manual's page of the programs, @suite_doc_dir@/docs/programs.md, says what each program does and shows a sample session of each; the README, @suite_doc_dir@/README.md, is where the manual begins.
+The manual's page of the programs, @suite_doc_dir@/docs/programs.md, says what each program does and shows a sample session of each; @suite_doc_dir@/docs/input.md says how the programs read numbers, lines and keys; the README, @suite_doc_dir@/README.md, is where the manual begins.
 ]] @ONLY)
+set(suite_programs_page ${PROJECT_SOURCE_DIR}/docs/programs.md)
 set(suite_pages)
 foreach(program IN LISTS SUITE_PROGRAMS)
+  add_custom_command(OUTPUT ${suite_man_dir}/${program}.h2m
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSOURCE=${suite_programs_page}
+                             -DOUTPUT=${suite_man_dir}/${program}.h2m
+                             -P ${PROJECT_SOURCE_DIR}/cmake/ManualPageText.cmake
+                     DEPENDS ${suite_programs_page} ${PROJECT_SOURCE_DIR}/cmake/ManualPageText.cmake
+                     VERBATIM)
   # A summary's semicolons are text, not list separators.
   string(REPLACE ";" "$<SEMICOLON>" summary "${SUITE_SUMMARY_${program}}")
   add_custom_command(OUTPUT ${suite_man_dir}/${program}.1.gz
                      COMMAND ${SUITE_HELP2MAN} --no-info "--name=${summary}"
-                             --include=see-also.h2m --output=${program}.1 $<TARGET_FILE:${program}>
+                             --include=${program}.h2m --include=every-page.h2m
+                             --output=${program}.1 $<TARGET_FILE:${program}>
                      COMMAND gzip -9nf ${program}.1
-                     DEPENDS ${program} ${suite_man_dir}/see-also.h2m
+                     DEPENDS ${program} ${suite_man_dir}/${program}.h2m
+                             ${suite_man_dir}/every-page.h2m
                      WORKING_DIRECTORY ${suite_man_dir} VERBATIM)
   list(APPEND suite_pages ${suite_man_dir}/${program}.1.gz)
 endforeach()

@@ -107,9 +107,12 @@ extern const KeyForm keyForm;
 void handleSignals();
 
 // A key wait, in order: startKeyWait; the lines typed ahead taken for
-// standard input (linesTypedAhead and readTerminal); enterKeyMode; the key,
-// and what was typed with it, read (readTerminal); endKeyWait. A false from
-// startKeyWait or enterKeyMode ends the wait there, with no key.
+// standard input (linesTypedAhead and readTerminal); enterKeyMode; the key
+// read (readTerminal); endKeyWait. A false from startKeyWait or
+// enterKeyMode ends the wait there, with no key. When more was typed with
+// the key, the front leaves the mode on until those keys are taken: the
+// program runs on between enterKeyMode and endKeyWait, and the next waits
+// only read.
 
 // Prepares a wait on the open terminal and notes its settings. False when
 // no wait can be made now: the terminal has gone away, or the process is a
@@ -122,9 +125,10 @@ bool startKeyWait();
 std::size_t linesTypedAhead(int inputFd);
 
 // Puts the terminal in the wait's mode: keys arrive without Enter and are
-// not echoed; signals stay on. Until endKeyWait, the settings noted are put
-// back on every way out, a signal that ends or stops the process included.
-// False when the mode cannot be set.
+// not echoed; signals stay on. Until endKeyWait, whatever the program does
+// meanwhile, the settings noted are put back on every way out, a signal
+// that ends or stops the process included (and the mode set again after a
+// stop). False when the mode cannot be set.
 bool enterKeyMode();
 
 // Waits up to `timeout` milliseconds (-1: as long as it takes; 0: only for

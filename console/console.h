@@ -129,20 +129,23 @@ inline constexpr int noKey = -1;
 //   function key's escape sequence, a non-ASCII character in UTF-8) is taken
 //   whole, and its first byte is its code; nothing of it is left behind.
 // - Keys typed together are keys: whatever else was typed on the terminal
-//   while the wait went on, or without Enter before it, is kept, key by key,
-//   and the following waits take it, in order, before they wait for more.
-//   A kept key never becomes part of what standard input reads, nor is it
-//   left on the terminal for the shell: those still kept when the program
-//   ends are dropped, and so are they by dropPending.
+//   while the wait went on, or without Enter before it, is taken by the
+//   following waits, key by key, in order, before they wait for more,
+//   however long it is: the terminal stays in the wait's mode until they
+//   are all taken, so none is lost to its queue or to its line. Such a key
+//   never becomes part of what standard input reads, nor is it left on the
+//   terminal for the shell: a read of standard input from a terminal first
+//   keeps them for the waits (the first 32 KiB of them; the rest is
+//   dropped); those still there when the program ends are dropped, and so
+//   are they by dropPending.
 // - When standard input is the same terminal, the lines typed ahead on it
 //   (complete, with their Enter) stay standard input's: the wait takes a key
 //   pressed after them.
 // - For the wait the terminal stops echoing and takes keys without Enter;
 //   signals stay enabled. Its settings are restored on every way out: on
-//   return; on a signal that ends the process (Ctrl-C, SIGTERM, SIGHUP and
-//   every other whose default action is to end it), which then ends it as
-//   it would have; and on Ctrl-Z, after which, once continued, the wait
-//   starts over.
+//   return (or, with keys typed together, once they are taken); on a signal that ends the process
+//   (Ctrl-C, SIGTERM, SIGHUP and every other whose default action is to end it), which then ends it
+//   as it would have; and on Ctrl-Z, after which, once continued, the wait starts over.
 // - A wait from a background job leaves the terminal alone and stops the job
 //   as any read of the terminal from the background does; once in the
 //   foreground, it waits as usual.

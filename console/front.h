@@ -56,8 +56,18 @@ void discardTyped();
 
 namespace keys {
 
-// Drops the keys kept for later waits.
+// Drops the keys kept for later waits, and those still typed with the last
+// key taken.
 void dropKept();
+
+// Called before standard input is read from `fd`: when it is a terminal,
+// the keys still typed with the last key taken are taken in and kept for
+// the waits, so that none of them becomes part of the line read.
+void beforeInputRead(int fd);
+
+// Called when the program ends: the keys still typed or kept are dropped,
+// and the terminal's settings are put back.
+void finish();
 
 // Forgets the keys kept and that the keys have ended (Ctrl-D), for a new
 // standard input (useInput).

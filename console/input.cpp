@@ -56,6 +56,7 @@ bool fill() {
   if (input.pendingError != 0) {
     return fail(input.pendingError);
   }
+  keys::beforeInputRead(input.fd);
   if (backend::readCouldWait(input.fd)) {
     noteWait();
     streams::flushOutput();

@@ -1,17 +1,23 @@
 // The key waits: one whole key from the terminal, and the keys typed with it
-// kept, in order, for the waits that follow.
+// taken, in order, by the waits that follow.
 //
-// Ctrl-D at a key wait ends the input, as it does on an empty line: the wait
-// gives no key, nor does any wait after it, and standard input reads as
+// Ctrl-D at a key wait ends the input, as it does on an empty line: the
+// wait gives no key, nor does any wait after it, and standard input reads as
 // ended from then on.
 //
 // Everything typed on the terminal while a wait is on belongs to the keys.
-// A wait reads one key; before it puts the terminal's settings back it takes
-// in whatever else has been typed, key by key, and keeps it. The next waits
-// take the kept keys first, without touching the terminal, so nothing typed
-// at a wait is ever left on the terminal, where it would become part of the
-// next line read (with standard input on the terminal) or reach the shell
-// after the program.
+// A wait reads one key; when more has been typed after it, the terminal is
+// left in the wait's mode, and the waits that follow read the rest from it,
+// a key each. In that mode the terminal holds whatever comes, however long,
+// and holds up its sender while its queue is full; back in canonical mode
+// it would keep no more than one line of 4 KiB and drop the rest of a long
+// paste. The settings are put back once a wait finds nothing more typed
+// after its key, and before anything else would read the terminal (a read
+// of standard input when that is a terminal, a drop of what is pending, the
+// end of the program): then what is still typed is taken in, key by key,
+// and kept for the waits (or dropped), so nothing typed at a wait is ever
+// left on the terminal, where it would become part of the next line read
+// or reach the shell after the program.
 #include <cstring>
 
 #include "backend.h"
@@ -33,12 +39,18 @@ constexpr std::size_t kMaxKeyLength = 32;
 // sends a key's bytes in one write, so they are there at once; the margin
 // is for slow links. Escape pressed alone costs this much.
 constexpr int kRestOfKeyMilliseconds = 100;
-// Room for the keys kept, each stored as its length and its bytes: more
-// than a terminal holds typed ahead (4 KiB on Linux).
-constexpr std::size_t kKeptSize = 8192;
-// The most a wait takes in after its key; what is typed on and on past
-// this stays on the terminal.
-constexpr std::size_t kMostTakenIn = 4 * kKeptSize;
+// A paste is over once nothing more of it has come for this long: the
+// terminal sends the rest as soon as the keys before it are read.
+constexpr int kPasteGapMilliseconds = 100;
+// The most kept of the keys still typed when something else must read the
+// terminal; what is typed past it is dropped.
+constexpr std::size_t kMostKept = std::size_t{32} * 1024;
+// The most taken in then, so that bytes that never stop coming cannot keep
+// the program there; what the terminal still holds past it is discarded.
+constexpr std::size_t kMostTakenIn = 32 * kMostKept;
+// Room for the keys kept, each stored as its length and its bytes: all that
+// may be kept, one-byte keys included.
+constexpr std::size_t kKeptSize = 2 * kMostKept;
 
 struct Key {
   unsigned char bytes[kMaxKeyLength];
@@ -52,8 +64,9 @@ struct Kept {
 };
 
 Kept kept;
-int held = -1;       // a byte read after a key that is not part of it
-bool ended = false;  // Ctrl-D has ended the input
+int held = -1;         // a byte read after a key that is not part of it
+bool ended = false;    // Ctrl-D has ended the input
+bool holding = false;  // the wait's mode is left on for the keys typed with the last
 
 // The next byte typed (a held one first), waiting at most `timeout`
 // milliseconds (-1: as long as it takes). -1 when none came, or the
@@ -173,16 +186,43 @@ bool takeKept(Key& key) {
   return true;
 }
 
-// Keeps what was typed with the key or while the wait went on, key by key.
-void keepWhatWasTyped() {
-  for (std::size_t taken = 0; taken < kMostTakenIn;) {
-    const Key key = readKey(0);
-    if (key.length == 0) {
-      return;
-    }
-    keep(key);
-    taken += key.length;
+// Whether more has been typed after the key just read; the byte that says
+// so is held for the next key.
+bool moreTyped() {
+  if (held < 0) {
+    held = nextByte(0);
   }
+  return held >= 0;
+}
+
+// What becomes of the keys still typed when the wait's mode ends.
+enum class Rest { keep, drop };
+
+// Puts the terminal's settings back, when a wait left its mode on. First
+// the keys still typed are taken in, until nothing more has come for a
+// while: the first kMostKept bytes of them kept for the waits (or
+// dropped), the rest dropped, so that none is left for what reads the
+// terminal next.
+void stopHolding(Rest rest) {
+  if (!holding) {
+    return;
+  }
+  holding = false;
+  std::size_t taken = 0;
+  while (taken < kMostTakenIn) {
+    const Key key = readKey(kPasteGapMilliseconds);
+    if (key.length == 0) {
+      break;
+    }
+    taken += key.length;
+    if (rest == Rest::keep && taken <= kMostKept) {
+      keep(key);
+    }
+  }
+  if (taken >= kMostTakenIn) {
+    backend::discardTypedKeys();
+  }
+  backend::endKeyWait();
 }
 
 // Moves the complete lines typed ahead on the terminal, when it is standard
@@ -207,26 +247,48 @@ void keepTypedLines() {
   streams::inputAdded(got);
 }
 
-// Reads a key from the terminal, and keeps what was typed with it. Empty
-// when there is no terminal to wait on, or it has gone away.
-Key waitOnTerminal() {
+// Opens a wait on the terminal: its mode set, the lines typed ahead left to
+// standard input. False when there is no terminal to wait on, or it has
+// gone away.
+bool startWaiting() {
   if (!terminal::openForKeys()) {
-    return {};
+    return false;
   }
   // Flushed only when the wait is real, so a run without a terminal writes
   // in as few calls as its output allows.
   noteWait();
   streams::flushOutput();
   if (!backend::startKeyWait()) {
-    return {};
+    return false;
   }
   keepTypedLines();
-  if (!backend::enterKeyMode()) {
+  return backend::enterKeyMode();
+}
+
+// The next key typed while the wait's mode is left on: one typed with the
+// keys before it, or, when none comes, one the person is waited for.
+Key nextHeldKey() {
+  streams::flushOutput();  // the program's answer to the key before
+  Key key = readKey(kPasteGapMilliseconds);
+  if (key.length == 0) {
+    noteWait();
+    key = readKey(-1);
+  }
+  return key;
+}
+
+// Reads a key from the terminal; when more was typed after it, the wait's
+// mode stays on for the next waits. Empty when there is no terminal to wait
+// on, or it has gone away.
+Key waitOnTerminal() {
+  if (!holding && !startWaiting()) {
     return {};
   }
-  const Key key = readKey(-1);
-  keepWhatWasTyped();
-  backend::endKeyWait();
+  const Key key = holding ? nextHeldKey() : readKey(-1);
+  holding = key.length != 0 && moreTyped();
+  if (!holding) {
+    backend::endKeyWait();
+  }
   return key;
 }
 
@@ -273,9 +335,18 @@ int waitKey(bool echo) {
 namespace keys {
 
 void dropKept() {
+  stopHolding(Rest::drop);
   kept.start = kept.end = 0;
   held = -1;
 }
+
+void beforeInputRead(int fd) {
+  if (holding && backend::isTerminal(fd)) {
+    stopHolding(Rest::keep);
+  }
+}
+
+void finish() { dropKept(); }
 
 void restart() {
   dropKept();

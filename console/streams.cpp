@@ -26,10 +26,11 @@ char outputBuffer[kOutputBufferSize];
 // The first error met writing standard output, or 0.
 int outputError = 0;
 
-// Run at the end of the program: the last of standard output is flushed,
-// and a failure to write it, or an earlier one, or a read error, decides
-// the status.
+// Run at the end of the program: the keys typed at a wait and not taken are
+// dropped, the last of standard output is flushed, and a failure to write
+// it, or an earlier one, or a read error, decides the status.
 extern "C" void finish() {
+  keys::finish();
   streams::flushOutput();
   if (std::ferror(stdout) != 0 && outputError == 0) {
     outputError = EIO;  // failed in a flush whose error was not seen

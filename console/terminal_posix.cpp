@@ -35,8 +35,9 @@ namespace console::backend {
 namespace {
 
 // Where the wait stands, for the signal handler: `entering` while the wait's
-// mode is being set (it may or may not have taken), `reading` while keys
-// are read in that mode, `leaving` while the settings are put back.
+// mode is being set (it may or may not have taken), `reading` while the
+// mode is on (keys are read, or the program runs on between waits whose
+// keys were typed together), `leaving` while the settings are put back.
 enum Phase : int { idle, entering, reading, leaving };
 
 struct Terminal {

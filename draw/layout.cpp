@@ -171,9 +171,16 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   const std::size_t apartLeast =
       released.lines(fewestReleased) + unreachable.lines(fewestUnreachable);
   const auto left = [height](std::size_t used) { return height > used ? height - used : 0; };
+  // A list short enough to be drawn whole is, when it fits: its part with
+  // the gap may take more lines than all of it, as the gap's words can be
+  // wider than the nodes they stand for.
+  const std::size_t listBudget = left(fixedLines + apartLeast);
+  const bool whole = list.candidates() == snapshot.length;
   const std::size_t shown =
-      largestFitting(fewest, list.candidates(), left(fixedLines + apartLeast),
-                     [&list](std::size_t count) { return list.lines(count); });
+      whole && list.lines(list.candidates()) <= listBudget
+          ? list.candidates()
+          : largestFitting(fewest, list.candidates(), listBudget,
+                           [&list](std::size_t count) { return list.lines(count); });
   const std::size_t listLines = list.lines(shown);
   const std::size_t releasedShown =
       largestFitting(fewestReleased, released.copied(),

@@ -114,6 +114,7 @@ std::string helpText(const Info& info) {
   return usageLine(info) + std::string(info.name) + " - " + info.summary +
          "\n"
          "\n"
+         "Options:\n"
          "  --show            after every step, draw the list on the terminal\n"
          "  --show=addresses  the same, with each node's address and next link\n"
          "  --show=moves      the same, and over each drawing the moves of the list\n"

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -122,6 +123,111 @@ INSTANTIATE_TEST_SUITE_P(
                     // that byte is the next key.
                     TogetherCase{"CutCharacterThenALetter", "\xe2\x82q", 0xe2, 'q', "q"}),
     support::CaseName());
+
+// A paste of 10,000 keys of every kind in one write, far more than the
+// terminal holds in its queue or in a line: each wait takes the next one,
+// whole and in order, to the last.
+TEST(ManyKeysTypedTogether, AreTakenOneAWaitWholeAndInOrder) {
+  const KeyCase kinds[] = {{"Letter", "a", 'a', "a"},
+                           {"Up", "\x1b[A", 0x1b, ""},
+                           {"TwoByteCharacter", "\xc3\xa9", 0xc3, "\xc3\xa9"},
+                           {"F5", "\x1b[15~", 0x1b, ""},
+                           {"Digit", "7", '7', "7"}};
+  constexpr int kKeys = 10000;
+  std::string waits;
+  std::string typed;
+  std::string out;
+  std::string echoed;
+  for (int i = 0; i < kKeys; ++i) {
+    const KeyCase& key = kinds[i % std::size(kinds)];
+    waits += "getche\n";
+    typed += key.typed;
+    out += "waiting\nkey " + std::to_string(key.code) + "\n";
+    echoed += key.echoed;
+  }
+  const dialogue::Run run{.program = "keyprobe", .input = waits};
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type(typed);
+  // A wait after the whole paste has lost keys; Ctrl-D then ends the rest.
+  EXPECT_FALSE(session.waitForKeyWait() && session.pressKey('\x04'))
+      << "the probe waited for a key after the whole paste";
+  const dialogue::Outcome outcome = session.finish();
+  // Compared whole, but told in short: a difference of megabytes is no help.
+  EXPECT_TRUE(outcome.out == out) << dialogue::occurrences(outcome.out, "key ") << " of " << kKeys
+                                  << " keys taken\n"
+                                  << dialogue::describe(run, outcome);
+  EXPECT_TRUE(outcome.tty == echoed) << "the echo differs";
+  EXPECT_EQ(session.unreadOnTerminal(), 0);
+}
+
+// With standard output on the terminal too, as a person runs a program,
+// what was written before a wait shows before the key's echo, also when the
+// key is one kept from the wait before and no wait reaches the terminal.
+TEST(KeysTypedTogetherOnTheScreen, EachEchoFollowsWhatWasWrittenBeforeItsWait) {
+  dialogue::Session session({.program = "keyprobe", .input = "ttyout\ngetche\ngetche\n"});
+  ASSERT_TRUE(session.waitForKeyWait());
+  session.type("ab");
+  const dialogue::Outcome outcome = session.finish();
+  std::string screen;
+  for (const char c : outcome.tty) {
+    if (c != '\r') {  // the terminal's own, at each line end
+      screen += c;
+    }
+  }
+  EXPECT_EQ(screen, "waiting\nakey 97\nwaiting\nbkey 98\n") << dialogue::escape(outcome.tty);
+  EXPECT_EQ(outcome.out, "");
+}
+
+// The keys keyprobe said it got, a run of the same key written once with
+// its count: "97, 98 x3".
+std::string keysGot(const std::string& out) {
+  std::vector<std::pair<int, std::size_t>> runs;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("key ", 0) == 0) {
+      const int code = std::stoi(line.substr(4));
+      if (runs.empty() || runs.back().first != code) {
+        runs.emplace_back(code, 0);
+      }
+      ++runs.back().second;
+    }
+  }
+  std::string said;
+  for (const auto& [code, count] : runs) {
+    said += (said.empty() ? "" : ", ") + std::to_string(code);
+    said += count > 1 ? " x" + std::to_string(count) : "";
+  }
+  return said;
+}
+
+// Typed on and on during one wait, past the 4 KiB a terminal holds in a
+// line, keys are all given, in order, to the waits that follow, those of
+// one byte and of two alike: a key wait never takes part of a key, nor
+// leaves a key of the paste to the terminal.
+TEST(KeysTypedTogetherAtLength, AsManyAsTheRoomHoldsComeBackInOrder) {
+  const struct {
+    const char* name;
+    std::string second;  // typed after the first key, before the b's
+    std::size_t fit;     // the b's that fit after it
+    const char* got;     // the keys the waits get
+  } cases[] = {{"one-byte keys", "b", 4095, "97, 98 x4096"},
+               {"after a two-byte key", "\xc3\xa9", 4094, "97, 195, 98 x4094"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string words;
+    for (std::size_t i = 0; i < c.fit + 2; ++i) {
+      words += "getch\n";
+    }
+    dialogue::Session session({.program = "keyprobe", .input = words});
+    ASSERT_TRUE(session.waitForKeyWait());
+    // One b more than fit: whatever becomes of it, the ones before come back.
+    session.type("a" + c.second + std::string(c.fit + 1, 'b'));
+    const dialogue::Outcome outcome = session.finish();
+    EXPECT_EQ(keysGot(outcome.out), c.got);
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
 
 // The programs as a user meets them: an arrow or function key is one key.
 TEST(WholeKeyInPrograms, staffroll_UpAtTheFinalWaitIsItsStatusAndReachesNoShell) {

@@ -41,6 +41,14 @@ const listview::Describe<Item> describe = describeItem;
 
 listview::Address at(const Item* item) { return listview::addressOf(item); }
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
 // Takes the snapshots of a list step after step, as the view does.
 struct Steps {
   listview::History history;
@@ -233,6 +241,28 @@ TEST_F(Drawing, RowsWrapAtFortyColumns) {
             "     new\n");
 }
 
+// A short list that fits its lines is drawn whole, though a part of it with
+// the gap would not fit them: the gap's words are wider than the node they
+// stand for, and push the last node onto a row of its own.
+TEST(DrawingShortLists, AListThatFitsWholeIsDrawnWholeBesideAWiderGap) {
+  Item c{"c", 3, nullptr};
+  Item b{"b", 2, &c};
+  Item a{"a", 1, &c};
+  Steps steps;
+  steps.shot(&a, {{"head", at(&a)}, {"end", at(&c)}});
+  a.next = &b;
+  const Snapshot snapshot = steps.shot(&a, {{"head", at(&a)}, {"end", at(&c)}});
+  EXPECT_EQ(listview::draw(snapshot, ascii(40, 8)),
+            "-- step 2 - 3 nodes --\n"
+            "head                        end\n"
+            " v                           v\n"
+            "+---+---+     +---+---+     +---+---+\n"
+            "| a | 1 | --> | b | 2 | --> | c | 3 |\n"
+            "+---+---+     +---+---+     +---+---+\n"
+            "relinked      new\n"
+            " --> null\n");
+}
+
 // Every line fits the width, whatever the width: the step's line and the
 // named links too, which are cut with the ellipsis.
 TEST_F(Drawing, EveryLineFitsTheWidth) {
@@ -411,6 +441,22 @@ TEST(SafeText, EscapesWhatATerminalWouldActOnAndMeasuresColumns) {
       {"\xe6\xbc\xa2\xe5\xad\x97", true, "\xe6\xbc\xa2\xe5\xad\x97", 4},  // 漢字
       {"\xf0\x9f\x98\x80!", true, "\xf0\x9f\x98\x80!", 3},                // an emoji
       {"e\xcc\x81", true, "e\xcc\x81", 1},  // e and a combining acute accent
+      // The ends of the ranges: the noncharacters U+FDD0 to U+FDEF, the
+      // marks and separators U+200B to U+200F, the wide U+1100 to U+115F.
+      {"\xef\xb7\x8f", true, "\xef\xb7\x8f", 1},      // U+FDCF
+      {"\xef\xb7\x90", true, "\\xEF\\xB7\\x90", 12},  // U+FDD0
+      {"\xef\xb7\xaf", true, "\\xEF\\xB7\\xAF", 12},  // U+FDEF
+      {"\xef\xb7\xb0", true, "\xef\xb7\xb0", 1},      // U+FDF0
+      {"\xe2\x80\x8a", true, "\xe2\x80\x8a", 1},      // U+200A, a hair space
+      {"\xe2\x80\x8f", true, "\\xE2\\x80\\x8F", 12},  // U+200F, right-to-left mark
+      {"\xe2\x80\x90", true, "\xe2\x80\x90", 1},      // U+2010, a hyphen
+      {"\xe1\x85\x9f", true, "\xe1\x85\x9f", 2},      // U+115F, wide
+      {"a\xe1\x85\xa0", true, "a\xe1\x85\xa0", 1},    // U+1160, joining
+      // Eight combining marks in a row join their character; the ninth is
+      // escaped, and a character after it starts the count again.
+      {"e" + repeated("\xcc\x81", 8), true, "e" + repeated("\xcc\x81", 8), 1},
+      {"e" + repeated("\xcc\x81", 9) + "o\xcc\x81", true,
+       "e" + repeated("\xcc\x81", 8) + "\\xCC\\x81o\xcc\x81", 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listview::safeText(c.bytes, c.utf8), c.shown) << c.bytes;
@@ -512,7 +558,8 @@ TEST(LongLists, AShortScreenShowsAsManyBoxesAsFit) {
   } cases[] = {
       // The step and one row of three lines: two boxes, the gap, the last.
       {5, 70, 4, 3},
-      {5, 70, 6, 3},
+      // Two lines more: all five, and the null link on a line of its own.
+      {5, 70, 6, 5},
       // Two boxes a row in 30 columns: the step, the first two boxes, the
       // gap on a line of its own, the last box with its null link.
       {5, 30, 8, 3},
@@ -756,6 +803,26 @@ TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
 
 // A node met again is where the walk stops, however the old order ran:
 // round a cycle, then along the list again once the cycle is undone.
+// A named link that moves to a node the walk met where it was, neither
+// first nor last, is placed at that node also when the same step releases
+// nodes after it: the first node ever seen (ada), now in the middle, and the
+// last one (cy) released.
+TEST(Walk, ALinkMovedWithinTheListIsPlacedThoughNodesAfterItWent) {
+  Item cy{"cy", 3, nullptr};
+  Item bob{"bob", 9, &cy};
+  Item ada{"ada", 7, &bob};
+  Item zed{"zed", 1, &ada};
+  Steps steps;
+  steps.shot(&ada, {{"mid", at(&bob)}});
+  steps.shot(&zed, {{"mid", at(&bob)}});
+  bob.next = nullptr;
+  const Snapshot snapshot = steps.shot(&zed, {{"mid", at(&ada)}});
+  ASSERT_EQ(snapshot.links.size(), 1U);
+  EXPECT_EQ(snapshot.links[0].position, 1U);
+  EXPECT_TRUE(snapshot.links[0].moved);
+  EXPECT_EQ(snapshot.releasedCount, 1U);
+}
+
 TEST(Walk, ACycleIsCutWhereverItClosesAndTheListIsWholeOnceItIsUndone) {
   LongList list(300, 3);
   Steps steps;

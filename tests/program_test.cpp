@@ -109,6 +109,43 @@ TEST(CommandLine, MovesAreAskedOfEachViewOnItsOwn) {
   }
 }
 
+// --help, whole: the usage line, the summary, each option's lines and the
+// note after them. (Every program writing it is tested in show_test.cpp.)
+TEST(CommandLine, HelpSaysEachOptionWhole) {
+  const program::Info info{"namebook", "a name directory", "1.2.3"};
+  EXPECT_EQ(program::helpText(info),
+            "Usage: namebook [--show | --show=addresses] [--record[=addresses] FILE.html] "
+            "[--help] [--version]\n"
+            "namebook - a name directory\n"
+            "\n"
+            "Options:\n"
+            "  --show            after every step, draw the list on the terminal\n"
+            "  --show=addresses  the same, with each node's address and next link\n"
+            "  --show=moves      the same, and over each drawing the moves of the list\n"
+            "                    operation: each line of code that moved a cursor or\n"
+            "                    wrote a link, and where they point (=moves,addresses\n"
+            "                    for both)\n"
+            "  --record FILE.html\n"
+            "                    keep the session as a page that replays it, the list\n"
+            "                    drawn after every step; each step added as it is taken.\n"
+            "                    A symbolic link is followed: the page replaces the\n"
+            "                    file it names, as a new file (its hard links keep the\n"
+            "                    old one). Refused: a folder, a device, a FIFO, a\n"
+            "                    socket, a file the user may not write, and the file\n"
+            "                    standard input reads or standard output or standard\n"
+            "                    error writes\n"
+            "  --record=addresses FILE.html\n"
+            "                    the same, with each node's address and next link\n"
+            "  --record=moves FILE.html\n"
+            "                    the same, and each step's moves, one by one, beside\n"
+            "                    the operation's source (=moves,addresses for both)\n"
+            "  --help            write this help and end\n"
+            "  --version         write the version and end\n"
+            "\n"
+            "The drawing goes to the terminal only, the page to its file: standard output\n"
+            "stays the same.\n");
+}
+
 TEST(CommandLine, RecordTakesAFileNameAndItsOwnDetail) {
   const struct {
     std::vector<const char*> args;

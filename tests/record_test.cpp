@@ -532,6 +532,54 @@ TEST(RecordPage, TypedTextAndKeysAreMarkedAndEscaped) {
   listview::release(out);
 }
 
+// A key that writes nothing visible is named as the keyboard names it.
+TEST(RecordPage, KeysThatShowNothingAreNamed) {
+  const struct {
+    unsigned char key;
+    const char* name;
+  } cases[] = {{'\r', "Enter"},     {'\n', "Enter"}, {0x1b, "Esc"},
+               {' ', "Space"},      {'\t', "Tab"},   {0x7f, "Backspace"},
+               {0x08, "Backspace"}, {'a', "a"},      {'&', "&amp;"}};
+  for (const auto& c : cases) {
+    Buffer out;
+    listview::appendKey(out, c.key);
+    EXPECT_EQ(toString(out), std::string("<kbd class=\"key\">") + c.name + "</kbd>")
+        << "key " << static_cast<int>(c.key);
+    listview::release(out);
+  }
+}
+
+// Each step's heading: its number, the caption when there is one, and the
+// list's length in nodes.
+TEST(RecordPage, EachStepIsHeadedByItsNumberCaptionAndLength) {
+  const struct {
+    std::size_t number;
+    const char* caption;
+    std::size_t length;
+    const char* heading;
+  } cases[] = {{1, "add()", 0, "Step 1: add() (0 nodes)"},
+               {2, "add()", 1, "Step 2: add() (1 node)"},
+               {3, "", 3, "Step 3 (3 nodes)"},
+               {12, "a<b", 3, "Step 12: a&lt;b (3 nodes)"}};
+  for (const auto& c : cases) {
+    Snapshot s = threeNodes();
+    s.nodes.resize(c.length);
+    s.length = c.length;
+    s.gapAt = c.length;
+    s.caption = c.caption;
+    Buffer page;
+    Buffer dialogue;
+    listview::appendStep(page, c.number, s, Detail::fields, dialogue);
+    const std::string html = toString(page);
+    const std::size_t start = html.find("<h2>");
+    const std::size_t end = html.find("</h2>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << html;
+    EXPECT_EQ(html.substr(start + 4, end - start - 4), c.heading);
+    listview::release(page);
+    listview::release(dialogue);
+  }
+}
+
 // The page is written in parts: the head, then each step, then the end.
 // Each part ends with the mark that lets a browser show it only once whole.
 TEST(RecordPage, OneSectionPerStepAndTheDialogueAfterTheLast) {
@@ -1348,6 +1396,41 @@ TEST(RecordPage, WhatThePageLacksNowMakesItWhole) {
   EXPECT_EQ(whole.dialogue, "Enter in name -- Enter in id -- ");
   EXPECT_NE(whole.html.find("<p>The record stops here: the session goes on after this.</p>"),
             std::string::npos);
+}
+
+// A character of the dialogue that reaches the record in two parts, as when
+// standard output is taken between two writes, shows whole, wherever it
+// was cut. The recording runs in a child process, as above.
+TEST(RecordPage, ACharacterWrittenInTwoPartsShowsWhole) {
+  ScratchFolder folder;
+  const std::string page = folder.path + "/page.html";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    if (listview::startRecording("prog", page.c_str(), Detail::fields) !=
+        listview::RecordStart::on) {
+      _exit(1);
+    }
+    const std::string grin = "\xF0\x9F\x98\x80";  // four bytes
+    Buffer rest;
+    for (std::size_t cut = 1; cut < grin.size(); ++cut) {
+      std::printf("%zu:%s", cut, grin.substr(0, cut).c_str());
+      listview::appendPageSoFar(rest);  // takes what was written so far
+      std::printf("%s ", grin.substr(cut).c_str());
+    }
+    clear(rest);
+    listview::appendPageSoFar(rest);
+    std::ofstream(page + ".rest", std::ios::binary).write(rest.data, static_cast<long>(rest.size));
+    _exit(rest.failed ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  writeFile(page, contents(page) + contents(page + ".rest"));
+  const RecordedPage whole = readRecordedPage(page);
+  EXPECT_TRUE(whole.complete) << whole.html;
+  EXPECT_EQ(whole.dialogue, "1:\xF0\x9F\x98\x80 2:\xF0\x9F\x98\x80 3:\xF0\x9F\x98\x80 ");
 }
 
 // A page whose first write fails leaves the page it was to replace as it

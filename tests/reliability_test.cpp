@@ -757,6 +757,51 @@ TEST_P(KeysTypedTogether, AreKeysForTheWaitsThatFollowAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Suite, KeysTypedTogether, testing::ValuesIn(togetherCases()),
                          support::CaseName());
 
+// A paste far longer than a terminal's line (4 KiB), in one write at
+// staffcards' menu: every key is a choice, in order, the last one the exit.
+// The longer paste does not fit in the terminal's queue at once: its rest
+// comes as the keys before it are read.
+struct PasteCase {
+  const char* name;
+  int invalidChoices;  // that many 9s, then 5
+  bool inputOnTerminal;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class LongPaste : public testing::TestWithParam<PasteCase> {};
+
+TEST_P(LongPaste, EveryKeyIsAChoice) {
+  using namespace texts::staffcards;
+  const PasteCase& c = GetParam();
+  const dialogue::Run run{.program = "staffcards", .inputOnTerminal = c.inputOnTerminal};
+  const std::string answer = "\n Invalid choice." + choice;
+  std::string expected = start + choice;
+  for (int i = 0; i < c.invalidChoices; ++i) {
+    expected += answer;
+  }
+  dialogue::Session session(run);
+  ASSERT_TRUE(session.waitForKeyWait()) << "staffcards never waited for a key";
+  session.type(std::string(static_cast<std::size_t>(c.invalidChoices), '9') + "5");
+  // The exit is among the keys: a menu that waits again has lost some, and
+  // is ended by a 5 pressed now.
+  EXPECT_FALSE(session.waitForKeyWait() && session.pressKey('5'))
+      << "the menu waited for a key after the whole paste";
+  const dialogue::Outcome outcome = session.finish();
+  // Compared whole, but told in short: a difference of megabytes is no help.
+  EXPECT_TRUE(outcome.out == expected) << dialogue::occurrences(outcome.out, answer) << " of "
+                                       << c.invalidChoices << " invalid choices answered\n"
+                                       << dialogue::describe(run, outcome);
+  EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+  EXPECT_EQ(session.unreadOnTerminal(), 0) << "keys were left for the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, LongPaste,
+    testing::Values(PasteCase{"staffcards_TenThousandKeys_InputOnTerminal", 9999, true},
+                    PasteCase{"staffcards_FortyThousandKeys_InputPiped", 39999, false}),
+    support::CaseName());
+
 // --- Ctrl-D at each kind of key wait -----------------------------------------
 //
 // Ctrl-D at a key wait ends the input as it does on an empty line: the
@@ -896,6 +941,40 @@ INSTANTIATE_TEST_SUITE_P(Suite, ViewOutOfMemory, testing::ValuesIn(viewCases()),
                          [](const testing::TestParamInfo<ViewCase>& param) {
                            return param.param.run.program +
                                   (param.param.consumer == Consumer::show ? "Show" : "Record");
+                         });
+
+// --- What a run leaves on the heap -------------------------------------------
+//
+// A program gives back what it allocates for each thing it does, in its
+// list code and in its own (a scratch buffer, a copy): the run through
+// every prompt ends with as many blocks allocated as the run that enters
+// one record and leaves. Both counts hold the C and C++ runtimes' own
+// blocks, the same in every run of a program; the count is the preloaded
+// allocator's, so this holds in every build, not only under memcheck.
+
+class HeapAtTheEnd : public testing::TestWithParam<Profile> {};
+
+TEST_P(HeapAtTheEnd, TheWholeWalkLeavesNoMoreBlocksThanOneRecord) {
+  SKIP_UNLESS_ALLOCATOR_PRELOADS();
+  const Profile& p = GetParam();
+  if (p.record.empty()) {
+    GTEST_SKIP() << p.program << " takes no record apart from its walk, which is all it does";
+  }
+  const dialogue::Run one{.program = p.program, .input = p.record + p.show, .keys = p.keys};
+  std::string input;
+  for (const Step& step : p.walk) {
+    input += step.token;
+  }
+  const dialogue::Run walk{.program = p.program, .input = input, .keys = p.walkKeys};
+  const long afterOne = dialogue::blocksLeft(one);
+  ASSERT_GE(afterOne, 0) << p.program << " ended without counting its blocks";
+  EXPECT_EQ(dialogue::blocksLeft(walk), afterOne)
+      << "blocks left at the end of the walk through every prompt, against one record";
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, HeapAtTheEnd, testing::ValuesIn(profiles()),
+                         [](const testing::TestParamInfo<Profile>& param) {
+                           return param.param.program;
                          });
 
 // --- The memory check itself ------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,172 @@ INSTANTIATE_TEST_SUITE_P(Suite, ShowEach, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& param) {
                            return param.param.run.program;
                          });
+
+// Every step point of a program, in the order a run meets them: each step
+// is captioned with the list operation it follows, or in a walkthrough the
+// statement, and numbered from 1.
+struct CaptionCase {
+  dialogue::Run run;
+  std::vector<std::string> captions;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.run.program; }
+
+// The captions of the steps drawn, in order; a step whose number is not the
+// one after the step before is named so, to fail the comparison.
+std::vector<std::string> captionsDrawn(const std::string& drawing) {
+  static const std::regex header(R"(^-- step (\d+)(?:: (.*))? - [0-9,]+ nodes? --$)");
+  std::vector<std::string> captions;
+  std::istringstream lines(drawing);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (std::regex_match(line, found, header)) {
+      const bool next = found[1] == std::to_string(captions.size() + 1);
+      captions.push_back(next ? found[2].str() : "(step " + found[1].str() + " out of order)");
+    }
+  }
+  return captions;
+}
+
+std::vector<CaptionCase> captionCases() {
+  const std::vector<std::string> added(5, "add_to_list()");
+  std::vector<std::string> tracechain(added);
+  tracechain.insert(tracechain.end(), added.begin(), added.begin() + 4);
+  for (int i = 0; i < 3; ++i) {
+    tracechain.insert(tracechain.end(), {"search_in_list()", "delete_from_list()"});
+  }
+  return {
+      // At the front, at the rear, after 7; delete, display, list, leave.
+      {{.program = "staffroll",
+        .input = "2\n7 Ada B Cole 30 99.99\n0\n2\n8 Bo C Dee 20 10\n1\n2\n9 Cy D Eve 25 20\n2\n7\n"
+                 "1\n8\n3\n9\n4\n0\n",
+        .keys = "a"},
+       {"insertFront()", "insertRear()", "insertNext()", "deleteNode()", "display()",
+        "displayIdList()", "clearList()"}},
+      {{.program = "studentbook",
+        .input = "1\n1\n7 abc 2\n1\n2\n8 bo 3\n1\n3\n9 cy 4\n2\n2\n8\n3\n7\n70 ann 5\n4\n5\n",
+        .keys = "abcdefg"},
+       {"InsFront()", "InsBack()", "InsPos()", "DelNode()", "SrchUpdate()", "Display()"}},
+      {{.program = "namebook", .input = "1\nbob 7\n5\nAl 9\n4\nbob\n3\n2\nbob\n0\n"},
+       {"add()", "insertnode()", "searchname()", "printlist()", "deletenode()", "deletelist()"}},
+      {{.program = "staffcards", .input = "7\nAda\nCook\n7\n7\n", .keys = "14325"},
+       {"insert()", "search()", "display()", "deleteNode()"}},
+      {{.program = "tracechain", .releasesEverything = false}, tracechain},
+      {{.program = "mirrorscan", .input = "1\n1\n2\n1\n1\n0\n"},
+       {"create()", "create()", "create()", "palin_check()", "release()"}},
+      {{.program = "nodecount"}, {"generate()", "length()", "release()"}},
+      {{.program = "nodewalk"},
+       {"root->x = 12", "conductor = conductor->next", "conductor->x = 42"}},
+      {{.program = "lettertrio"},
+       {"first->letter = 'x'", "first->next = second", "second->next = third"}},
+      {{.program = "letterslots"},
+       {"first->slots[0] = 'x'", "first->next = second", "second->next = third"}},
+      {{.program = "wordpair", .input = "hello\nworld\n"},
+       {"readWord(first->word)", "first->next = second", "readWord(second->word)"}},
+  };
+}
+
+class ShowCaptions : public Show, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(ShowCaptions, NameEachStepsOperationInOrder) {
+  const CaptionCase& c = GetParam();
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  EXPECT_EQ(outcome.status, dialogue::run(c.run).status) << dialogue::describe(shown, outcome);
+  EXPECT_EQ(captionsDrawn(drawn(outcome)), c.captions) << drawn(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, ShowCaptions, testing::ValuesIn(captionCases()),
+                         [](const testing::TestParamInfo<CaptionCase>& param) {
+                           return param.param.run.program;
+                         });
+
+// The drawing of step `number`, as drawn on the terminal: from its first
+// line to the blank line before the next step.
+std::string stepDrawn(const std::string& drawing, int number) {
+  const std::string header = "\n-- step " + std::to_string(number);
+  const std::size_t start = drawing.find(header);
+  if (start == std::string::npos) {
+    return "(no step " + std::to_string(number) + ")";
+  }
+  const std::size_t end = drawing.find("\n\n", start + 1);
+  return drawing.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A drawing takes the terminal's height less four lines, which stay for
+// the dialogue's next prompt, and never fewer than eight lines.
+struct SizeCase {
+  dialogue::Run run;  // with the terminal's size
+  int step;
+  std::string drawing;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.run.program << " on " << c.run.columns << "x" << c.run.rows;
+}
+
+class ShowOnATerminalOfItsSize : public Show, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ShowOnATerminalOfItsSize, TakesItsHeightLessTheRoomForThePrompt) {
+  const SizeCase& c = GetParam();
+  const dialogue::Run shown = withArgs(c.run, {"--show"});
+  const dialogue::Outcome outcome = dialogue::run(shown);
+  EXPECT_EQ(stepDrawn(drawn(outcome), c.step), c.drawing) << drawn(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suite, ShowOnATerminalOfItsSize,
+    testing::Values(
+        // 15 rows: the eleven lines the whole list takes.
+        SizeCase{{.program = "nodecount", .columns = 80, .rows = 15},
+                 1,
+                 "-- step 1: generate() - 10 nodes --\n"
+                 "list\n"
+                 " v\n"
+                 "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+                 "| 9 | --> | 8 | --> | 7 | --> | 6 | --> | 5 | --> | 4 | --> | 3 | --> | 2 |\n"
+                 "+---+     +---+     +---+     +---+     +---+     +---+     +---+     +---+\n"
+                 "new       new       new       new       new       new       new       new\n"
+                 "     +---+     +---+\n"
+                 " --> | 1 | --> | 0 | --> null\n"
+                 "     +---+     +---+\n"
+                 "     new       new\n"},
+        // 14 rows leave ten lines: one row, the middle of the list left out.
+        SizeCase{
+            {.program = "nodecount", .columns = 80, .rows = 14},
+            1,
+            "-- step 1: generate() - 10 nodes --\n"
+            "list\n"
+            " v\n"
+            "+---+     +---+     +---+                               +---+     +---+\n"
+            "| 9 | --> | 8 | --> | 7 | --> ... 5 more, 5 new ... --> | 1 | --> | 0 | --> null\n"
+            "+---+     +---+     +---+                               +---+     +---+\n"
+            "new       new       new                                 new       new\n"},
+        // Five rows: eight lines, one fewer than the unchanged list needs.
+        SizeCase{{.program = "nodecount", .columns = 80, .rows = 5},
+                 2,
+                 "-- step 2: length() - 10 nodes --\n"
+                 "list\n"
+                 " v\n"
+                 "+---+     +---+     +---+                        +---+     +---+     +---+\n"
+                 "| 9 | --> | 8 | --> | 7 | --> ... 4 more ... --> | 2 | --> | 1 | --> | 0 |\n"
+                 "+---+     +---+     +---+                        +---+     +---+     +---+\n"
+                 " --> null\n"},
+        // Eight lines, all of them for the three nodes on 30 columns.
+        SizeCase{{.program = "lettertrio", .columns = 30, .rows = 5},
+                 3,
+                 "-- step 3: sec... - 3 nodes --\n"
+                 "first     second       third\n"
+                 " v         v            v\n"
+                 "+---+     +---+        +---+\n"
+                 "| x | --> | y | -----> | z |\n"
+                 "+---+     +---+        +---+\n"
+                 "          relinked     new\n"
+                 " --> null\n"}),
+    [](const testing::TestParamInfo<SizeCase>& param) {
+      return param.param.run.program + "_" + std::to_string(param.param.run.columns) + "x" +
+             std::to_string(param.param.run.rows);
+    });
 
 TEST_F(Show, nodewalk_AddressesAreTheOnesTheProgramWrites) {
   const dialogue::Outcome outcome =

@@ -142,7 +142,7 @@ Snapshot leftAtExit(const History& history, const Held& held) {
   // unreachable ones, then any that no walk met.
   std::vector<Node> nodes;
   std::unordered_set<Address> seen;
-  const std::vector<Address>& order = history.order;
+  const std::span<const Address> order = history.order.addresses();
   for (std::size_t at = 0; at < order.size(); ++at) {
     const std::size_t size = heap::sizeOf(order[at]);
     if (size == 0) {

@@ -97,7 +97,7 @@ std::span<const Field> readFields(History& history, const ListWalk& list, Addres
 // A node of the list as the snapshot holds it; its texts copied when asked.
 Node heldNode(History& history, const ListWalk& list, std::size_t position, FieldCopies copies,
               std::uint32_t step) {
-  const std::vector<Address>& walked = history.walking;
+  const std::span<const Address> walked = history.order.addresses();
   Node node;
   node.address = walked[position];
   node.next = position + 1 < walked.size() ? walked[position + 1] : history.lastNext;
@@ -124,7 +124,7 @@ constexpr std::size_t kLookedAtFirst = 8;
 // place of the old order written down, once a step.
 std::size_t oldPlace(History& history, Address address, std::uint32_t record, std::size_t expected,
                      std::uint32_t step) {
-  const std::vector<Address>& old = history.order;
+  const std::span<const Address> old = history.order.addresses();
   for (std::size_t at = expected; at < old.size() && at < expected + kLookedAtFirst; ++at) {
     if (old[at] == address) {
       return at;
@@ -133,7 +133,10 @@ std::size_t oldPlace(History& history, Address address, std::uint32_t record, st
   if (history.placesAt != step) {
     history.places.resize(history.marked.size());
     for (std::size_t at = 0; at < old.size(); ++at) {
-      history.places[recordOf(history, old[at])] = static_cast<std::uint32_t>(at);
+      // A node released by this step has no record any more.
+      if (const std::uint32_t* kept = find(history.table, old[at]); kept != nullptr) {
+        history.places[*kept] = static_cast<std::uint32_t>(at);
+      }
     }
     history.placesAt = step;
   }
@@ -156,7 +159,7 @@ bool passedOver(const History& history, std::size_t at) {
 // the last it met. Returned in old list order, the texts of the first and
 // last keptNodes moved into the snapshot, and taken out of the table.
 void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, std::uint32_t step) {
-  const std::vector<Address>& old = history.order;
+  const std::span<const Address> old = history.order.addresses();
   history.passed.emplace_back(expected, old.size());
   std::vector<std::uint32_t> gone;  // their places in the old order
   for (const auto& [from, to] : history.passed) {
@@ -187,19 +190,26 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
   }
 }
 
-// Where a named link's node stands in the list this walk met, or
-// noPosition. `before` is the link of that name at the step before, if any.
-std::size_t positionOf(History& history, Address target, const NamedLink* before,
+// The ends of the list a walk met.
+struct Ends {
+  Address first = 0;
+  Address last = 0;
+  std::size_t length = 0;
+};
+
+// Where a named link's node stands in the list this walk met (`ends`), or
+// noPosition, the old order still as the step before left it. `before` is
+// the link of that name at the step before, if any.
+std::size_t positionOf(History& history, const Ends& ends, Address target, const NamedLink* before,
                        std::uint32_t step) {
-  const std::vector<Address>& walked = history.walking;
-  if (target == 0 || walked.empty()) {
+  if (target == 0 || ends.length == 0) {
     return noPosition;
   }
-  if (walked.front() == target) {
+  if (ends.first == target) {
     return 0;
   }
-  if (walked.back() == target) {
-    return walked.size() - 1;
+  if (ends.last == target) {
+    return ends.length - 1;
   }
   const std::uint32_t* found = find(history.table, target);
   if (found == nullptr) {
@@ -213,7 +223,7 @@ std::size_t positionOf(History& history, Address target, const NamedLink* before
   const std::size_t old =
       before != nullptr && before->target == target && before->position != noPosition
           ? before->position
-          : oldPlace(history, target, *found, history.order.size(), step);
+          : oldPlace(history, target, *found, history.order.count, step);
   const auto after =
       std::upper_bound(history.runs.begin(), history.runs.end(), old,
                        [](std::size_t place, const Run& run) { return place < run.from; });
@@ -222,6 +232,71 @@ std::size_t positionOf(History& history, Address target, const NamedLink* before
   }
   const Run& run = *std::prev(after);
   return old < run.from + run.count ? run.to + (old - run.from) : noPosition;
+}
+
+// Brings the order from the old list to the one this walk met, `length`
+// nodes: the runs it met along the old order, and the nodes it met
+// elsewhere (`met`) in the places between them. The longest run stays
+// where it is in memory, the first address moving to make it stand at its
+// new place; what comes before and after it is written around it, once
+// it has all been gathered, since it may stand where they go. Room is
+// made anew, as much free on each side as the list holds, when the order
+// would not fit where it is.
+void takeNewOrder(History& history, std::size_t length) {
+  const std::vector<Run>& runs = history.runs;
+  Order& order = history.order;
+  const std::vector<Run>::const_iterator kept = std::max_element(
+      runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.count < b.count; });
+  const Run stays = kept == runs.end() ? Run{0, 0, 0} : *kept;
+  if (stays.count == order.count && stays.count == length && stays.from == stays.to) {
+    return;  // the list as it was
+  }
+  // The rest, in new order: the other runs from the old order, and the
+  // nodes met elsewhere in the places around them (all of them when no
+  // run is gathered).
+  std::span<const Address> around(history.met);
+  const bool gather = runs.size() > 1;
+  if (gather) {
+    const std::span<const Address> old = order.addresses();
+    std::vector<Address>& written = history.middle;
+    written.clear();
+    written.reserve(length - stays.count);
+    const auto met = [&history](std::size_t from, std::size_t to) {
+      return std::span<const Address>(history.met).subspan(from, to - from);
+    };
+    std::size_t position = 0;
+    std::size_t metAt = 0;
+    for (const Run& run : runs) {
+      const std::span<const Address> before = met(metAt, metAt + run.to - position);
+      written.insert(written.end(), before.begin(), before.end());
+      metAt += run.to - position;
+      if (&run != &*kept) {
+        const std::span<const Address> moved = old.subspan(run.from, run.count);
+        written.insert(written.end(), moved.begin(), moved.end());
+      }
+      position = run.to + run.count;
+    }
+    const std::span<const Address> after = met(metAt, history.met.size());
+    written.insert(written.end(), after.begin(), after.end());
+    around = written;
+  }
+  // Where the first address goes, for the run kept to stay where it is.
+  const std::size_t from = order.begin + stays.from;
+  if (from < stays.to || from - stays.to + length > order.slots.size()) {
+    std::vector<Address> grown(3 * length);
+    const std::span<const Address> run = order.addresses().subspan(stays.from, stays.count);
+    std::copy(run.begin(), run.end(),
+              grown.begin() + static_cast<std::ptrdiff_t>(length + stays.to));
+    order.slots = std::move(grown);
+    order.begin = length;
+  } else {
+    order.begin = from - stays.to;
+  }
+  order.count = length;
+  Address* const first = order.slots.data() + order.begin;
+  std::copy_n(around.begin(), stays.to, first);
+  std::copy(around.begin() + static_cast<std::ptrdiff_t>(stays.to), around.end(),
+            first + stays.to + stays.count);
 }
 
 }  // namespace
@@ -233,19 +308,20 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   snapshot.step = history.step + 1;
   const auto step = static_cast<std::uint32_t>(snapshot.step);
 
-  const std::vector<Address>& old = history.order;
+  const std::span<const Address> old = history.order.addresses();
   const std::size_t oldCount = old.size();
   const Address oldLastNext = history.lastNext;
   // The old next of the node at `at` in the old order.
   const auto oldNextOf = [&old, oldCount, oldLastNext](std::size_t at) {
     return at + 1 < oldCount ? old[at + 1] : oldLastNext;
   };
-  std::vector<Address>& walked = history.walking;
-  walked.clear();
+  std::vector<Address>& met = history.met;
+  met.clear();
   history.runs.clear();
   history.passed.clear();
   std::size_t expected = 0;  // the place in the old order the next node is looked for at
   std::size_t metAgain = 0;  // nodes of the old order met by this walk
+  Ends ends;                 // of the list met so far
   // A node of the old order met again, followed by `next`, where its old
   // next was `oldNext`.
   history.linkedAt.clear();
@@ -257,34 +333,34 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     }
   };
   const void* node = list.first;
-  while (node != nullptr && walked.size() < walkLimit) {
+  while (node != nullptr && ends.length < walkLimit) {
     // The nodes just where the old order has them: each costs a comparison,
     // in the program's own loop. Only the places of the old order that this
     // walk met or passed over stand before `expected`, so these are met for
     // the first time.
-    const std::size_t most = std::min(oldCount - expected, walkLimit - walked.size());
+    const std::size_t most = std::min(oldCount - expected, walkLimit - ends.length);
     const void* after = node;
     const std::size_t run =
         most == 0
             ? 0
             : list.follow(node, std::span<const Address>(old).subspan(expected, most), &after);
     if (run > 0) {
-      history.runs.push_back(Run{expected, walked.size(), run});
-      walked.insert(walked.end(), old.begin() + static_cast<std::ptrdiff_t>(expected),
-                    old.begin() + static_cast<std::ptrdiff_t>(expected + run));
+      history.runs.push_back(Run{expected, ends.length, run});
+      ends.length += run;
       expected += run;
+      ends.last = old[expected - 1];
       metAgain += run - 1;
       // Within the run each next is the old one; the last may not be.
-      metAgainWith(walked.size() - 1, reinterpret_cast<Address>(after), oldNextOf(expected - 1));
+      metAgainWith(ends.length - 1, reinterpret_cast<Address>(after), oldNextOf(expected - 1));
       node = after;
-      if (node == nullptr || walked.size() == walkLimit) {
+      if (node == nullptr || ends.length == walkLimit) {
         break;
       }
     }
     // A node the old order has elsewhere, or not at all.
     const auto address = reinterpret_cast<Address>(node);
     const void* following = list.next(node);
-    const auto position = static_cast<std::uint32_t>(walked.size());
+    const auto position = static_cast<std::uint32_t>(ends.length);
     std::uint32_t record = 0;
     if (const std::uint32_t* found = find(history.table, address); found != nullptr) {
       record = *found;
@@ -314,17 +390,36 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
     }
     history.marked[record].found = step;
     history.marked[record].foundAt = position;
-    walked.push_back(address);
+    met.push_back(address);
+    ends.last = address;
+    ++ends.length;
     node = following;
   }
+  ends.first = ends.length > 0 ? reinterpret_cast<Address>(list.first) : 0;
   snapshot.cut = node != nullptr;
-  snapshot.length = walked.size();
+  snapshot.length = ends.length;
   if (metAgain < oldCount) {
     takeReleased(snapshot, history, expected, step);
   }
   history.lastNext = reinterpret_cast<Address>(node);
 
-  const std::size_t length = walked.size();
+  // The named links, placed while the old order is still there to place
+  // them by, then the new order.
+  std::vector<NamedLink> named;
+  named.reserve(links.size());
+  for (const NamedAddress& link : links) {
+    NamedLink out{link.name, link.target, noPosition, false};
+    const auto earlier =
+        std::find_if(history.links.begin(), history.links.end(),
+                     [&out](const NamedLink& other) { return other.name == out.name; });
+    const NamedLink* before = earlier == history.links.end() ? nullptr : &*earlier;
+    out.position = positionOf(history, ends, link.target, before, step);
+    out.moved = snapshot.step > 1 && before != nullptr && before->target != out.target;
+    named.push_back(std::move(out));
+  }
+  takeNewOrder(history, ends.length);
+
+  const std::size_t length = ends.length;
   snapshot.nodes.reserve(std::min(length, 2 * keptNodes));
   snapshot.gapAt = std::min(length, keptNodes);
   const std::size_t backFrom = length > 2 * keptNodes ? length - keptNodes : keptNodes;
@@ -351,21 +446,8 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   snapshot.linkedCount = history.linkedAt.size();
   snapshot.rewiredCount = history.rewiredAt.size();
 
-  std::vector<NamedLink> named;
-  named.reserve(links.size());
-  for (const NamedAddress& link : links) {
-    NamedLink out{link.name, link.target, noPosition, false};
-    const auto earlier =
-        std::find_if(history.links.begin(), history.links.end(),
-                     [&out](const NamedLink& other) { return other.name == out.name; });
-    const NamedLink* before = earlier == history.links.end() ? nullptr : &*earlier;
-    out.position = positionOf(history, link.target, before, step);
-    out.moved = snapshot.step > 1 && before != nullptr && before->target != out.target;
-    named.push_back(std::move(out));
-  }
   snapshot.links = named;
   history.links = std::move(named);
-  std::swap(history.order, history.walking);
   history.step = snapshot.step;
   if (copies == FieldCopies::whenDrawn) {
     history.list = list;

@@ -3,11 +3,19 @@
 // met it, in order, and a table that finds each of its nodes by address.
 // The walk goes along both at once: while the list is as it was, each node
 // is the one the old order has next, which costs a comparison, and nothing
-// is written for it but its place in the new order. Only a node met where
-// the old order does not have it (linked, moved, or after nodes that went)
-// is looked up in the table. The nodes a step released are the ones of the
-// old order that the walk passed over and never met. Nothing is allocated
-// for a node that was there before.
+// is written for it. Only a node met where the old order does not have it
+// (linked, moved, or after nodes that went) is looked up in the table and
+// noted. The nodes a step released are the ones of the old order that the
+// walk passed over and never met. Nothing is allocated for a node that was
+// there before.
+//
+// The old order then becomes the new one where it stands: the longest
+// stretch of it the walk met unchanged stays in place, its first address
+// moving to suit, and only what comes before and after that stretch is
+// written around it. So a step that links or unlinks a node at either end,
+// or changes nothing, writes no more than that node's address; one that
+// changes the middle of the list writes what lies on the shorter side of
+// the change.
 //
 // The History also keeps the field texts of every node, read once when the
 // node is first seen and again whenever a step reads them: a node released
@@ -46,13 +54,29 @@ struct Run {
   std::size_t count;
 };
 
+// The addresses of a list in order, with room to spare before and after
+// them, so that a node linked or unlinked at either end moves no other.
+struct Order {
+  std::vector<Address> slots;
+  std::size_t begin = 0;  // where the first address stands in `slots`
+  std::size_t count = 0;
+
+  std::span<const Address> addresses() const {
+    return std::span<const Address>(slots).subspan(begin, count);
+  }
+};
+
 struct History {
-  std::size_t step = 0;          // the last step taken
-  std::vector<Address> order;    // the list at that step
-  Address lastNext = 0;          // the next of its last node: null, or where a cut walk stopped
-  std::vector<Address> walking;  // the order a walk builds (kept for its memory)
-  AddressTable table;            // the record of each node, by address
-  std::vector<Marked> marked;    // a record for each node of the list, and free ones
+  std::size_t step = 0;  // the last step taken
+  Order order;           // the list at that step
+  Address lastNext = 0;  // the next of its last node: null, or where a cut walk stopped
+  // The nodes a walk met where the old order does not have them, in the
+  // order it met them, and the stretch between the old order's kept front
+  // and back as it is written (both kept for their memory).
+  std::vector<Address> met;
+  std::vector<Address> middle;
+  AddressTable table;          // the record of each node, by address
+  std::vector<Marked> marked;  // a record for each node of the list, and free ones
   // The texts each record's node had when last read: textCounts[r] of them
   // from texts[r * textWidth]. One block for all, apart from the program's
   // own memory, so that the program's nodes stay close together.

@@ -132,6 +132,22 @@ def check_replay(checks, engine, url, screenshot):
                       repr(run(COUNTER)))
         click("#previous")
         checks.expect(run(COUNTER) == "Step 2 of 6", "Previous moves back")
+        disabled = "return [document.getElementById('previous').disabled," \
+                   " document.getElementById('next').disabled];"
+        checks.expect(run(disabled) == [False, False], "both buttons work between the ends",
+                      repr(run(disabled)))
+        for _ in range(4):
+            click("#next")
+        checks.expect(run(COUNTER) == "Step 6 of 6" and run(disabled) == [False, True],
+                      "at the last step Next is off", "%r %r" % (run(COUNTER), run(disabled)))
+        press(Keys.ARROW_RIGHT)
+        checks.expect(run(COUNTER) == "Step 6 of 6" and shown_steps(run(READ_STEPS)) == [5],
+                      "nothing comes after the last step", repr(run(COUNTER)))
+        for _ in range(5):
+            click("#previous")
+        checks.expect(run(COUNTER) == "Step 1 of 6" and run(disabled) == [True, False],
+                      "at the first step Previous is off", "%r %r" % (run(COUNTER), run(disabled)))
+        press(Keys.ARROW_RIGHT)
 
         # In a low window each step shown is scrolled to: its title stands
         # below the header, which stays at the top.

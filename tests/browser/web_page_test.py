@@ -9,7 +9,9 @@ through its testing contract (window.suite) and the keyboard:
   after each step as the session's saved page does;
 - key waits take one key press without Enter, Enter at a line ends it,
   Ctrl-D ends the input (on an empty line and at a key wait alike) and
-  Ctrl-C the program, Restart starts afresh;
+  Ctrl-C the program, Restart starts afresh; pasted lines are typed lines,
+  and what is typed ahead is read in order (or dropped, where staffcards
+  drops it), however long;
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the list pane goes from step to step, and with --show=moves from move to
   move, with its buttons and the arrow keys, while the program waits;
@@ -334,6 +336,24 @@ def check_drawing(checks, page, samples, downloads):
     checks.expect(len(addresses) == 2 and addresses[0].startswith("at ")
                   and addresses[1].startswith("next "),
                   "--show=addresses adds each node's address and next", repr(addresses))
+    saved = page.save(os.path.join(downloads, "addresses"))
+    page.driver.get(pathlib.Path(saved).as_uri())
+    recorded = page.js("return Array.from(document.querySelectorAll('section.step text.address'))"
+                       ".map(function (t) { return t.textContent; });")
+    checks.expect(recorded == addresses, "the session saved with --show=addresses has them too",
+                  repr(recorded))
+    page.open()
+
+    # Each step's title: its number, what it did and the list's length.
+    page.start("namebook", ["--show"])
+    for line in ("3\n", "1\n", "Ada 7\n", "5\n", "Bo 2\n"):
+        page.feed("line", line)
+    page.until_waiting("line")
+    titles = page.js("return Array.from(document.querySelectorAll('#steps section.step h3'))"
+                     ".map(function (h) { return h.textContent; });")
+    checks.expect(titles == ["Step 1: printlist() (0 nodes)", "Step 2: add() (1 node)",
+                             "Step 3: insertnode() (2 nodes)"],
+                  "each step is titled with what it did and the list's length", repr(titles))
 
 
 # The list pane of namebook --show=moves, read: the step and move counters,
@@ -468,6 +488,54 @@ def check_keyboard(checks, page):
     page.until_waiting("key")
     page.keyboard(Keys.ENTER)
     checks.expect(page.until_ended()["status"] == 10, "Enter at a key wait is code 10")
+
+    page.start("staffroll")
+    page.feed("line", "0\n")
+    page.until_waiting("key")
+    # Enter ended the run before, which gave the keyboard to Restart: the
+    # person clicks into the pane again.
+    page.js("document.getElementById('line').focus();")
+    page.keyboard(Keys.BACKSPACE)
+    checks.expect(page.until_ended()["status"] == 127, "Backspace at a key wait is code 127")
+
+    # WebKitGTK's driver sends Ctrl-@ as Ctrl and the key 2, without Shift.
+    if page.driver.engine == "webkit":
+        print("(WebKitGTK's driver presses no Ctrl-@: that check is the other engines')")
+    else:
+        page.start("staffroll")
+        page.feed("line", "0\n")
+        page.until_waiting("key")
+        page.js("document.getElementById('line').focus();")
+        page.control("@")
+        checks.expect(page.until_ended()["status"] == 0, "Ctrl-@ at a key wait is code 0, NUL")
+
+    # Pasted lines go to standard input whole, each with its Enter; what
+    # follows the last line end stays on the line.
+    # A script's paste carries its text in Chromium and WebKitGTK; Firefox
+    # keeps it from the page, as it keeps the clipboard from scripts.
+    pastes = page.js("var data = new DataTransfer(); data.setData('text/plain', 'x');"
+                     " var event = new ClipboardEvent('paste', {clipboardData: data});"
+                     " return !!event.clipboardData &&"
+                     " event.clipboardData.getData('text/plain') === 'x';")
+    if not pastes:
+        print("(%s gives a script's paste no text: the paste checks are the other engines')"
+              % browser.ENGINE_NAMES[page.driver.engine])
+    else:
+        page.start("namebook")
+        page.until_waiting("line")
+        kept = page.js("var line = document.getElementById('line'); line.focus();"
+                       " var data = new DataTransfer(); data.setData('text/plain', arguments[0]);"
+                       " line.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data,"
+                       " bubbles: true, cancelable: true})); return line.value;",
+                       "1\r\nAda 7\n5\nGra")
+        state = page.until(lambda s: s["output"].endswith(NAMEBOOK_ENTRY + NAMEBOOK_MENU +
+                                                          NAMEBOOK_NAME)
+                           or s["status"] is not None, "the pasted lines read")
+        checks.expect(state["output"] == NAMEBOOK_MENU + NAMEBOOK_ENTRY + NAMEBOOK_MENU + NAMEBOOK_NAME
+                      and state["waiting"] == "line",
+                      "pasted lines are read, each ended by its Enter", repr(state["output"]))
+        checks.expect(kept == "Gra", "what follows the last pasted line end stays on the line",
+                      repr(kept))
 
     page.start("namebook")
     page.until_waiting("line")
@@ -693,6 +761,68 @@ def check_saved_page_accessibility(checks, page, downloads):
                   "\n" + "\n".join(found))
     page.open()
 
+NAMEBOOK_MENU = ("1 add a name \n2 delete a name \n3 list all names \n4 search for name \n"
+                 "5 insert a name \n0 quit\n")
+NAMEBOOK_NAME = "Enter in name -- "
+NAMEBOOK_ENTRY = NAMEBOOK_NAME + "Enter in id -- "
+
+STAFFCARDS_NUMBER = "\n Enter the Employee Number      : "
+STAFFCARDS_NAME = "Enter the Employee name        : "
+STAFFCARDS_DESIGNATION = "Enter the Employee Designation : "
+
+
+def staffcards_card(number, name, designation):
+    return ("\n Employee Details...\n\n Emp No       : %d\n Name           : %s"
+            "\n Designation    : %s\n-------------------------------------\n"
+            % (number, name, designation))
+
+
+def check_typed_ahead(checks, page):
+    """What is typed before the program reads it: pieces typed together,
+    more than one read of standard input takes, are read whole and in
+    order; what staffcards drops after a number goes, however long."""
+    # Two names, their words split across the pieces and far apart: the
+    # first read takes the first two pieces and part of the third.
+    pieces = ["1\n" + " " * 4000 + "Ad", "a" + " " * 4000 + "7",
+              "\n1\n" + "\t" * 3000 + "Bo 8\n3\n0\n"]
+    page.start("namebook")
+    page.until_waiting("line")
+    page.js("arguments[0].forEach(function (piece) { suite.type(piece); });", pieces)
+    state = page.until_ended()
+    expected = (NAMEBOOK_MENU + (NAMEBOOK_ENTRY + NAMEBOOK_MENU) * 2
+                + "Name ->Ada\nID   ->7\nName ->Bo\nID   ->8\n" + NAMEBOOK_MENU)
+    checks.expect(state["output"] == expected and state["status"] == 0,
+                  "pieces typed together, more than a read takes, are read whole and in order",
+                  "status %r, output %r" % (state["status"], state["output"]))
+
+    # staffcards drops what follows the number on its line, and anything
+    # typed ahead, before it asks for the name.
+    page.start("staffcards")
+    page.until_waiting("key")
+    page.js("suite.key('1');")
+    page.feed("line", "7 Ann\nClerk\n")
+    state = page.until_waiting("line")
+    checks.expect(state["output"].endswith(STAFFCARDS_NUMBER + STAFFCARDS_NAME),
+                  "staffcards asks for the name after dropping what followed the number",
+                  repr(state["output"][-120:]))
+    page.feed("line", "Ada Cole\n")
+    page.feed("line", "Cook\n")
+    page.until_waiting("key")
+    page.js("suite.key('1');")
+    page.feed("line", "8 " + "x" * 9000 + "\nBea\n")
+    state = page.until_waiting("line")
+    checks.expect(state["output"].endswith(STAFFCARDS_NUMBER + STAFFCARDS_NAME),
+                  "what was typed ahead is dropped, more than a read takes",
+                  repr(state["output"][-120:]))
+    page.feed("line", "Bea Lee\n")
+    page.feed("line", "Clerk\n")
+    page.until_waiting("key")
+    page.js("suite.key('3');")
+    state = page.until_waiting("key")
+    shown = staffcards_card(8, "Bea Lee", "Clerk") + staffcards_card(7, "Ada Cole", "Cook")
+    checks.expect(shown in state["output"], "the cards hold the names typed after the drop",
+                  repr(state["output"][-400:]))
+
 
 def check_network(checks, page):
     """Nothing but the page itself and the data inside it is ever loaded."""
@@ -770,6 +900,7 @@ def main():
                 check_start_asks(checks, page)
                 check_accessibility(checks, page)
                 check_saved_page_accessibility(checks, page, downloads)
+                check_typed_ahead(checks, page)
                 check_network(checks, page)
             # In a window of its own: a browser's downloads may have taken
             # room from the page's (WebKitGTK's MiniBrowser lists them).

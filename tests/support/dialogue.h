@@ -63,7 +63,8 @@ struct Run {
   // With the preloaded failing allocator: malloc and calloc succeed this
   // many times and then return null (-1: never fail).
   long failAfter = -1;
-  // With the preloaded failing allocator: count the allocations made.
+  // With the preloaded failing allocator: count the allocations made, and
+  // the blocks left allocated at the end.
   bool countAllocations = false;
   // 0: keep all of standard output; otherwise keep at least the last this
   // many bytes of it (for very long runs).
@@ -73,6 +74,10 @@ struct Run {
   // keeps blocks to the end on purpose; the programs that always do
   // (memcheck.cpp) need not say so.
   bool releasesEverything = true;
+  // The terminal's size, as a window gives it to the programs; 0 by 0 leaves
+  // it unset, which they take for 80 by 24.
+  int columns = 0;
+  int rows = 0;
 };
 
 // The programs run are this build's, started directly, unless the
@@ -108,6 +113,7 @@ struct Outcome {
   std::string hang;       // then: what the program was doing, and the last bytes both ways
   std::size_t keysSent = 0;
   long allocations = -1;  // with countAllocations: malloc and calloc calls made
+  long blocksLeft = -1;   // with countAllocations: blocks still allocated at the end
   std::string memcheck;   // under memcheck: valgrind's log of the run
   // The program's peak resident memory in KiB as seen when a wait for a
   // key or for input was last met, or -1 when never seen.
@@ -124,7 +130,8 @@ class Session {
   // Writes to the program's standard input.
   void send(std::string_view text);
   void closeInput();
-  // Types bytes on the terminal.
+  // Types bytes on the terminal, all of them: what its queue has no room
+  // for yet follows as the program reads.
   void type(std::string_view bytes);
   // Sends a signal to the program.
   void kill(int signal);
@@ -175,6 +182,7 @@ class Session {
 
  private:
   void pump(milliseconds wait);
+  void writeTyping();
   // Pumps until `reached` holds (true) or the program has ended (false). A
   // wait that meets the run's hang guard fails the test, saying `what`.
   bool waitUntil(const std::function<bool()>& reached, const std::string& what);
@@ -202,6 +210,7 @@ class Session {
   std::string pending_;            // input not yet written
   std::string sent_;               // the last bytes written to standard input
   std::string typed_;              // the last bytes typed on the terminal
+  std::string typing_;             // typed, and not yet taken by the terminal's queue
   std::size_t outputDropped_ = 0;  // bytes of standard output no longer kept
   bool inputClosing_ = false;
   bool ended_ = false;

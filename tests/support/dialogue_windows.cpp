@@ -31,6 +31,8 @@ bool checksMemory(const Run&) { return false; }
 
 long countAllocations(Run) { skipDialogue(); }
 
+long blocksLeft(Run) { skipDialogue(); }
+
 Outcome runFailingAfter(Run, long) { skipDialogue(); }
 
 Outcome runRefusingLast(const Run&, long, long&) { skipDialogue(); }

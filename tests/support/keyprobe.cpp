@@ -7,6 +7,10 @@
 //   exhaust        opens descriptors until none is left
 //   release        closes the descriptors that exhaust opened
 //   closeout       closes standard output
+//   ttyout         makes standard output the terminal, as when a person runs
+//                  a program there (keeping the buffering chosen at the
+//                  start, for a pipe), so that what it writes and the echoes
+//                  of keys show on the terminal in the order they were written
 //   background     puts itself in the background of its terminal: a helper
 //                  process takes the foreground and gives it back, and
 //                  continues the probe, when the line "foreground" arrives on
@@ -110,6 +114,13 @@ int main() {
     } else if (std::strcmp(how, "closeout") == 0) {
       std::fflush(stdout);
       close(STDOUT_FILENO);
+    } else if (std::strcmp(how, "ttyout") == 0) {
+      std::fflush(stdout);
+      const int tty = open("/dev/tty", O_WRONLY | O_CLOEXEC);
+      if (tty >= 0) {
+        dup2(tty, STDOUT_FILENO);
+        close(tty);
+      }
     } else if (std::strcmp(how, "background") == 0) {
       background();
     } else {

@@ -26,11 +26,11 @@ void preloadAllocator(const Run& run, const std::string& countFile) {
   }
 }
 
-long takeAllocationCount(const std::string& countFile) {
-  long count = -1;
+AllocationCount takeAllocationCount(const std::string& countFile) {
+  AllocationCount count;
   if (std::FILE* counted = std::fopen(countFile.c_str(), "r")) {
-    if (std::fscanf(counted, "%ld", &count) != 1) {
-      count = -1;
+    if (std::fscanf(counted, "%ld %ld", &count.calls, &count.blocksLeft) != 2) {
+      count = AllocationCount{};
     }
     std::fclose(counted);
   }
@@ -42,6 +42,12 @@ long countAllocations(Run run) {
   run.countAllocations = true;
   run.failAfter = -1;
   return dialogue::run(run).allocations;
+}
+
+long blocksLeft(Run run) {
+  run.countAllocations = true;
+  run.failAfter = -1;
+  return dialogue::run(run).blocksLeft;
 }
 
 Outcome runFailingAfter(Run run, long allowed) {

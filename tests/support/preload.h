@@ -1,7 +1,8 @@
 // Out of memory in a real process: the preloaded failing allocator
 // (failafter.c) stands in for malloc and calloc of a program a dialogue test
 // starts. It counts the calls made, or lets a given number succeed and
-// refuses every later one.
+// refuses every later one; and it counts the blocks still allocated when
+// the program ends.
 #pragma once
 
 #include <string>
@@ -26,12 +27,24 @@ bool canPreloadAllocator();
 // that asks for neither a limit nor a count.
 void preloadAllocator(const Run& run, const std::string& countFile);
 
-// The count the preloaded allocator wrote to `countFile`, or -1; removes
-// the file.
-long takeAllocationCount(const std::string& countFile);
+// What the preloaded allocator wrote to `countFile` when the program ended:
+// the malloc and calloc calls made, and the blocks left allocated; -1 for
+// each when it wrote nothing (the program did not end by itself, or was
+// ended by _exit). Removes the file.
+struct AllocationCount {
+  long calls = -1;
+  long blocksLeft = -1;
+};
+AllocationCount takeAllocationCount(const std::string& countFile);
 
 // The malloc and calloc calls a whole run of `run` makes.
 long countAllocations(Run run);
+
+// The blocks a whole run of `run` leaves allocated when it ends: those of
+// malloc, calloc and realloc that were never given to free, the C and C++
+// runtimes' own included, which every run of one program shares. -1 when
+// the program ended without its exit handlers.
+long blocksLeft(Run run);
 
 // Runs `run` with the first `allowed` allocations succeeding and every
 // later one refused.

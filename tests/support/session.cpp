@@ -132,6 +132,11 @@ Session::Session(const Run& run) : run_(run) {
     // Held open here too, so the terminal's settings can be read at any time
     // and the terminal outlives the program.
     slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (run.columns > 0 || run.rows > 0) {
+      const winsize size{static_cast<unsigned short>(run.rows),
+                         static_cast<unsigned short>(run.columns), 0, 0};
+      ioctl(slave_, TIOCSWINSZ, &size);
+    }
   }
   leader_ = fork();
   if (leader_ == 0) {
@@ -210,12 +215,25 @@ void Session::closeInput() {
 }
 
 void Session::type(std::string_view bytes) {
-  // Typing nothing wakes no reader: the sleeps counted from here would never
-  // come for a program already asleep in a key wait.
-  if (master_ >= 0 && !bytes.empty()) {
-    switchesAtType_ = voluntarySwitches();
+  if (master_ >= 0) {
     keepLast(typed_, bytes);
-    (void)!write(master_, bytes.data(), bytes.size());
+    typing_.append(bytes);
+    writeTyping();
+  }
+}
+
+// What the terminal's queue holds no room for yet is written as the program
+// reads. Typing nothing wakes no reader: the sleeps counted from here would
+// never come for a program already asleep in a key wait.
+void Session::writeTyping() {
+  while (!typing_.empty()) {
+    const long switches = voluntarySwitches();
+    const ssize_t n = write(master_, typing_.data(), typing_.size());
+    if (n <= 0) {
+      return;
+    }
+    switchesAtType_ = switches;
+    typing_.erase(0, static_cast<std::size_t>(n));
   }
 }
 
@@ -258,6 +276,9 @@ void Session::samplePeak() {
 
 // Moves bytes for up to `wait`: input out, output and reports in.
 void Session::pump(milliseconds wait) {
+  if (master_ >= 0) {
+    writeTyping();
+  }
   if (in_ >= 0 && !pending_.empty()) {
     const ssize_t n = write(in_, pending_.data(), pending_.size());
     if (n > 0) {
@@ -274,7 +295,8 @@ void Session::pump(milliseconds wait) {
   int count = 0;
   for (int fd : {out_, err_, master_, reports_}) {
     if (fd >= 0) {
-      fds[count++] = pollfd{fd, POLLIN, 0};
+      const bool typing = fd == master_ && !typing_.empty();
+      fds[count++] = pollfd{fd, static_cast<short>(POLLIN | (typing ? POLLOUT : 0)), 0};
     }
   }
   if (in_ >= 0 && !pending_.empty()) {
@@ -366,7 +388,7 @@ bool Session::readingInput() const {
     return false;
   }
   if (run_.inputOnTerminal) {
-    return unreadOnTerminal() == 0;
+    return typing_.empty() && unreadOnTerminal() == 0;
   }
   int unread = 0;
   return in_ < 0 || (ioctl(in_, FIONREAD, &unread) == 0 && unread == 0);
@@ -384,7 +406,8 @@ std::string Session::hangReport() const {
   report += "\n  sent to standard input (last bytes): " + lastBytes(sent_) +
             (in_ < 0 ? ", then closed" : ", still open") +
             (pending_.empty() ? "" : ", " + std::to_string(pending_.size()) + " byte(s) unsent");
-  report += "\n  typed on the terminal (last bytes): " + lastBytes(typed_);
+  report += "\n  typed on the terminal (last bytes): " + lastBytes(typed_) +
+            (typing_.empty() ? "" : ", " + std::to_string(typing_.size()) + " byte(s) not yet");
   report += "\n  standard output (last bytes): " + lastBytes(outcome_.out);
   report += "\n  standard error (last bytes): " + lastBytes(outcome_.err);
   report += "\n  the terminal showed (last bytes): " + lastBytes(outcome_.tty);
@@ -402,7 +425,7 @@ void Session::hung(const std::string& what) {
 // this way is one that has not yet had its key, even when the program
 // waits again at once. Where /proc cannot tell, the mode alone is taken.
 bool Session::waitingForKey() const {
-  if ((settings().c_lflag & ICANON) != 0 || unreadOnTerminal() != 0) {
+  if ((settings().c_lflag & ICANON) != 0 || !typing_.empty() || unreadOnTerminal() != 0) {
     return false;
   }
   return readingSinceTyped();
@@ -447,7 +470,7 @@ bool Session::pressKey(char key) {
   const auto until = std::min(deadline_, settleBy);
   Naps naps;
   while (!ended_ && Clock::now() < until) {
-    if (unreadOnTerminal() == 0) {
+    if (typing_.empty() && unreadOnTerminal() == 0) {
       if ((settings().c_lflag & ICANON) != 0 ||
           (reading() == Reading::yes && readingSinceTyped())) {
         break;
@@ -535,7 +558,9 @@ Outcome Session::finish() {
     pump(milliseconds{0});  // the last echo, if any
   }
   if (!countFile_.empty()) {
-    outcome_.allocations = takeAllocationCount(countFile_);
+    const AllocationCount count = takeAllocationCount(countFile_);
+    outcome_.allocations = count.calls;
+    outcome_.blocksLeft = count.blocksLeft;
   }
   if (!memcheckLog_.empty()) {
     std::ifstream log(memcheckLog_);
