@@ -33,11 +33,15 @@ EM_JS(void, pageSessionSoFar, (const char* bytes, std::size_t size),
 EM_JS(void, pageDrawingStyle, (const char* css, const char* heads, std::size_t headsSize),
       { Module['terminal'].drawingStyle(UTF8ToString(css), UTF8ToString(heads, headsSize)); });
 
+EM_JS(void, pageMovesStyle, (const char* css, const char* sources, std::size_t sourcesSize),
+      { Module['terminal'].movesStyle(UTF8ToString(css), UTF8ToString(sources, sourcesSize)); });
+
 EM_JS(void, pageStep,
       (const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
-       std::size_t nodes),
+       std::size_t nodes, const char* moves, std::size_t movesSize),
       {
-        Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes);
+        Module['terminal'].step(UTF8ToString(svg, size), UTF8ToString(caption, captionSize), nodes,
+                                UTF8ToString(moves, movesSize));
       });
 
 EM_JS(void, pageAtExit,
@@ -66,9 +70,13 @@ void drawingStyle(const char* css, const char* heads, std::size_t headsSize) {
   pageDrawingStyle(css, heads, headsSize);
 }
 
+void movesStyle(const char* css, const char* sources, std::size_t sourcesSize) {
+  pageMovesStyle(css, sources, sourcesSize);
+}
+
 void step(const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
-          std::size_t nodes) {
-  pageStep(svg, size, caption, captionSize, nodes);
+          std::size_t nodes, const char* moves, std::size_t movesSize) {
+  pageStep(svg, size, caption, captionSize, nodes, moves, movesSize);
 }
 
 void atExit(const char* svg, std::size_t size, const char* caption, std::size_t captionSize) {

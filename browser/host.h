@@ -50,9 +50,14 @@ void sessionSoFar(const char* bytes, std::size_t size);
 // point to.
 void drawingStyle(const char* css, const char* heads, std::size_t headsSize);
 
-// The list drawn after a step, its caption and its length.
+// With moves (--show=moves): their style, and the program's sources as the
+// <template> the moves' script reads them from (moves_html.h), once a run.
+void movesStyle(const char* css, const char* sources, std::size_t sourcesSize);
+
+// The list drawn after a step, its caption and its length, and with moves
+// their markup (empty without).
 void step(const char* svg, std::size_t size, const char* caption, std::size_t captionSize,
-          std::size_t nodes);
+          std::size_t nodes, const char* moves, std::size_t movesSize);
 
 // The last drawing, when the program ends: what it never released, and the
 // line that says so.

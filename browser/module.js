@@ -14,7 +14,10 @@
 //   recordStarts(bytes)   the session's page begins, with these bytes
 //   recordAdds(bytes)     the session's page goes on with these bytes
 //   drawingStyle(css)     the style of the drawings step() hands over (--show)
-//   step(svg, caption, nodes)  the list drawn after a step (--show)
+//   movesStyle(css, sources)  the style of the moves, and the program's
+//                         sources as a <template> (--show=moves)
+//   step(svg, caption, nodes, moves)  the list drawn after a step, and the
+//                         markup of its moves, empty without (--show)
 //   atExit(svg, caption)  the last drawing, what the program never released (--show)
 //   exited(status)        the program has ended, with that status
 //   aborted(reason)       the program was stopped by a fault

@@ -26,6 +26,19 @@ function(suite_program name)
   suite_target_options(${name})
   target_link_libraries(${name} PRIVATE program console view)
   suite_heap_calls(${name})
+  # Its sources and its list's, for the moves to show their lines.
+  set(sources ${ARGN})
+  if(SUITE_LIST_${name} AND TARGET ${SUITE_LIST_${name}})
+    get_target_property(list_dir ${SUITE_LIST_${name}} SOURCE_DIR)
+    get_target_property(list_sources ${SUITE_LIST_${name}} SOURCES)
+    foreach(source IN LISTS list_sources)
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${list_dir}/${source})
+      endif()
+      list(APPEND sources ${source})
+    endforeach()
+  endif()
+  suite_embed_sources(${name} ${sources})
   set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})
   set(SUITE_INFO_NAME ${name})
   set(SUITE_INFO_SUMMARY "${SUITE_SUMMARY_${name}}")
@@ -52,9 +65,11 @@ endfunction()
 
 # suite_heap_calls(<target>): the target's own sources call malloc, calloc
 # and free through view/heap_calls.h, put in front of each of them, so that
-# the list view knows every block the program holds.
+# the list view knows every block the program holds; and view/moves.h gives
+# them MOVE, which marks a move of a list operation.
 function(suite_heap_calls target)
-  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/view/heap_calls.h)
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/view/heap_calls.h"
+                                           "SHELL:-include ${PROJECT_SOURCE_DIR}/view/moves.h")
   target_link_libraries(${target} PUBLIC view)
 endfunction()
 

@@ -189,6 +189,9 @@ std::string drawLayout(const Layout& layout, const Style& style) {
   const Glyphs& glyphs = glyphsFor(style.utf8);
   std::vector<Line> lines(layout.lines, Line(style));
   lines[0].put(0, layout.of(layout.header), layout.header);
+  for (std::size_t i = 0; i < layout.moveLines.size(); ++i) {
+    lines[1 + i].put(0, layout.of(layout.moveLines[i]), layout.moveLines[i]);
+  }
   for (const Row& row : layout.rows) {
     for (std::size_t at : {row.labelLine, row.pointerLine, row.topLine, row.middleLine,
                            row.bottomLine, row.addressLine, row.markLine}) {
@@ -232,7 +235,7 @@ void releaseLayouts() {
 }
 
 std::string draw(const Snapshot& snapshot, const Style& style) {
-  const Geometry geometry{style.width, style.height, style.utf8, style.detail};
+  const Geometry geometry{style.width, style.height, style.utf8, style.detail, style.moves};
   layOut(snapshot, geometry, textLayout);
   return drawLayout(textLayout, style);
 }

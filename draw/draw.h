@@ -17,6 +17,7 @@ struct Style {
   std::size_t width = 80;   // columns: no line is wider
   std::size_t height = 24;  // lines the drawing may take: a longer list is elided
   Detail detail = Detail::fields;
+  bool moves = false;  // each move of the step, a line each, over the list
 };
 
 // The drawing of `layout`, each line ended by "\n". Colour codes take no

@@ -1,5 +1,6 @@
 // The style sheet of the SVG drawing and the legend of its marks, drawing.css
-// and legend.html as they are, embedded in the program by the build
+// and legend.html, and the style and script that show moves, moves.css and
+// moves.js, as they are, embedded in the program by the build
 // (cmake/Embed.cmake).
 #pragma once
 
@@ -7,5 +8,7 @@ namespace listview::assets {
 
 extern const char drawingStyle[];
 extern const char drawingLegend[];
+extern const char movesStyle[];
+extern const char movesScript[];
 
 }  // namespace listview::assets

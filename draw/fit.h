@@ -84,6 +84,10 @@ struct Reach {
 
 Reach reachOf(std::size_t most, std::size_t copied, std::size_t gapAt, std::size_t length);
 
+// Puts a line for each move of the step into the layout's moveLines (the
+// first and last of a long walk, and one that counts those between).
+void placeMoves(Layout& layout, const Snapshot& snapshot, const Space& space);
+
 // The largest count from `fewest` to `most` whose lines fit `budget`,
 // counting lines with `lines`, which grow with the count; `fewest` when
 // none fits. The counts tried double until one does not fit, and the

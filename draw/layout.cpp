@@ -101,6 +101,7 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   layout.releasedLabel = Placed{};
   layout.releasedLine = noLine;
   layout.unreachable.clear();
+  layout.moveLines.clear();
   layout.unreachableLabel = Placed{};
   layout.unreachableLine = noLine;
 
@@ -116,6 +117,11 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
     layout.columns = layout.header.columns;
     return;
   }
+
+  if (geometry.moves) {
+    fit::placeMoves(layout, snapshot, space);
+  }
+  const std::size_t first = 1 + layout.moveLines.size();  // the line the rows begin on
 
   for (const NamedLink& link : snapshot.links) {
     if (link.target != 0 && link.position == noPosition) {
@@ -158,7 +164,7 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   // The list first, leaving the rows apart their fewest lines; then the
   // released row takes what is left, and the unreachable row what is left
   // after it.
-  const std::size_t fixedLines = 1 + layout.notes.size();
+  const std::size_t fixedLines = first + layout.notes.size();
   const std::size_t fewest = std::min<std::size_t>(2, list.candidates());
   const std::size_t fewestReleased = std::min<std::size_t>(2, released.copied());
   const std::size_t fewestUnreachable = std::min<std::size_t>(2, unreachable.copied());
@@ -185,8 +191,8 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
       fewestUnreachable, unreachable.copied(), left(fixedLines + listLines + releasedLines),
       [&unreachable](std::size_t count) { return unreachable.lines(count); });
 
-  list.rows(shown, 1);
-  std::size_t line = 1 + listLines;
+  list.rows(shown, first);
+  std::size_t line = first + listLines;
   if (released.any()) {
     layout.releasedLine = line;
     layout.releasedLabel = cut(layout, "released:", space, width);
@@ -204,6 +210,9 @@ void layOut(const Snapshot& snapshot, const Geometry& geometry, Layout& layout) 
   }
   layout.lines = line;
   layout.columns = layout.header.columns;
+  for (const Placed& move : layout.moveLines) {
+    layout.columns = std::max(layout.columns, move.columns);
+  }
   for (const Cell& cell : layout.cells) {
     layout.columns = std::max(layout.columns, cell.column + cell.columns);
   }

@@ -11,6 +11,10 @@
 //
 // The drawing, line by line:
 // - the step, its caption and the list's length;
+// - with moves, a line for each move of the step: the line of code, as it
+//   stands in the program's file, and where the names its mark gives point
+//   ("52  stop = stop->next;   prev → Al  stop → Cy"), the first and the
+//   last of a long walk and the count of those between;
 // - rows of cells: a node's box (one compartment per field, and with
 //   addresses one for next), the gap that stands for the nodes left out
 //   ("… 9,990 more …", with what the step did to them), and null at the end;
@@ -47,6 +51,7 @@ struct Geometry {
   std::size_t height = 24;  // lines
   bool utf8 = true;         // box drawing and arrows; plain ASCII otherwise
   Detail detail = Detail::fields;
+  bool moves = false;  // the step's moves, a line each, under the first line
 };
 
 // The characters a drawing is made of, and the columns the wide ones take.
@@ -156,6 +161,9 @@ struct Layout {
   std::vector<Cell> cells;
 
   Placed header;  // on line 0
+  // With moves: a line for each move shown, from line 1 on, and for the
+  // moves left out between the first and the last ("… 9,990 more moves …").
+  std::vector<Placed> moveLines;
   std::vector<Row> rows;
   Placed releasedLabel;  // "released:", at the start of releasedLine
   std::size_t releasedLine = noLine;

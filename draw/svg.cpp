@@ -158,7 +158,7 @@ const char* markClass(Tone tone) {
 }
 
 void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
-              const Cell* before) {
+              const Cell* before, const NodeNumbers* numbers) {
   if (cell.arrowIn) {
     const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
     const std::size_t start =
@@ -194,9 +194,14 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
     append(out, "</g>");
     return;
   }
-  append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\">"
-              : cell.tone == Tone::changed ? "<g class=\"node changed\">"
-                                           : "<g class=\"node\">");
+  append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\""
+              : cell.tone == Tone::changed ? "<g class=\"node changed\""
+                                           : "<g class=\"node\"");
+  if (numbers != nullptr) {
+    Markup(out, kTag) << " data-node=\"" << numbers->of(numbers->context, cell.node->address)
+                      << "\"";
+  }
+  append(out, ">");
   const std::span<const Compartment> compartments = layout.of(cell);
   box(out, grid, cell.column, cell.boxColumns, row.topLine, row.bottomLine, compartments);
   fields(out, layout, grid, cell.column, row.middleLine, compartments);
@@ -352,7 +357,7 @@ void releaseSvgLayout() {
   const Layout gone = std::move(svgLayout);
 }
 
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, const NodeNumbers* numbers) {
   layOut(snapshot, Geometry{svgColumns, svgLines, true, detail}, svgLayout);
   const Layout& layout = svgLayout;
   const Grid grid;
@@ -375,7 +380,7 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail) {
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
     for (const Cell& cell : layout.of(row)) {
-      drawCell(out, layout, grid, row, cell, before);
+      drawCell(out, layout, grid, row, cell, before, numbers);
       before = &cell;
     }
   }

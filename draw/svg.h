@@ -37,7 +37,18 @@ inline constexpr std::size_t svgLines = 24;
 
 // Appends the <svg> element for `snapshot`. Its arrows take their heads
 // from the page's one appendArrowHeads, through svgStyle.
-void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail);
+// A page's own number for the node at an address, the same from step to
+// step while the node lives, so that what the page says of a node can name
+// it in any drawing.
+struct NodeNumbers {
+  void* context;
+  std::size_t (*of)(void* context, Address address);
+};
+
+// With `numbers`, each node's group carries its number (data-node="N"), for
+// a page that draws the moves over it.
+void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail,
+             const NodeNumbers* numbers = nullptr);
 
 // Appends the hidden <svg> that holds the arrow heads every drawing of the
 // page points to, once, before the first drawing.

@@ -26,7 +26,9 @@ void releaseChain(slotNode* node) {
   while (node != nullptr) {
     slotNode* const following = node->next;
     std::free(node);
+    MOVE(node);
     node = following;
+    MOVE(node);
   }
 }
 
@@ -53,30 +55,38 @@ int main(int argc, char** argv) {
     return status;
   }
   slotNode* first = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
+  MOVE(first);
   if (first == nullptr) {
     return outOfMemory();
   }
   first->next = nullptr;
+  MOVE(first->next);
   first->slots[0] = 'x';
   listview::step("first->slots[0] = 'x'", first, {{"first", first}}, describe);
 
   slotNode* second = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
+  MOVE(second);
   if (second == nullptr) {
     releaseChain(first);
     return outOfMemory();
   }
   first->next = second;
+  MOVE(first->next);
   second->next = nullptr;
+  MOVE(second->next);
   second->slots[1] = 'y';
   listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
 
   slotNode* third = static_cast<slotNode*>(std::malloc(sizeof(slotNode)));
+  MOVE(third);
   if (third == nullptr) {
     releaseChain(first);
     return outOfMemory();
   }
   second->next = third;
+  MOVE(second->next);
   third->next = nullptr;
+  MOVE(third->next);
   third->slots[2] = 'z';
   listview::step("second->next = third", first,
                  {{"first", first}, {"second", second}, {"third", third}}, describe);

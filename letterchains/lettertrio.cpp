@@ -23,7 +23,9 @@ void releaseChain(letterNode* node) {
   while (node != nullptr) {
     letterNode* const following = node->next;
     std::free(node);
+    MOVE(node);
     node = following;
+    MOVE(node);
   }
 }
 
@@ -46,30 +48,38 @@ int main(int argc, char** argv) {
     return status;
   }
   letterNode* first = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
+  MOVE(first);
   if (first == nullptr) {
     return outOfMemory();
   }
   first->next = nullptr;
+  MOVE(first->next);
   first->letter = 'x';
   listview::step("first->letter = 'x'", first, {{"first", first}}, describe);
 
   letterNode* second = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
+  MOVE(second);
   if (second == nullptr) {
     releaseChain(first);
     return outOfMemory();
   }
   first->next = second;
+  MOVE(first->next);
   second->next = nullptr;
+  MOVE(second->next);
   second->letter = 'y';
   listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
 
   letterNode* third = static_cast<letterNode*>(std::malloc(sizeof(letterNode)));
+  MOVE(third);
   if (third == nullptr) {
     releaseChain(first);
     return outOfMemory();
   }
   second->next = third;
+  MOVE(second->next);
   third->next = nullptr;
+  MOVE(third->next);
   third->letter = 'z';
   listview::step("second->next = third", first,
                  {{"first", first}, {"second", second}, {"third", third}}, describe);

@@ -28,16 +28,19 @@ struct wordNode {
 // for either, and then keeps nothing.
 wordNode* newWordNode() {
   auto* node = static_cast<wordNode*>(std::malloc(sizeof(wordNode)));
+  MOVE(node);
   if (node == nullptr) {
     return nullptr;
   }
   node->word = static_cast<char*>(std::malloc(wordCapacity));
   if (node->word == nullptr) {
     std::free(node);
+    MOVE(node);
     return nullptr;
   }
   node->word[0] = '\0';
   node->next = nullptr;
+  MOVE(node->next);
   return node;
 }
 
@@ -47,7 +50,9 @@ void releaseChain(wordNode* node) {
     wordNode* const following = node->next;
     std::free(node->word);
     std::free(node);
+    MOVE(node);
     node = following;
+    MOVE(node);
   }
 }
 
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
     return status;
   }
   wordNode* first = newWordNode();
+  MOVE(first);
   if (first == nullptr) {
     return outOfMemory();
   }
@@ -83,11 +89,13 @@ int main(int argc, char** argv) {
   listview::step("readWord(first->word)", first, {{"first", first}}, describe);
 
   wordNode* second = newWordNode();
+  MOVE(second);
   if (second == nullptr) {
     releaseChain(first);
     return outOfMemory();
   }
   first->next = second;
+  MOVE(first->next);
   listview::step("first->next = second", first, {{"first", first}, {"second", second}}, describe);
   std::printf("\n Please enter a value from the keyboard : ");
   const bool gotSecond = console::readWord(second->word, wordCapacity).got;

@@ -11,6 +11,7 @@ namenode* end = nullptr;
 
 namenode* initnode(const char* name, int id) {
   auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));
+  MOVE(ptr);
   if (ptr == nullptr) {
     return nullptr;
   }
@@ -25,20 +26,26 @@ void printnode(const namenode* ptr) {
 }
 
 void printlist(const namenode* ptr) {
+  MOVE(ptr);
   while (ptr != nullptr) {
     printnode(ptr);
     ptr = ptr->next;
+    MOVE(ptr);
   }
 }
 
 void add(namenode* newnode) {
   if (head == nullptr) {
     head = newnode;
+    MOVE(head);
   } else {
     end->next = newnode;
+    MOVE(end->next);
   }
   end = newnode;
+  MOVE(end);
   newnode->next = nullptr;
+  MOVE(newnode->next);
 }
 
 void insertnode(namenode* newnode) {
@@ -46,24 +53,32 @@ void insertnode(namenode* newnode) {
   // counting from head, whose name is not smaller (null when every name is).
   namenode* prev = nullptr;
   namenode* stop = head;
+  MOVE(prev, stop);
   while (stop != nullptr && std::strcmp(stop->name, newnode->name) < 0) {
     prev = stop;
     stop = stop->next;
+    MOVE(prev, stop);
   }
   newnode->next = stop;
+  MOVE(newnode->next);
   if (prev == nullptr) {
     head = newnode;
+    MOVE(head);
   } else {
     prev->next = newnode;
+    MOVE(prev->next);
   }
   if (stop == nullptr) {
     end = newnode;
+    MOVE(end);
   }
 }
 
 namenode* searchname(namenode* ptr, const char* name) {
+  MOVE(ptr);
   while (ptr != nullptr && std::strcmp(ptr->name, name) != 0) {
     ptr = ptr->next;
+    MOVE(ptr);
   }
   return ptr;
 }
@@ -71,20 +86,27 @@ namenode* searchname(namenode* ptr, const char* name) {
 void deletenode(namenode* ptr) {
   if (ptr == head) {
     head = ptr->next;
+    MOVE(head);
     if (ptr == end) {
       end = nullptr;
+      MOVE(end);
     }
   } else {
     namenode* prev = head;
+    MOVE(prev);
     while (prev->next != ptr) {
       prev = prev->next;
+      MOVE(prev);
     }
     prev->next = ptr->next;
+    MOVE(prev->next);
     if (ptr == end) {
       end = prev;
+      MOVE(end);
     }
   }
   std::free(ptr);
+  MOVE(ptr);
 }
 
 void deletelist(namenode* ptr) {
@@ -92,10 +114,14 @@ void deletelist(namenode* ptr) {
     return;
   }
   head = nullptr;
+  MOVE(head);
   end = nullptr;
+  MOVE(end);
   while (ptr != nullptr) {
     namenode* following = ptr->next;
     std::free(ptr);
+    MOVE(ptr);
     ptr = following;
+    MOVE(ptr);
   }
 }

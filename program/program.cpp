@@ -7,6 +7,48 @@
 #include "console.h"
 
 namespace program {
+namespace {
+
+// What an option of the view asks for after its name: nothing, or
+// "=addresses", "=moves", or both ("=moves,addresses"), each once.
+struct ViewValues {
+  bool valid = false;
+  bool addresses = false;
+  bool moves = false;
+};
+
+ViewValues viewValues(std::string_view argument, std::string_view option) {
+  ViewValues values;
+  if (argument.substr(0, option.size()) != option) {
+    return values;
+  }
+  std::string_view rest = argument.substr(option.size());
+  if (rest.empty()) {
+    values.valid = true;
+    return values;
+  }
+  if (rest.front() != '=') {
+    return values;
+  }
+  rest.remove_prefix(1);
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view value = rest.substr(0, comma);
+    bool& asked = value == "addresses" ? values.addresses : values.moves;
+    if ((value != "addresses" && value != "moves") || asked) {
+      return values;
+    }
+    asked = true;
+    if (comma == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(comma + 1);
+  }
+  values.valid = true;
+  return values;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   using listview::Detail;
@@ -21,13 +63,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       line.request = Request::version;
       return line;
     }
-    if (argument == "--show") {
+    const ViewValues show = viewValues(argument, "--show");
+    const ViewValues record = viewValues(argument, "--record");
+    if (show.valid) {
       line.settings.show = true;
-      line.settings.detail = Detail::fields;
-    } else if (argument == "--show=addresses") {
-      line.settings.show = true;
-      line.settings.detail = Detail::addresses;
-    } else if (argument == "--record" || argument == "--record=addresses") {
+      line.settings.detail = show.addresses ? Detail::addresses : Detail::fields;
+      line.settings.moves = show.moves;
+    } else if (record.valid) {
       const auto wrong = [&](const std::string& what) {
         line =
             CommandLine{Request::usageError, {}, "option '" + std::string(argument) + "' " + what};
@@ -49,7 +91,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return wrong("needs a file name, not the option '" + std::string(name) + "'");
       }
       line.settings.record = argv[++i];
-      line.settings.recordDetail = argument == "--record" ? Detail::fields : Detail::addresses;
+      line.settings.recordDetail = record.addresses ? Detail::addresses : Detail::fields;
+      line.settings.recordMoves = record.moves;
     } else {
       line.request = Request::usageError;
       line.error = argument.size() > 1 && argument[0] == '-'
@@ -74,6 +117,10 @@ std::string helpText(const Info& info) {
          "Options:\n"
          "  --show            after every step, draw the list on the terminal\n"
          "  --show=addresses  the same, with each node's address and next link\n"
+         "  --show=moves      the same, and over each drawing the moves of the list\n"
+         "                    operation: each line of code that moved a cursor or\n"
+         "                    wrote a link, and where they point (=moves,addresses\n"
+         "                    for both)\n"
          "  --record FILE.html\n"
          "                    keep the session as a page that replays it, the list\n"
          "                    drawn after every step; each step added as it is taken.\n"
@@ -85,6 +132,9 @@ std::string helpText(const Info& info) {
          "                    error writes\n"
          "  --record=addresses FILE.html\n"
          "                    the same, with each node's address and next link\n"
+         "  --record=moves FILE.html\n"
+         "                    the same, and each step's moves, one by one, beside\n"
+         "                    the operation's source (=moves,addresses for both)\n"
          "  --help            write this help and end\n"
          "  --version         write the version and end\n"
          "\n"

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "move_log.h"
 #include "record.h"
 #include "terminal_view.h"
 #include "view.h"
@@ -9,7 +10,7 @@ namespace listview {
 bool switchOn(const Settings& settings, const char* program) {
   bool recording = false;
   if (settings.record != nullptr) {
-    switch (startRecording(program, settings.record, settings.recordDetail)) {
+    switch (startRecording(program, settings.record, settings.recordDetail, settings.recordMoves)) {
       case RecordStart::on:
         recording = true;
         break;
@@ -19,7 +20,10 @@ bool switchOn(const Settings& settings, const char* program) {
         return false;
     }
   }
-  if (settings.show && openTerminalView(program, settings.detail)) {
+  if (settings.moves || (recording && settings.recordMoves)) {
+    moves::start();
+  }
+  if (settings.show && openTerminalView(program, settings.detail, settings.moves)) {
     addConsumer(terminalViewConsumer());
   }
   // The recording takes each step after the terminal view has drawn it:

@@ -8,10 +8,12 @@ namespace listview {
 struct Settings {
   bool show = false;  // --show: draw each step on the terminal
   Detail detail = Detail::fields;
+  bool moves = false;  // --show=moves: each step's moves above its drawing
   // --record FILE.html or --record=addresses FILE.html: keep the session as
   // a page that replays it (null: not asked for), with its own detail.
   const char* record = nullptr;
   Detail recordDetail = Detail::fields;
+  bool recordMoves = false;  // --record=moves: each step's moves on the page
 };
 
 // Switches on the consumers `settings` asks for; `program` names the

@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include "moves_html.h"
 #include "record_assets.h"
 #include "svg.h"
 
@@ -11,7 +12,7 @@ constexpr const char* kWhole = "<span class=\"whole\"></span>";
 
 }  // namespace
 
-void appendPageHead(Buffer& out, const char* program) {
+void appendPageHead(Buffer& out, const char* program, bool moves) {
   append(out,
          "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
@@ -20,9 +21,17 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out, "<style>\n");
   append(out, assets::pageStyle);
   append(out, svgStyle());
+  if (moves) {
+    append(out, movesStyle());
+  }
   append(out, "</style>\n<script>\n");
   append(out, assets::pageScript);
   append(out, "</script>\n");
+  if (moves) {
+    append(out, "<script>\n");
+    append(out, movesScript());
+    append(out, "</script>\n");
+  }
   append(out, "</head>\n<body>\n");
   appendArrowHeads(out);
   append(out, "<header>\n<h1>");
@@ -31,14 +40,24 @@ void appendPageHead(Buffer& out, const char* program) {
   append(out,
          "<nav aria-label=\"Steps\"><button type=\"button\" id=\"previous\">Previous</button>"
          "<span id=\"counter\" aria-live=\"polite\"></span>"
-         "<button type=\"button\" id=\"next\">Next</button></nav>\n</header>\n");
+         "<button type=\"button\" id=\"next\">Next</button>");
+  if (moves) {
+    append(out,
+           "<button type=\"button\" id=\"previous-move\">Previous move</button>"
+           "<span id=\"move-counter\" aria-live=\"polite\"></span>"
+           "<button type=\"button\" id=\"next-move\">Next move</button>");
+  }
+  append(out, "</nav>\n</header>\n");
+  if (moves) {
+    appendSources(out);
+  }
   append(out, "<aside aria-label=\"What the marks mean\">\n");
   append(out, svgLegend());
   append(out, "</aside>\n<main>\n");
 }
 
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                       const Buffer& dialogue) {
+                       const Buffer& dialogue, NodeNumbering* numbering) {
   const auto n = static_cast<long long>(number);
   append(out, "<section class=\"step\" id=\"step-");
   appendNumber(out, n);
@@ -60,8 +79,18 @@ std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot
   const std::size_t at = out.size;
   append(out, dialogue);
   append(out, "</pre>\n<div class=\"view\">");
-  drawSvg(out, snapshot, detail);
-  append(out, "</div>\n</noscript>\n");
+  if (numbering != nullptr) {
+    renumber(*numbering, snapshot);
+    const NodeNumbers numbers = numbersOf(*numbering);
+    drawSvg(out, snapshot, detail, &numbers);
+  } else {
+    drawSvg(out, snapshot, detail);
+  }
+  append(out, "</div>\n");
+  if (numbering != nullptr) {
+    appendMoves(out, snapshot, *numbering);
+  }
+  append(out, "</noscript>\n");
   append(out, kWhole);
   append(out, "\n</section>\n");
   return at;

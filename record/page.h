@@ -16,18 +16,23 @@
 #include <cstddef>
 
 #include "buffer.h"
+#include "moves_html.h"
 #include "snapshot.h"
 
 namespace listview {
 
-// Appends the page's head, up to where the steps begin.
-void appendPageHead(Buffer& out, const char* program);
+// Appends the page's head, up to where the steps begin; with `moves`, the
+// buttons that go from move to move and the program's sources for the code
+// beside them (moves_html.h).
+void appendPageHead(Buffer& out, const char* program, bool moves = false);
 
 // Appends the section of step `number` (from 1): `dialogue` is the dialogue
 // since the step before, already HTML (see appendTyped and appendKey).
 // Returns the offset in `out` at which the dialogue's copy begins.
+// With `numbering`, the step's moves go with it, its nodes numbered by it
+// (moves_html.h).
 std::size_t appendStep(Buffer& out, std::size_t number, const Snapshot& snapshot, Detail detail,
-                       const Buffer& dialogue);
+                       const Buffer& dialogue, NodeNumbering* numbering = nullptr);
 
 // Appends the end of the page: `dialogue` is what followed the last step;
 // `finished` says whether the session ended, or goes on after this;

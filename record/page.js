@@ -53,6 +53,27 @@
       steps[i].classList.toggle('current', state === 'current');
     }
 
+    // Scrolls to step `index`, and keeps it there until the person scrolls:
+    // a step before it that comes into sight is laid out only then
+    // (page.css), which changes the height of what stands above it.
+    var pinned = -1;
+    function scrollTo(index) {
+      pinned = index;
+      steps[index].scrollIntoView({block: 'start'});
+    }
+    if (window.ResizeObserver) {
+      new ResizeObserver(function () {
+        if (pinned >= 0 && pinned === current) {
+          steps[pinned].scrollIntoView({block: 'start'});
+        }
+      }).observe(main);
+    }
+    ['wheel', 'touchstart', 'pointerdown', 'keydown'].forEach(function (name) {
+      window.addEventListener(name, function () {
+        pinned = -1;
+      }, {capture: true, passive: true});
+    });
+
     // Shows step `index`: only the steps between the one shown before and
     // this one change.
     function show(index, scroll) {
@@ -79,8 +100,25 @@
       previous.disabled = current <= 0;
       next.disabled = current >= steps.length - 1;
       if (scroll && steps.length) {
-        steps[current].scrollIntoView({block: 'start'});
+        scrollTo(current);
       }
+      // A page with moves goes from move to move too (moves.js).
+      if (window.pageMoves) {
+        window.pageMoves.stepShown(current);
+      }
+    }
+
+    // The header stays at the top of the window: a step scrolled to stands
+    // below it, however many lines the header takes at this width.
+    var header = document.querySelector('header');
+    function belowHeader() {
+      document.documentElement.style.scrollPaddingTop = (header.offsetHeight + 8) + 'px';
+    }
+    belowHeader();
+    if (window.ResizeObserver) {
+      new ResizeObserver(belowHeader).observe(header);
+    } else {
+      window.addEventListener('resize', belowHeader);
     }
 
     // Printed, each step takes a page: all of them are made first.
@@ -116,6 +154,14 @@
         event.preventDefault();
       }
     });
+    window.recordedPage = {
+      show: show,
+      make: make,
+      current: function () {
+        return current;
+      },
+      steps: steps
+    };
     var match = /^#step-(\d+)$/.exec(location.hash);
     show(match ? Number(match[1]) - 1 : 0, !!match);
   });

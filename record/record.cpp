@@ -38,6 +38,8 @@ struct Recording {
   const char* program = "";
   const char* path = "";
   Detail detail = Detail::fields;
+  bool moves = false;           // each step's moves go to the page too
+  NodeNumbering numbering;      // then: the page's numbers for the nodes
   std::size_t written = 0;      // steps on the page
   unsigned long checkedAt = 0;  // the reads' waits when the page was last checked
   std::size_t heldSteps = 0;    // steps in `held`
@@ -93,6 +95,7 @@ void stop() {
   console::observeInput(nullptr);
   stopCopyingOutput();
   closePage();
+  recording.numbering = NodeNumbering{};
   for (Buffer* buffer : {&recording.held, &recording.dialogue, &recording.line, &recording.scratch,
                          &recording.atExit}) {
     release(*buffer);
@@ -278,7 +281,8 @@ void recordStep(const Snapshot& snapshot) {
   takeDialogue();
   renderLine(false);
   const std::size_t at =
-      appendStep(recording.held, stepsTaken() + 1, snapshot, recording.detail, recording.dialogue);
+      appendStep(recording.held, stepsTaken() + 1, snapshot, recording.detail, recording.dialogue,
+                 recording.moves ? &recording.numbering : nullptr);
   if (!whole()) {
     return;
   }
@@ -366,7 +370,7 @@ RecordStart noMemoryToStart() {
 
 }  // namespace
 
-RecordStart startRecording(const char* program, const char* path, Detail detail) {
+RecordStart startRecording(const char* program, const char* path, Detail detail, bool moves) {
   recording.program = program;
   recording.path = path;
   recording.detail = detail;
@@ -381,7 +385,8 @@ RecordStart startRecording(const char* program, const char* path, Detail detail)
     std::fprintf(stderr, "%s: --record cannot copy standard output on this system\n", program);
     return RecordStart::failed;
   }
-  appendPageHead(recording.held, program);
+  recording.moves = moves;
+  appendPageHead(recording.held, program, moves);
   const PageError error = recording.held.failed
                               ? PageError{ENOMEM}
                               : createPage(path, recording.held.data, recording.held.size);

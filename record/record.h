@@ -36,7 +36,9 @@ enum class RecordStart {
 // it holds, on the terminal; a page that stopped being written before the
 // end (a write failed, memory ran out, or its name came to name another
 // file) is said on the terminal, or on standard error when there is none.
-[[nodiscard]] RecordStart startRecording(const char* program, const char* path, Detail detail);
+// With `moves`, each step's moves go to the page too (moves_html.h).
+[[nodiscard]] RecordStart startRecording(const char* program, const char* path, Detail detail,
+                                         bool moves = false);
 
 // The consumer that adds each step to the page, and the dialogue after the
 // last step when the program ends.

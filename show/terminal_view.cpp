@@ -18,6 +18,7 @@ bool utf8 = false;
 bool colour = false;
 const char* programName = "";
 Detail shownDetail = Detail::fields;
+bool shownMoves = false;
 
 // Says once, below the dialogue, that no more steps will be drawn. Builds
 // its line on the stack: there is no memory to build it with.
@@ -30,9 +31,10 @@ void viewOutOfMemory() {
 
 }  // namespace
 
-bool openTerminalView(const char* program, Detail detail) {
+bool openTerminalView(const char* program, Detail detail, bool moves) {
   programName = program;
   shownDetail = detail;
+  shownMoves = moves;
   if (!console::openTerminalOutput()) {
     return false;
   }
@@ -49,6 +51,7 @@ void drawOnTerminal(const Snapshot& snapshot) {
   style.width = static_cast<std::size_t>(size.columns);
   style.height = static_cast<std::size_t>(std::max(size.rows - promptRoom, fewestLines));
   style.detail = shownDetail;
+  style.moves = shownMoves;
   std::string text = "\n";
   text += draw(snapshot, style);
   console::writeTerminal(text);

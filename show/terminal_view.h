@@ -6,10 +6,11 @@
 
 namespace listview {
 
-// Opens the terminal for drawing each step with `detail`; false (and
-// nothing is drawn) when the process has no controlling terminal.
-// `program` names it when the view has to stop.
-[[nodiscard]] bool openTerminalView(const char* program, Detail detail);
+// Opens the terminal for drawing each step with `detail`, and with its
+// moves over it when `moves` is set; false (and nothing is drawn) when the
+// process has no controlling terminal. `program` names it when the view has
+// to stop.
+[[nodiscard]] bool openTerminalView(const char* program, Detail detail, bool moves);
 
 // Draws one step below what the dialogue has written so far.
 void drawOnTerminal(const Snapshot& snapshot);

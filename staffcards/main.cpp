@@ -75,6 +75,7 @@ bool insertCard(EmpNode*& head) {
     return false;
   }
   head = insert(head, empNo, nameLine, designationLine);
+  MOVE(head);
   showList("insert()", head);
   return true;
 }
@@ -95,6 +96,7 @@ void run(EmpNode*& head) {
           return;
         }
         head = deleteNode(head, empNo);
+        MOVE(head);
         showList("deleteNode()", head);
         break;
       case '3':

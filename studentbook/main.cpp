@@ -53,10 +53,12 @@ bool Insertion(StudNode*& Start) {
   switch (InsAt) {
     case 1:
       Start = InsFront(Start, Sid, Name, Sem);
+      MOVE(Start);
       ShowList("InsFront()", Start);
       break;
     case 2:
       Start = InsBack(Start, Sid, Name, Sem);
+      MOVE(Start);
       ShowList("InsBack()", Start);
       break;
     case 3: {
@@ -65,6 +67,7 @@ bool Insertion(StudNode*& Start) {
         return false;
       }
       Start = InsPos(Start, Sid, Name, Sem, Pos);
+      MOVE(Start);
       ShowList("InsPos()", Start);
       break;
     }
@@ -85,6 +88,7 @@ bool RunOption(int Option, StudNode*& Start) {
         return false;
       }
       Start = DelNode(Start, Sid);
+      MOVE(Start);
       ShowList("DelNode()", Start);
       return true;
     case 3: {
@@ -93,6 +97,7 @@ bool RunOption(int Option, StudNode*& Start) {
       }
       bool Ended = false;
       Start = SrchUpdate(Start, Sid, &Ended);
+      MOVE(Start);
       ShowList("SrchUpdate()", Start);
       return !Ended;
     }

@@ -11,6 +11,7 @@ namespace {
 // message when no memory is left.
 StudNode* NewNode(int Sid, const char* Name, int Sem) {
   auto* Node = static_cast<StudNode*>(std::malloc(sizeof(StudNode)));
+  MOVE(Node);
   if (Node == nullptr) {
     std::printf(" Out of Memory !! Overflow !!!");
     return nullptr;
@@ -19,6 +20,7 @@ StudNode* NewNode(int Sid, const char* Name, int Sem) {
   console::copyText(Node->Name, sizeof Node->Name, Name);
   Node->Sem = Sem;
   Node->next = nullptr;
+  MOVE(Node->next);
   return Node;
 }
 
@@ -30,6 +32,7 @@ StudNode* InsFront(StudNode* Start, int Sid, const char* Name, int Sem) {
     return Start;
   }
   Node->next = Start;
+  MOVE(Node->next);
   std::printf(" Node has been inserted at Front Successfully !!");
   return Node;
 }
@@ -43,10 +46,13 @@ StudNode* InsBack(StudNode* Start, int Sid, const char* Name, int Sem) {
     return Node;
   }
   StudNode* Last = Start;
+  MOVE(Last);
   while (Last->next != nullptr) {
     Last = Last->next;
+    MOVE(Last);
   }
   Last->next = Node;
+  MOVE(Last->next);
   std::printf(" Node has been inserted at Back Successfully !!");
   return Start;
 }
@@ -58,23 +64,29 @@ StudNode* InsPos(StudNode* Start, int Sid, const char* Name, int Sem, int Pos) {
   }
   if (Pos == 1) {
     Node->next = Start;
+    MOVE(Node->next);
     return Node;
   }
   StudNode* Prev = nullptr;
   StudNode* Curr = Start;
+  MOVE(Prev, Curr);
   for (int Count = 1; Curr != nullptr && Count != Pos; ++Count) {
     Prev = Curr;
     Curr = Curr->next;
+    MOVE(Prev, Curr);
   }
   // Pos is not 1, so a walk that stopped at a record has passed the first
   // one and Prev is set.
   if (Curr == nullptr) {
     std::printf(" Invalid Position !!!");
     std::free(Node);
+    MOVE(Node);
     return Start;
   }
   Node->next = Curr;
+  MOVE(Node->next);
   Prev->next = Node;
+  MOVE(Prev->next);
   std::printf(" Node has been inserted at given Position  Successfully !!");
   return Start;
 }
@@ -86,9 +98,11 @@ StudNode* DelNode(StudNode* Start, int Sid) {
   }
   StudNode* Prev = nullptr;
   StudNode* Curr = Start;
+  MOVE(Prev, Curr);
   while (Curr != nullptr && Curr->Sid != Sid) {
     Prev = Curr;
     Curr = Curr->next;
+    MOVE(Prev, Curr);
   }
   if (Curr == nullptr) {
     std::printf(" Invalid Student Id !!!");
@@ -96,10 +110,13 @@ StudNode* DelNode(StudNode* Start, int Sid) {
   }
   if (Prev == nullptr) {
     Start = Curr->next;
+    MOVE(Start);
   } else {
     Prev->next = Curr->next;
+    MOVE(Prev->next);
   }
   std::free(Curr);
+  MOVE(Curr);
   return Start;
 }
 
@@ -112,8 +129,10 @@ StudNode* SrchUpdate(StudNode* Start, int Sid, bool* Ended) {
     return Start;
   }
   StudNode* Curr = Start;
+  MOVE(Curr);
   while (Curr != nullptr && Curr->Sid != Sid) {
     Curr = Curr->next;
+    MOVE(Curr);
   }
   if (Curr == nullptr) {
     std::printf(" Invalid Student Id !!!");
@@ -136,6 +155,7 @@ void Display(const StudNode* Start) {
   }
   std::printf("Start->");
   for (const StudNode* Curr = Start; Curr != nullptr; Curr = Curr->next) {
+    MOVE(Curr);
     std::printf("[%d,%s,%d]->", Curr->Sid, Curr->Name, Curr->Sem);
   }
   std::puts("Null");
@@ -145,6 +165,8 @@ void FreeList(StudNode* Start) {
   while (Start != nullptr) {
     StudNode* Following = Start->next;
     std::free(Start);
+    MOVE(Start);
     Start = Following;
+    MOVE(Start);
   }
 }

@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "inprocess.h"
 #include "palindrome_list.h"
+#include "shown_moves.h"
 #include "texts.h"
 
 namespace {
@@ -269,5 +270,63 @@ INSTANTIATE_TEST_SUITE_P(Mirrorscan, MirrorscanOutOfMemory,
                                                              texts::mirrorscan::numberPrompt +
                                                              texts::mirrorscan::noMemory + "\n"}),
                          support::CaseName());
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// 1, 2, 3, 1, which the list holds as 1, 3, 2, 1: each push, the check's
+// two walks for each pair until the second pair differs, and the release.
+TEST(PalindromeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("mirrorscan/palindrome_list.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  using Moves = std::vector<support::Move>;
+  const char* create = "int create(";
+  const auto pushed = [&at, create](const std::string& number, const std::string& next) {
+    return Moves{at(create, "auto* record = static_cast<num_node*>(std::malloc(sizeof(num_node)));",
+                    "record -> " + number + " (new)"),
+                 at(create, "record->next = *link;", "record->next -> " + next),
+                 at(create, "*link = record;", "*link -> " + number + " (new)")};
+  };
+  const char* check = "int palin_check(";
+  const auto front = [&at, check](const std::string& number, bool first) {
+    return at(check, first ? "const num_node* front = list;" : "front = front->next;",
+              "front -> " + number);
+  };
+  const auto back = [&at, check](const std::string& atFront, const std::string& number,
+                                 bool first) {
+    return at(check, first ? "const num_node* back = list;" : "back = back->next;",
+              "front -> " + atFront + "  back -> " + number);
+  };
+  const char* release = "void release(";
+  const auto released = [&at, release](const std::string& number, const std::string& next) {
+    return Moves{at(release, "num_node* first = *link;", "first -> " + number),
+                 at(release, "*link = first->next;", "*link -> " + next),
+                 at(release, "std::free(first);", "first -> " + number + " (released)")};
+  };
+  Moves releases;
+  for (const auto& [number, next] : std::vector<std::pair<std::string, std::string>>{
+           {"1", "3"}, {"3", "2"}, {"2", "1"}, {"1", "null"}}) {
+    const Moves moves = released(number, next);
+    releases.insert(releases.end(), moves.begin(), moves.end());
+  }
+
+  support::expectMoves(
+      {.program = "mirrorscan", .input = "1\n1\n2\n1\n3\n1\n1\n0\n"},
+      {
+          {1, "create()", pushed("1", "null")},
+          {2, "create()", pushed("2", "1")},
+          {3, "create()", pushed("3", "2")},
+          {4, "create()", pushed("1", "3")},
+          // The first record against the last, then the second against the
+          // one before the last: 3 and 2 differ.
+          {5,
+           "palin_check()",
+           {front("1", true), back("1", "1", true), back("1", "3", false), back("1", "2", false),
+            back("1", "1", false), front("1", true), front("3", false), back("3", "1", true),
+            back("3", "3", false), back("3", "2", false)}},
+          {6, "release()", releases},
+      });
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "dialogue.h"
 #include "inprocess.h"
 #include "name_list.h"
+#include "shown_moves.h"
 #include "texts.h"
 
 namespace {
@@ -495,5 +496,163 @@ TEST_P(NamebookOutOfMemory, DropsTheEntryWithANoticeAndKeepsTheList) {
 INSTANTIATE_TEST_SUITE_P(Namebook, NamebookOutOfMemory,
                          testing::Values(MemoryCase{"Add", 1}, MemoryCase{"Insert", 5}),
                          support::CaseName());
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// A session through every operation, each step with the moves its
+// operations make: the cursors of each walk at every node they reach, each
+// link written, each node made and released.
+TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  const auto made = [&at](const std::string& name) {
+    return at("namenode* initnode(",
+              "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+              "ptr -> " + name + " (new)");
+  };
+  const auto appended = [&at, &made](const std::string& name) {
+    return std::vector<support::Move>{
+        made(name), at("void add(", "end->next = newnode;", "end->next -> " + name + " (new)"),
+        at("void add(", "end = newnode;", "end -> " + name + " (new)"),
+        at("void add(", "newnode->next = nullptr;", "newnode->next -> null")};
+  };
+  // searchname's cursor starts where the caller points it.
+  const char* search = "namenode* searchname(";
+  const char* searchStart = "namenode* searchname(namenode* ptr, const char* name) {";
+  const char* searchStep = "ptr = ptr->next;";
+  const char* insert = "void insertnode(";
+  const char* remove = "void deletenode(";
+  const char* release = "void deletelist(";
+
+  support::expectMoves(
+      {.program = "namebook",
+       .input = "1\nAl\n1\n5\nCy\n3\n5\nBob\n2\n4\nCy\n4\nDee\n3\n2\nCy\n2\nBob\n"
+                "1\nDee\n4\n5\nAb\n5\n2\nAb\n1\nEve\n6\n0\n"},
+      {
+          {1,
+           "add()",
+           {made("Al"), at("void add(", "head = newnode;", "head -> Al (new)"),
+            at("void add(", "end = newnode;", "end -> Al (new)"),
+            at("void add(", "newnode->next = nullptr;", "newnode->next -> null")}},
+          // Cy goes after Al, the last node: end moves to it.
+          {2,
+           "insertnode()",
+           {made("Cy"), at(insert, "namenode* stop = head;", "prev -> null  stop -> Al"),
+            at(insert, "stop = stop->next;", "prev -> Al  stop -> null"),
+            at(insert, "newnode->next = stop;", "newnode->next -> null"),
+            at(insert, "prev->next = newnode;", "prev->next -> Cy (new)"),
+            at(insert, "end = newnode;", "end -> Cy (new)")}},
+          // Bob between Al and Cy.
+          {3,
+           "insertnode()",
+           {made("Bob"), at(insert, "namenode* stop = head;", "prev -> null  stop -> Al"),
+            at(insert, "stop = stop->next;", "prev -> Al  stop -> Cy"),
+            at(insert, "newnode->next = stop;", "newnode->next -> Cy"),
+            at(insert, "prev->next = newnode;", "prev->next -> Bob (new)")}},
+          // A search that finds the third node visits the first three; one
+          // that finds nothing visits them all and ends on null.
+          {4,
+           "searchname()",
+           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
+            at(search, searchStep, "ptr -> Cy")}},
+          {5,
+           "searchname()",
+           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
+            at(search, searchStep, "ptr -> Cy"), at(search, searchStep, "ptr -> null")}},
+          {6,
+           "printlist()",
+           {at("void printlist(", "void printlist(const namenode* ptr) {", "ptr -> Al"),
+            at("void printlist(", "ptr = ptr->next;", "ptr -> Bob"),
+            at("void printlist(", "ptr = ptr->next;", "ptr -> Cy"),
+            at("void printlist(", "ptr = ptr->next;", "ptr -> null")}},
+          // Cy, the last node: the walk for its predecessor, which becomes
+          // end.
+          {7,
+           "deletenode()",
+           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
+            at(search, searchStep, "ptr -> Cy"), at(remove, "namenode* prev = head;", "prev -> Al"),
+            at(remove, "prev = prev->next;", "prev -> Bob"),
+            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+            at(remove, "end = prev;", "end -> Bob"),
+            at(remove, "std::free(ptr);", "ptr -> Cy (released)")}},
+          {8,
+           "deletenode()",
+           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
+            at(remove, "namenode* prev = head;", "prev -> Al"),
+            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+            at(remove, "end = prev;", "end -> Al"),
+            at(remove, "std::free(ptr);", "ptr -> Bob (released)")}},
+          {9, "add()", appended("Dee")},
+          // Ab goes in front of Al, the head: the walk stops at once.
+          {10,
+           "insertnode()",
+           {made("Ab"), at(insert, "namenode* stop = head;", "prev -> null  stop -> Al"),
+            at(insert, "newnode->next = stop;", "newnode->next -> Al"),
+            at(insert, "head = newnode;", "head -> Ab (new)")}},
+          {11,
+           "deletenode()",
+           {at(search, searchStart, "ptr -> Ab"), at(remove, "head = ptr->next;", "head -> Al"),
+            at(remove, "std::free(ptr);", "ptr -> Ab (released)")}},
+          {12, "add()", appended("Eve")},
+          // Each node's next is read before the node is released.
+          {13,
+           "deletelist()",
+           {at(release, "head = nullptr;", "head -> null"),
+            at(release, "end = nullptr;", "end -> null"),
+            at(release, "std::free(ptr);", "ptr -> Al (released)"),
+            at(release, "ptr = following;", "ptr -> Dee"),
+            at(release, "std::free(ptr);", "ptr -> Dee (released)"),
+            at(release, "ptr = following;", "ptr -> Eve"),
+            at(release, "std::free(ptr);", "ptr -> Eve (released)"),
+            at(release, "ptr = following;", "ptr -> null")}},
+      });
+}
+
+// The page numbers the nodes once for the whole session, in base 36: the
+// 24th node is "n", and so on, which the data tells apart from the letters
+// that say a node is new or released.
+TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
+  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
+  const auto at = [&code](const char* statement, std::string where) {
+    return support::moveOf(code, "void add(", statement, std::move(where));
+  };
+  std::string input;
+  std::vector<support::StepMoves> steps;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = (i < 10 ? "N0" : "N") + std::to_string(i);
+    input += "1\n" + name + "\n" + std::to_string(i) + "\n";
+    support::StepMoves step{static_cast<std::size_t>(i), "add()", {}};
+    step.moves.push_back(
+        support::moveOf(code, "namenode* initnode(",
+                        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+                        "ptr -> " + name + " (new)"));
+    if (i == 1) {
+      step.moves.push_back(at("head = newnode;", "head -> " + name + " (new)"));
+    } else {
+      step.moves.push_back(at("end->next = newnode;", "end->next -> " + name + " (new)"));
+    }
+    step.moves.push_back(at("end = newnode;", "end -> " + name + " (new)"));
+    step.moves.push_back(at("newnode->next = nullptr;", "newnode->next -> null"));
+    steps.push_back(step);
+  }
+  // Quitting releases the list, each node by its number, the 24th's "n"
+  // followed by the letter that says it is released.
+  const auto released = [&code](const char* statement, std::string where) {
+    return support::moveOf(code, "void deletelist(", statement, std::move(where));
+  };
+  support::StepMoves release{41, "deletelist()", {}};
+  release.moves.push_back(released("head = nullptr;", "head -> null"));
+  release.moves.push_back(released("end = nullptr;", "end -> null"));
+  for (int i = 1; i <= 40; ++i) {
+    const auto name = [](int n) { return (n < 10 ? "N0" : "N") + std::to_string(n); };
+    release.moves.push_back(released("std::free(ptr);", "ptr -> " + name(i) + " (released)"));
+    release.moves.push_back(
+        released("ptr = following;", i < 40 ? "ptr -> " + name(i + 1) : "ptr -> null"));
+  }
+  steps.push_back(release);
+  support::expectMoves({.program = "namebook", .input = input + "0\n"}, steps);
+}
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "counted_list.h"
 #include "dialogue.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 
 namespace {
 
@@ -135,5 +137,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutOfMemoryCase{"LastNode", 1, kNoMemory + "The number of nodes are: 9\n"},
                     OutOfMemoryCase{"EveryNode", 10, kNoMemory + "The number of nodes are: 0\n"}),
     support::CaseName());
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// Each node made and pushed in front, the count's walk over all ten, and
+// each node released from the first on.
+TEST(CountedMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("nodecount/counted_list.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  std::vector<support::Move> generated;
+  std::vector<support::Move> counted;
+  std::vector<support::Move> released;
+  for (int value = 0; value < 10; ++value) {
+    const std::string made = std::to_string(value);
+    // Every node of the step is new in it, the one before included.
+    const std::string before = value == 0 ? "null" : std::to_string(value - 1) + " (new)";
+    generated.push_back(at("void generate(",
+                           "auto* made = static_cast<node*>(std::malloc(sizeof(node)));",
+                           "made -> " + made + " (new)"));
+    generated.push_back(at("void generate(", "made->next = *list;  // null when the list is empty",
+                           "made->next -> " + before));
+    generated.push_back(at("void generate(", "*list = made;", "*list -> " + made + " (new)"));
+    const std::string first = std::to_string(9 - value);
+    const std::string second = value == 9 ? "null" : std::to_string(8 - value);
+    counted.push_back(at("int length(",
+                         "for (const node* walk = list; walk != nullptr; walk = walk->next) {",
+                         "walk -> " + first));
+    released.push_back(at("void release(", "node* first = *list;", "first -> " + first));
+    released.push_back(at("void release(", "*list = first->next;", "*list -> " + second));
+    released.push_back(
+        at("void release(", "std::free(first);", "first -> " + first + " (released)"));
+  }
+  support::expectMoves(
+      {.program = "nodecount"},
+      {{1, "generate()", generated}, {2, "length()", counted}, {3, "release()", released}});
+}
 
 }  // namespace

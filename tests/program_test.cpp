@@ -39,6 +39,26 @@ TEST(CommandLine, EachArgumentIsReadOrRefused) {
        false,
        Detail::fields,
        "unknown option '--show=colour'"},
+      {{"--show=moves"}, Request::run, true, Detail::fields, ""},
+      {{"--show=moves,addresses"}, Request::run, true, Detail::addresses, ""},
+      {{"--show=addresses,moves"}, Request::run, true, Detail::addresses, ""},
+      {{"--show=move"}, Request::usageError, false, Detail::fields, "unknown option '--show=move'"},
+      {{"--show=moves,moves"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--show=moves,moves'"},
+      {{"--show="}, Request::usageError, false, Detail::fields, "unknown option '--show='"},
+      {{"--show=moves,"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--show=moves,'"},
+      {{"--record=moves,x", "a.html"},
+       Request::usageError,
+       false,
+       Detail::fields,
+       "unknown option '--record=moves,x'"},
       {{"-s"}, Request::usageError, false, Detail::fields, "unknown option '-s'"},
       {{"names.txt"},
        Request::usageError,
@@ -60,6 +80,35 @@ TEST(CommandLine, EachArgumentIsReadOrRefused) {
   }
 }
 
+// "=moves" asks for each step's moves, of the terminal view and of the
+// page each on its own, with or without the addresses.
+TEST(CommandLine, MovesAreAskedOfEachViewOnItsOwn) {
+  const struct {
+    std::vector<const char*> args;
+    bool moves;
+    bool recordMoves;
+    Detail recordDetail;
+  } cases[] = {
+      {{"--show"}, false, false, Detail::fields},
+      {{"--show=moves"}, true, false, Detail::fields},
+      {{"--show=moves", "--record", "a.html"}, true, false, Detail::fields},
+      {{"--record=moves", "a.html"}, false, true, Detail::fields},
+      {{"--record=moves,addresses", "a.html"}, false, true, Detail::addresses},
+      {{"--show", "--record=addresses,moves", "a.html"}, false, true, Detail::addresses},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"prog"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const program::CommandLine line =
+        program::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(line.request, program::Request::run) << line.error;
+    EXPECT_EQ(line.settings.moves, c.moves);
+    EXPECT_EQ(line.settings.recordMoves, c.recordMoves);
+    EXPECT_EQ(line.settings.recordDetail, c.recordDetail);
+  }
+}
+
 // --help, whole: the usage line, the summary, each option's lines and the
 // note after them. (Every program writing it is tested in show_test.cpp.)
 TEST(CommandLine, HelpSaysEachOptionWhole) {
@@ -72,6 +121,10 @@ TEST(CommandLine, HelpSaysEachOptionWhole) {
             "Options:\n"
             "  --show            after every step, draw the list on the terminal\n"
             "  --show=addresses  the same, with each node's address and next link\n"
+            "  --show=moves      the same, and over each drawing the moves of the list\n"
+            "                    operation: each line of code that moved a cursor or\n"
+            "                    wrote a link, and where they point (=moves,addresses\n"
+            "                    for both)\n"
             "  --record FILE.html\n"
             "                    keep the session as a page that replays it, the list\n"
             "                    drawn after every step; each step added as it is taken.\n"
@@ -83,6 +136,9 @@ TEST(CommandLine, HelpSaysEachOptionWhole) {
             "                    error writes\n"
             "  --record=addresses FILE.html\n"
             "                    the same, with each node's address and next link\n"
+            "  --record=moves FILE.html\n"
+            "                    the same, and each step's moves, one by one, beside\n"
+            "                    the operation's source (=moves,addresses for both)\n"
             "  --help            write this help and end\n"
             "  --version         write the version and end\n"
             "\n"

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 
 #include "dialogue.h"
 #include "recorded_page.h"
+#include "shown_moves.h"
 
 namespace {
 
@@ -137,33 +139,78 @@ TEST_P(ReadmeSample, IsWhatTheProgramDoes) {
   }
 }
 
-// The page this build's own program records of `sample` with no terminal:
-// what the programs run through a launcher (Windows ones) must record too.
-std::string pageRecordedHere(const Sample& sample, const std::string& folder) {
+// The page this build's own program records of `sample` with no terminal,
+// given `record` (--record or --record=moves): what the programs run
+// through a launcher (Windows ones) must record too.
+std::string pageRecordedHere(const Sample& sample, const std::string& record,
+                             const std::string& folder) {
   const std::string input = folder + "/input.txt";
   const std::string page = folder + "/here.html";
   std::ofstream(input, std::ios::binary) << sample.run.input;
-  const std::string command = "setsid " SUITE_BIN_DIR "/" + sample.program + " --record " + page +
-                              " < " + input + " > /dev/null 2>&1";
+  const std::string command = "setsid " SUITE_BIN_DIR "/" + sample.program + " " + record + " " +
+                              page + " < " + input + " > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return support::readRecordedPage(page).html;
 }
 
+std::string trimmed(const std::string& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  const std::size_t end = line.find_last_not_of(" \t");
+  return start == std::string::npos ? std::string{} : line.substr(start, end - start + 1);
+}
+
+// Each move a page shows names its statement's line: that line of the file
+// as the repository has it, and a statement, not the brace that ends a
+// block (a mark placed after one). Returns how many moves it shows.
+std::size_t expectMovesShowTheirLines(const support::RecordedPage& recorded) {
+  std::map<std::string, std::vector<std::string>> files;
+  std::size_t moves = 0;
+  for (const support::PageStepMoves& step : recorded.moves) {
+    for (const support::PageMove& move : step.shown) {
+      if (move.more) {
+        continue;
+      }
+      ++moves;
+      auto file = files.find(move.file);
+      if (file == files.end()) {
+        file = files.emplace(move.file, support::sourceLines(move.file)).first;
+      }
+      const std::vector<std::string>& lines = file->second;
+      const bool inFile = move.line >= 1 && static_cast<std::size_t>(move.line) <= lines.size();
+      EXPECT_TRUE(inFile) << move.file << ":" << move.line;
+      if (!inFile) {
+        continue;
+      }
+      EXPECT_EQ(move.code, trimmed(lines[static_cast<std::size_t>(move.line) - 1]))
+          << move.file << ":" << move.line;
+      EXPECT_NE(move.code, "}") << move.file << ":" << move.line;
+    }
+  }
+  return moves;
+}
+
 // A recorded page holds the sample session as the block shows it, and one
-// step for each list the terminal view draws; standard output stays the same.
-// Through a launcher, the page is the one this build's program records.
+// step for each list the terminal view draws; standard output stays the
+// same, with the moves too. Through a launcher, the page is the one this
+// build's program records.
 TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
   const Sample& sample = GetParam();
   const std::regex drawnStep(" step ([0-9]+)[: ]");
   std::string notRun;
-  for (const bool show : {true, false}) {
-    SCOPED_TRACE(show ? "with --show" : "without --show");
+  const struct {
+    const char* show;  // null: without --show
+    const char* record;
+  } variants[] = {{"--show", "--record"}, {nullptr, "--record"}, {nullptr, "--record=moves"}};
+  for (const auto& variant : variants) {
+    const bool show = variant.show != nullptr;
+    SCOPED_TRACE(std::string(variant.record) +
+                 (show ? std::string(" with ") + variant.show : std::string(" without --show")));
     support::ScratchFolder folder;
     const std::string page = folder.path + "/session.html";
     dialogue::Run run = sample.run;
-    run.args = {"--record", page};
+    run.args = {variant.record, page};
     if (show) {
-      run.args.insert(run.args.begin(), "--show");
+      run.args.insert(run.args.begin(), variant.show);
     }
     if (const std::string why = dialogue::whyNotHere(run); !why.empty()) {
       notRun += "\n  the sample of " + why;
@@ -182,9 +229,12 @@ TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
     const bool endsTyped = !sample.shown.empty() && sample.shown.back() == '}';
     EXPECT_EQ(recorded.dialogue, sample.shown + (endsTyped ? "\n" : ""));
     EXPECT_GT(recorded.steps, 0U);
-    EXPECT_EQ(recorded.svgs, recorded.steps);
+    // With =moves, each move shown has its cursors' drawing too.
+    const std::size_t moves = expectMovesShowTheirLines(recorded);
+    EXPECT_EQ(moves > 0, std::string(variant.record) == "--record=moves");
+    EXPECT_EQ(recorded.svgs, recorded.steps + moves);
     if (dialogue::launched()) {
-      EXPECT_EQ(recorded.html, pageRecordedHere(sample, folder.path));
+      EXPECT_EQ(recorded.html, pageRecordedHere(sample, variant.record, folder.path));
     }
     // The page ends with what the program never released, as the terminal
     // does.
@@ -206,19 +256,22 @@ TEST_P(ReadmeSample, RecordsTheSameDialogueAndEachStep) {
   }
 }
 
-// With --show, standard output is byte for byte the sample's, and the list
-// is drawn on the terminal instead.
+// With --show, and with its moves too, standard output is byte for byte
+// the sample's, and the list is drawn on the terminal instead.
 TEST_P(ReadmeSample, IsTheSameWithShow) {
   const Sample& sample = GetParam();
-  dialogue::Run run = sample.run;
-  run.args = {"--show"};
-  const dialogue::Outcome outcome = dialogue::run(run);
-  EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_FALSE(outcome.timedOut);
-  EXPECT_NE(outcome.tty.find(" step 1"), std::string::npos) << dialogue::describe(run, outcome);
-  if (sample.status >= 0) {
-    EXPECT_EQ(outcome.status, sample.status);
+  for (const char* show : {"--show", "--show=moves"}) {
+    SCOPED_TRACE(show);
+    dialogue::Run run = sample.run;
+    run.args = {show};
+    const dialogue::Outcome outcome = dialogue::run(run);
+    EXPECT_EQ(outcome.out, sample.out) << dialogue::describe(run, outcome);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_NE(outcome.tty.find(" step 1"), std::string::npos) << dialogue::describe(run, outcome);
+    if (sample.status >= 0) {
+      EXPECT_EQ(outcome.status, sample.status);
+    }
   }
 }
 

@@ -547,6 +547,8 @@ TEST_P(CommandLine, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind(usage + program + " - ", 0), 0U) << help.out;
   EXPECT_NE(help.out.find("\n  --show=addresses "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  --show=moves "), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("\n  --record=moves FILE.html\n"), std::string::npos) << help.out;
 
   const dialogue::Outcome version = dialogue::run(withArgs({.program = program}, {"--version"}));
   EXPECT_EQ(version.status, 0);

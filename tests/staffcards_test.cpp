@@ -14,6 +14,7 @@
 #include "card_list.h"
 #include "dialogue.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 #include "texts.h"
 
 namespace {
@@ -386,6 +387,73 @@ TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
   EXPECT_EQ(outcome.status, 2) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.keysSent, 2U);
   EXPECT_EQ(outcome.err, "");
+}
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// A session through every operation, each step with the moves its
+// operations make, and last the menu storing back the first card the
+// operation returns.
+TEST(CardMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("staffcards/card_list.cpp");
+  const std::vector<std::string> menu = support::sourceLines("staffcards/main.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  const char* insertCall = "head = insert(head, empNo, nameLine, designationLine);";
+  const char* deleteCall = "head = deleteNode(head, empNo);";
+  const auto pushed = [&](const std::string& number, const std::string& next) {
+    return std::vector<support::Move>{
+        at("EmpNode* insert(", "auto* card = static_cast<EmpNode*>(std::malloc(sizeof(EmpNode)));",
+           "card -> " + number + " (new)"),
+        at("EmpNode* insert(", "card->next = head;", "card->next -> " + next),
+        support::moveOf(menu, insertCall, insertCall, "head -> " + number + " (new)")};
+  };
+  // The walk of search or display, in `function`, over the cards given.
+  const auto walked = [&at](const char* function, std::initializer_list<const char*> numbers) {
+    std::vector<support::Move> moves;
+    for (const char* number : numbers) {
+      moves.push_back(at(function,
+                         "for (const EmpNode* card = head; card != nullptr; card = card->next) {",
+                         std::string("card -> ") + number));
+    }
+    return moves;
+  };
+  const char* remove = "EmpNode* deleteNode(";
+  const auto step = [&at, remove](const char* previous, const char* current) {
+    return at(
+        remove,
+        std::string(previous) == "null" ? "EmpNode* current = head;" : "current = current->next;",
+        std::string("previous -> ") + previous + "  current -> " + current);
+  };
+  const auto stored = [&menu, deleteCall](const std::string& number) {
+    return support::moveOf(menu, deleteCall, deleteCall, "head -> " + number);
+  };
+
+  support::expectMoves(
+      {.program = "staffcards",
+       .input = "7\nAl\nClerk\n8\nBo\nCook\n9\nCy\nChef\n7\n5\n8\n9\n5\n",
+       .keys = "1114432225"},
+      {
+          {1, "insert()", pushed("7", "null")},
+          {2, "insert()", pushed("8", "7")},
+          {3, "insert()", pushed("9", "8")},
+          // A search that finds the third card visits the first three; one
+          // that finds nothing visits them all.
+          {4, "search()", walked("void search(", {"9", "8", "7"})},
+          {5, "search()", walked("void search(", {"9", "8", "7"})},
+          {6, "display()", walked("void display(", {"9", "8", "7"})},
+          {7,
+           "deleteNode()",
+           {step("null", "9"), step("9", "8"),
+            at(remove, "previous->next = current->next;", "previous->next -> 7"),
+            at(remove, "std::free(current);", "current -> 8 (released)"), stored("9")}},
+          {8,
+           "deleteNode()",
+           {step("null", "9"), at(remove, "head = current->next;", "head -> 7"),
+            at(remove, "std::free(current);", "current -> 9 (released)"), stored("7")}},
+          {9, "deleteNode()", {step("null", "7"), step("7", "null"), stored("7")}},
+      });
 }
 
 }  // namespace

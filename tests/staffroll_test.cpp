@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
 #include "dialogue.h"
 #include "employee_list.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 #include "texts.h"
 
 namespace {
@@ -339,5 +341,145 @@ INSTANTIATE_TEST_SUITE_P(Staffroll, RosterOutOfMemory,
                                          RefusalCase{"TheLastNameAndTheNode", 2},
                                          RefusalCase{"TheLastNamesScratchAndAllAfter", 3}),
                          support::CaseName());
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// A session through every operation, each step with the moves its
+// operations make; after each insertion and deletion the menu lists the
+// ids, so the step ends with displayIdList's walk.
+TEST(EmployeeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("staffroll/employee_list.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  const auto made = [&at](const std::string& id) {
+    return std::vector<support::Move>{
+        at("EmployeeNode* newNode(",
+           "auto* node = static_cast<EmployeeNode*>(std::malloc(sizeof(EmployeeNode)));",
+           "node -> " + id + " (new)"),
+        at("EmployeeNode* newNode(", "node->next = nullptr;", "node->next -> null")};
+  };
+  // The walk of displayIdList over the ids given, "5 (new)" for a node new
+  // in the step.
+  const auto listed = [&at](std::initializer_list<const char*> ids) {
+    std::vector<support::Move> moves;
+    for (const char* id : ids) {
+      moves.push_back(at("void displayIdList(",
+                         "for (const EmployeeNode* node = list->front; node != nullptr; "
+                         "node = node->next) {",
+                         std::string("node -> ") + id));
+    }
+    return moves;
+  };
+  const auto joined = [](std::initializer_list<std::vector<support::Move>> parts) {
+    std::vector<support::Move> moves;
+    for (const std::vector<support::Move>& part : parts) {
+      moves.insert(moves.end(), part.begin(), part.end());
+    }
+    return moves;
+  };
+  const char* find = "EmployeeNode* findNode(";
+  const auto found = [&at, find](std::initializer_list<const char*> ids) {
+    std::vector<support::Move> moves;
+    for (const char* id : ids) {
+      moves.push_back(at(find,
+                         moves.empty() ? "EmployeeNode* node = list->front;" : "node = node->next;",
+                         std::string("node -> ") + id));
+    }
+    return moves;
+  };
+  const char* init = "void initList(";
+  const char* front = "void insertFront(";
+  const char* rear = "void insertRear(";
+  const char* next = "void insertNext(";
+  const char* remove = "void deleteNode(";
+  const char* clear = "void clearList(";
+  const auto released = [&at](const std::string& id) {
+    return at("void releaseNode(", "std::free(node);", "node -> " + id + " (released)");
+  };
+  const auto walked = [&at, remove](const char* before, const char* node) {
+    return at(
+        remove,
+        std::string(before) == "null" ? "EmployeeNode* node = list->front;" : "node = node->next;",
+        std::string("before -> ") + before + "  node -> " + node);
+  };
+
+  support::expectMoves(
+      {.program = "staffroll",
+       .input = "2\n7 Ada B Cole 30 99.99\n1\n"
+                "2\n3 Bo C Dee 20 10\n0\n"
+                "2\n5 Cy D Eve 40 5\n2\n7\n"
+                "2\n9 Di E Fox 50 1\n1\n"
+                "3\n5\n3\n8\n"
+                "1\n7\n1\n9\n1\n3\n"
+                "2\n4 Ed F Gee 60 2\n2\n8\n"
+                "4\n0\n",
+       .keys = "a"},
+      {
+          // The list starts empty (initList, before the menu).
+          {1, "insertRear()",
+           joined({{at(init, "list->front = nullptr;", "list->front -> null"),
+                    at(init, "list->rear = nullptr;", "list->rear -> null")},
+                   made("7"),
+                   {at(rear, "list->front = node;", "list->front -> 7 (new)"),
+                    at(rear, "list->rear = node;", "list->rear -> 7 (new)")},
+                   listed({"7 (new)"})})},
+          {2, "insertFront()",
+           joined(
+               {made("3"),
+                {at(front, "node->next = list->front;", "node->next -> 7"),
+                 at("node->next = list->front;", "list->front = node;", "list->front -> 3 (new)")},
+                listed({"3 (new)", "7"})})},
+          // After 7, the last node: rear moves to the new node.
+          {3, "insertNext()",
+           joined({made("5"),
+                   found({"3", "7"}),
+                   {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> 7"),
+                    at(next, "node->next = anchor->next;", "node->next -> null"),
+                    at(next, "anchor->next = node;", "anchor->next -> 5 (new)"),
+                    at(next, "list->rear = node;", "list->rear -> 5 (new)")},
+                   listed({"3", "7", "5 (new)"})})},
+          {4, "insertRear()",
+           joined({made("9"),
+                   {at(rear, "list->rear->next = node;", "list->rear->next -> 9 (new)"),
+                    at("list->rear->next = node;", "list->rear = node;", "list->rear -> 9 (new)")},
+                   listed({"3", "7", "5", "9 (new)"})})},
+          // A search that finds the third node visits the first three; one
+          // that finds nothing visits them all and ends on null.
+          {5, "display()", found({"3", "7", "5"})},
+          {6, "display()", found({"3", "7", "5", "9", "null"})},
+          // 7, in the middle: its neighbours are joined.
+          {7, "deleteNode()",
+           joined({{walked("null", "3"), walked("3", "7"),
+                    at(remove, "before->next = node->next;", "before->next -> 5"), released("7")},
+                   listed({"3", "5", "9"})})},
+          // 9, the last: the node before it becomes rear.
+          {8, "deleteNode()",
+           joined({{walked("null", "3"), walked("3", "5"), walked("5", "9"),
+                    at(remove, "before->next = node->next;", "before->next -> null"),
+                    at(remove, "list->rear = before;", "list->rear -> 5"), released("9")},
+                   listed({"3", "5"})})},
+          {9, "deleteNode()",
+           joined({{walked("null", "3"),
+                    at(remove, "list->front = node->next;", "list->front -> 5"), released("3")},
+                   listed({"5"})})},
+          // After an id no node holds: the new node, which no step ever
+          // drew, is released unlinked.
+          {10, "insertNext()",
+           joined({made("?"),
+                   found({"5", "null"}),
+                   {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> null"),
+                    released("?")},
+                   listed({"5"})})},
+          {11, "displayIdList()", listed({"5"})},
+          // Each node's next is read before the node is released.
+          {12,
+           "clearList()",
+           {at(clear, "EmployeeNode* node = list->front;", "node -> 5"), released("5"),
+            at(clear, "node = following;", "node -> null"),
+            at(init, "list->front = nullptr;", "list->front -> null"),
+            at(init, "list->rear = nullptr;", "list->rear -> null")}},
+      });
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 #include "student_list.h"
 #include "texts.h"
 
@@ -540,6 +541,120 @@ TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
                              texts::studentbook::pass + texts::studentbook::end)
       << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 5);
+}
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// A session through every operation, each step with the moves its
+// operations make, and last the menu storing back the first link the
+// operation returns.
+TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("studentbook/student_list.cpp");
+  const std::vector<std::string> menu = support::sourceLines("studentbook/main.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  const auto made = [&at](const std::string& id) {
+    return std::vector<support::Move>{
+        at("StudNode* NewNode(",
+           "auto* Node = static_cast<StudNode*>(std::malloc(sizeof(StudNode)));",
+           "Node -> " + id + " (new)"),
+        at("StudNode* NewNode(", "Node->next = nullptr;", "Node->next -> null")};
+  };
+  // The menu keeps the first link the operation returns.
+  const auto stored = [&menu](const char* call, const std::string& id) {
+    return support::moveOf(menu, call, call, "Start -> " + id);
+  };
+  // A walk keeping the record before the current one, in `function`.
+  const auto walk = [&at](const char* function,
+                          std::initializer_list<std::pair<const char*, const char*>> places) {
+    std::vector<support::Move> moves;
+    for (const auto& [prev, curr] : places) {
+      moves.push_back(at(function, moves.empty() ? "StudNode* Curr = Start;" : "Curr = Curr->next;",
+                         std::string("Prev -> ") + prev + "  Curr -> " + curr));
+    }
+    return moves;
+  };
+  const auto searched = [&at](std::initializer_list<const char*> ids) {
+    std::vector<support::Move> moves;
+    for (const char* id : ids) {
+      moves.push_back(at("StudNode* SrchUpdate(",
+                         moves.empty() ? "StudNode* Curr = Start;" : "Curr = Curr->next;",
+                         std::string("Curr -> ") + id));
+    }
+    return moves;
+  };
+  const auto joined = [](std::initializer_list<std::vector<support::Move>> parts) {
+    std::vector<support::Move> moves;
+    for (const std::vector<support::Move>& part : parts) {
+      moves.insert(moves.end(), part.begin(), part.end());
+    }
+    return moves;
+  };
+  const char* back = "StudNode* InsBack(";
+  const char* pos = "StudNode* InsPos(";
+  const char* del = "StudNode* DelNode(";
+  const char* insBack = "Start = InsBack(Start, Sid, Name, Sem);";
+  const char* insPos = "Start = InsPos(Start, Sid, Name, Sem, Pos);";
+  const char* delNode = "Start = DelNode(Start, Sid);";
+  const char* srch = "Start = SrchUpdate(Start, Sid, &Ended);";
+  const char* display = "for (const StudNode* Curr = Start; Curr != nullptr; Curr = Curr->next) {";
+
+  support::expectMoves(
+      {.program = "studentbook",
+       .input = "1\n2\n7 abc 2\n1\n1\n8 xy 3\n1\n2\n9 zz 1\n1\n3\n6 q 1\n3\n"
+                "1\n3\n5 r 1\n1\n1\n3\n4 s 1\n7\n"
+                "3\n7\n7 t 9\n3\n3\n2\n8\n2\n5\n4\n5\n",
+       .keys = "abcdefghijkl"},
+      {
+          {1, "InsBack()", joined({made("7"), {stored(insBack, "7 (new)")}})},
+          {2, "InsFront()",
+           joined({made("8"),
+                   {at("StudNode* InsFront(", "Node->next = Start;", "Node->next -> 7"),
+                    stored("Start = InsFront(Start, Sid, Name, Sem);", "8 (new)")}})},
+          {3, "InsBack()",
+           joined(
+               {made("9"),
+                {at(back, "StudNode* Last = Start;", "Last -> 8"),
+                 at(back, "Last = Last->next;", "Last -> 7"),
+                 at(back, "Last->next = Node;", "Last->next -> 9 (new)"), stored(insBack, "8")}})},
+          // At position 3 of 8, 7, 9: between 7 and 9.
+          {4, "InsPos()",
+           joined({made("6"),
+                   walk(pos, {{"null", "8"}, {"8", "7"}, {"7", "9"}}),
+                   {at(pos, "Node->next = Curr;", "Node->next -> 9"),
+                    at(pos, "Prev->next = Node;", "Prev->next -> 6 (new)"), stored(insPos, "8")}})},
+          {5, "InsPos()",
+           joined({made("5"),
+                   {at("if (Pos == 1) {", "Node->next = Start;", "Node->next -> 8"),
+                    stored(insPos, "5 (new)")}})},
+          // Past the last of five records: the new record, which no step
+          // ever drew, is released unlinked.
+          {6, "InsPos()",
+           joined(
+               {made("?"),
+                walk(
+                    pos,
+                    {{"null", "5"}, {"5", "8"}, {"8", "7"}, {"7", "6"}, {"6", "9"}, {"9", "null"}}),
+                {at(pos, "std::free(Node);", "Node -> ? (released)"), stored(insPos, "5")}})},
+          // A search that finds the third record visits the first three; one
+          // that finds nothing visits them all and ends on null.
+          {7, "SrchUpdate()", joined({searched({"5", "8", "7"}), {stored(srch, "5")}})},
+          {8, "SrchUpdate()",
+           joined({searched({"5", "8", "7", "6", "9", "null"}), {stored(srch, "5")}})},
+          {9, "DelNode()",
+           joined({walk(del, {{"null", "5"}, {"5", "8"}}),
+                   {at(del, "Prev->next = Curr->next;", "Prev->next -> 7"),
+                    at(del, "std::free(Curr);", "Curr -> 8 (released)"), stored(delNode, "5")}})},
+          {10, "DelNode()",
+           joined({walk(del, {{"null", "5"}}),
+                   {at(del, "Start = Curr->next;", "Start -> 7"),
+                    at(del, "std::free(Curr);", "Curr -> 5 (released)"), stored(delNode, "7")}})},
+          {11,
+           "Display()",
+           {at("void Display(", display, "Curr -> 7"), at("void Display(", display, "Curr -> 6"),
+            at("void Display(", display, "Curr -> 9")}},
+      });
 }
 
 }  // namespace

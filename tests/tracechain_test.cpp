@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 #include "traced_list.h"
 
 namespace {
@@ -360,6 +362,116 @@ TEST(TracechainOutOfMemory, NoNodeAtAllLeavesEveryStepOnTheEmptyList) {
   }
   EXPECT_EQ(outcome.out, expected) << dialogue::describe(run, outcome);
   EXPECT_EQ(outcome.status, 0) << dialogue::describe(run, outcome);
+}
+
+// --- The moves of each operation (--show=moves, --record=moves) ------------
+
+// The whole script, each step with the moves its operations make. The
+// script writes the list between the steps with print_list, which no step
+// follows at once: its walk is among the next step's moves.
+TEST(TracedMoves, EachOperationShowsItsCursorsLinksAndNodes) {
+  const std::vector<std::string> code = support::sourceLines("tracechain/traced_list.cpp");
+  const auto at = [&code](const char* function, const char* statement, std::string where) {
+    return support::moveOf(code, function, statement, std::move(where));
+  };
+  using Moves = std::vector<support::Move>;
+  const auto joined = [](std::initializer_list<Moves> parts) {
+    Moves moves;
+    for (const Moves& part : parts) {
+      moves.insert(moves.end(), part.begin(), part.end());
+    }
+    return moves;
+  };
+  const auto made = [&at](int val) {
+    const std::string number = std::to_string(val);
+    return Moves{at("list_node* new_node(",
+                    "auto* node = static_cast<list_node*>(std::malloc(sizeof(list_node)));",
+                    "node -> " + number + " (new)"),
+                 at("list_node* new_node(", "node->next = nullptr;", "node->next -> null")};
+  };
+  const char* add = "list_node* add_to_list(";
+  const auto atEnd = [&](int val) {
+    const std::string number = std::to_string(val);
+    return joined({made(val),
+                   {at(add, "curr->next = node;", "curr->next -> " + number + " (new)"),
+                    at(add, "curr = node;", "curr -> " + number + " (new)")}});
+  };
+  const auto atBeginning = [&](int val) {
+    const std::string number = std::to_string(val);
+    return joined({made(val),
+                   {at(add, "node->next = head;", "node->next -> " + std::to_string(val + 1)),
+                    at(add, "head = node;", "head -> " + number + " (new)")}});
+  };
+  const auto printed = [&at](std::initializer_list<int> vals) {
+    Moves moves;
+    for (const int val : vals) {
+      moves.push_back(at("void print_list(",
+                         "for (const list_node* node = head; node != nullptr; node = node->next) {",
+                         "node -> " + std::to_string(val)));
+    }
+    return moves;
+  };
+  // The search's walk from head to the value, keeping the node before.
+  const char* search = "list_node* search_in_list(";
+  const auto searched = [&at, search](std::initializer_list<int> vals) {
+    Moves moves;
+    std::string prev = "null";
+    for (const int val : vals) {
+      moves.push_back(at(search, moves.empty() ? "list_node* node = head;" : "node = node->next;",
+                         "prev -> " + prev + "  node -> " + std::to_string(val)));
+      prev = std::to_string(val);
+    }
+    return moves;
+  };
+  const char* remove = "int delete_from_list(";
+  const auto found = [&at, remove](int val, const std::string& prev) {
+    return at(remove, "list_node* del = search_in_list(val, &prev);",
+              "del -> " + std::to_string(val) + "  prev -> " + prev);
+  };
+  const auto released = [&at, remove](int val) {
+    return at(remove, "std::free(del);", "del -> " + std::to_string(val) + " (released)");
+  };
+  const std::initializer_list<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const std::initializer_list<int> noOne = {2, 3, 4, 5, 6, 7, 8, 9};
+  const std::initializer_list<int> noFive = {2, 3, 4, 6, 7, 8, 9};
+
+  support::expectMoves(
+      {.program = "tracechain", .releasesEverything = false},
+      {
+          // 5 makes the list: create_list sets both links.
+          {1, "add_to_list()",
+           joined({made(5),
+                   {at("list_node* create_list(", "curr = node;", "curr -> 5 (new)"),
+                    at("list_node* create_list(", "head = node;", "head -> 5 (new)")}})},
+          {2, "add_to_list()", atEnd(6)},
+          {3, "add_to_list()", atEnd(7)},
+          {4, "add_to_list()", atEnd(8)},
+          {5, "add_to_list()", atEnd(9)},
+          {6, "add_to_list()", joined({printed({5, 6, 7, 8, 9}), atBeginning(4)})},
+          {7, "add_to_list()", atBeginning(3)},
+          {8, "add_to_list()", atBeginning(2)},
+          {9, "add_to_list()", atBeginning(1)},
+          // 1, the head: found at once, with no node before it.
+          {10, "search_in_list()", joined({printed(all), searched({1})})},
+          {11, "delete_from_list()",
+           joined({printed(all),
+                   searched({1}),
+                   {found(1, "null"), at(remove, "head = del->next;", "head -> 2"), released(1)}})},
+          {12, "search_in_list()", joined({printed(noOne), searched({2, 3, 4, 5})})},
+          // 5, in the middle: its neighbours are joined.
+          {13, "delete_from_list()",
+           joined({printed(noOne),
+                   searched({2, 3, 4, 5}),
+                   {found(5, "4"), at(remove, "prev->next = del->next;", "prev->next -> 6"),
+                    released(5)}})},
+          {14, "search_in_list()", joined({printed(noFive), searched({2, 3, 4, 6, 7, 8, 9})})},
+          // 9, the last: the node before it becomes curr.
+          {15, "delete_from_list()",
+           joined({printed(noFive),
+                   searched({2, 3, 4, 6, 7, 8, 9}),
+                   {found(9, "8"), at(remove, "prev->next = del->next;", "prev->next -> null"),
+                    at(remove, "curr = prev;", "curr -> 8"), released(9)}})},
+      });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "dialogue.h"
 #include "inprocess.h"
+#include "shown_moves.h"
 #include "texts.h"
 
 namespace {
@@ -316,5 +317,121 @@ INSTANTIATE_TEST_SUITE_P(
                     WordNoMemoryCase{"SecondWord", 3,
                                      texts::wordpair::prompt + "Out of memory.\n"}),
     support::CaseName());
+
+// --- The moves of each walkthrough (--show=moves, --record=moves) ----------
+
+// Each step with the statements that make its nodes, link them and move
+// conductor.
+struct WalkMoves {
+  const char* program;
+  std::string input;
+  std::string file;
+  std::vector<support::StepMoves> (*steps)(const std::vector<std::string>& code);
+};
+
+void PrintTo(const WalkMoves& c, std::ostream* os) { *os << c.program; }
+
+support::Move moveIn(const std::vector<std::string>& code, const char* statement,
+                     std::string where) {
+  return support::moveOf(code, "int main(", statement, std::move(where));
+}
+
+std::vector<support::StepMoves> nodewalkMoves(const std::vector<std::string>& code) {
+  // root is the last node: conductor's walk to the last node takes no step.
+  // The new node is zeroed as soon as it is made, so its x reads 0.
+  return {{1,
+           "root->x = 12",
+           {moveIn(code, "node* root = static_cast<node*>(std::malloc(sizeof(node)));",
+                   "root -> 12 (new)"),
+            moveIn(code, "root->next = nullptr;", "root->next -> null")}},
+          {2,
+           "conductor = conductor->next",
+           {moveIn(code, "node* conductor = root;", "conductor -> 12"),
+            moveIn(code, "conductor->next = static_cast<node*>(std::malloc(sizeof(node)));",
+                   "conductor->next -> 0 (new)"),
+            support::moveOf(code, "conductor->next = static_cast<node*>",
+                            "conductor = conductor->next;", "conductor -> 0 (new)")}},
+          {3,
+           "conductor->x = 42",
+           {moveIn(code, "conductor->next = nullptr;", "conductor->next -> null")}}};
+}
+
+// The three steps of a three-letter chain whose nodes the moves name by
+// the letters given.
+std::vector<support::StepMoves> chainMoves(const std::vector<std::string>& code, const char* type,
+                                           const char* caption, const std::string (&names)[3]) {
+  const std::string node = type;
+  const auto made = [&](const char* link, const std::string& name) {
+    return moveIn(
+        code,
+        (node + "* " + link + " = static_cast<" + node + "*>(std::malloc(sizeof(" + node + ")));")
+            .c_str(),
+        std::string(link) + " -> " + name + " (new)");
+  };
+  return {
+      {1,
+       caption,
+       {made("first", names[0]), moveIn(code, "first->next = nullptr;", "first->next -> null")}},
+      {2,
+       "first->next = second",
+       {made("second", names[1]),
+        moveIn(code, "first->next = second;", "first->next -> " + names[1] + " (new)"),
+        moveIn(code, "second->next = nullptr;", "second->next -> null")}},
+      {3,
+       "second->next = third",
+       {made("third", names[2]),
+        moveIn(code, "second->next = third;", "second->next -> " + names[2] + " (new)"),
+        moveIn(code, "third->next = nullptr;", "third->next -> null")}}};
+}
+
+std::vector<support::StepMoves> lettertrioMoves(const std::vector<std::string>& code) {
+  const std::string letters[3] = {"x", "y", "z"};
+  return chainMoves(code, "letterNode", "first->letter = 'x'", letters);
+}
+
+std::vector<support::StepMoves> letterslotsMoves(const std::vector<std::string>& code) {
+  // A node is named by its first slot, which only the first node sets: the
+  // others' is never set, and so never read.
+  const std::string letters[3] = {"x", "?", "?"};
+  return chainMoves(code, "slotNode", "first->slots[0] = 'x'", letters);
+}
+
+std::vector<support::StepMoves> wordpairMoves(const std::vector<std::string>& code) {
+  const auto made = [&code](const std::string& word) {
+    return std::vector<support::Move>{
+        support::moveOf(code, "wordNode* newWordNode(",
+                        "auto* node = static_cast<wordNode*>(std::malloc(sizeof(wordNode)));",
+                        "node -> " + word + " (new)"),
+        support::moveOf(code, "wordNode* newWordNode(", "node->next = nullptr;",
+                        "node->next -> null")};
+  };
+  std::vector<support::Move> first = made("hello");
+  first.push_back(moveIn(code, "wordNode* first = newWordNode();", "first -> hello (new)"));
+  // The second node is linked before its word is read: its word is still
+  // the empty text, and names it so.
+  std::vector<support::Move> second = made("");
+  second.push_back(moveIn(code, "wordNode* second = newWordNode();", "second ->  (new)"));
+  second.push_back(moveIn(code, "first->next = second;", "first->next ->  (new)"));
+  return {{1, "readWord(first->word)", first},
+          {2, "first->next = second", second},
+          {3, "readWord(second->word)", {}}};
+}
+
+class WalkthroughMoves : public testing::TestWithParam<WalkMoves> {};
+
+TEST_P(WalkthroughMoves, EachStepShowsTheNodesMadeAndTheLinksWritten) {
+  const WalkMoves& c = GetParam();
+  support::expectMoves({.program = c.program, .input = c.input},
+                       c.steps(support::sourceLines(c.file)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walkthroughs, WalkthroughMoves,
+    testing::Values(WalkMoves{"nodewalk", "", "nodewalk/main.cpp", nodewalkMoves},
+                    WalkMoves{"lettertrio", "", "letterchains/lettertrio.cpp", lettertrioMoves},
+                    WalkMoves{"letterslots", "", "letterchains/letterslots.cpp", letterslotsMoves},
+                    WalkMoves{"wordpair", "hello\nworld\n", "letterchains/wordpair.cpp",
+                              wordpairMoves}),
+    [](const testing::TestParamInfo<WalkMoves>& param) { return param.param.program; });
 
 }  // namespace

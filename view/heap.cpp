@@ -4,6 +4,7 @@
 #include <new>
 
 #include "address_table.h"
+#include "move_log.h"
 
 namespace listview::heap {
 
@@ -81,6 +82,7 @@ void noteMade(Address address, std::size_t size) {
   }
   ++heap.totals.blocks;
   heap.totals.bytes += size;
+  moves::noteMade(address);
 }
 
 void noteReleased(Address address) {
@@ -96,6 +98,7 @@ void noteReleased(Address address) {
   } catch (const std::bad_alloc&) {
     giveUp();
   }
+  moves::noteReleased(address);
 }
 
 std::size_t sizeOf(Address address) {

@@ -83,6 +83,34 @@ struct NamedLink {
 
 inline constexpr std::size_t noPosition = static_cast<std::size_t>(-1);
 
+// A move of a list operation (see moves.h): a statement that points a
+// cursor at another node, writes a next or a named link, or makes or
+// releases a node; and where the names its mark gives point after it.
+struct MoveTarget {
+  const char* name = nullptr;  // as the mark writes it ("prev", "newnode->next"), not ended
+  std::size_t nameSize = 0;
+  bool written = false;           // a node's next, which the statement wrote
+  std::size_t node = noPosition;  // its node, in Snapshot::moveNodes; noPosition: null
+  bool made = false;              // the node was made by this step, before the move
+  bool released = false;          // the node was released by this step, by the move or before
+};
+
+// A node a move names, and its first field, as the view last read it.
+struct MoveNode {
+  Address address = 0;
+  std::string label;  // "?" when no step read the node
+};
+
+struct SourceFile;
+
+struct Move {
+  const SourceFile* source = nullptr;  // the file it is in, when the build embedded it
+  int line = 0;                        // the statement's, in that file
+  int markLine = 0;                    // the mark's
+  std::size_t first = 0;               // its targets, in Snapshot::moveTargets
+  std::size_t count = 0;
+};
+
 // The blocks a program never released, counted when it ends.
 struct LeftAtExit {
   std::size_t nodes = 0;  // blocks of its node's size
@@ -124,6 +152,11 @@ struct Snapshot {
   // Set when the texts of `nodes` are read from the list as they are drawn:
   // the history that reads them.
   History* live = nullptr;
+  // The moves the step's list operations made, in order, when the view
+  // takes them (--show=moves, --record=moves); empty otherwise.
+  std::vector<Move> moves;
+  std::vector<MoveTarget> moveTargets;
+  std::vector<MoveNode> moveNodes;
   // The last drawing of a run, taken when the program ends: `nodes` are the
   // nodes it never released, and `left` counts every block it never released.
   bool atExit = false;

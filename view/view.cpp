@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "console.h"
 #include "heap.h"
 #include "held.h"
 #include "history.h"
+#include "move_log.h"
 #include "observe.h"
 
 namespace listview {
@@ -41,6 +44,7 @@ void forgetAll() {
   forget(history);
   forget(held);
   heap::forget();
+  moves::forget();
 }
 
 // Switches consumer `which` off after memory ran out in it; the snapshot
@@ -125,17 +129,26 @@ void addConsumer(Consumer consumer) {
 bool active() { return consumerCount > 0; }
 
 void stepWalk(const char* caption, const ListWalk& list, std::span<const NamedAddress> links) {
-  if (heap::ranOut()) {
-    switchAllOff();  // the program's blocks are no longer known
+  if (heap::ranOut() || moves::ranOut()) {
+    switchAllOff();  // what the program did is no longer known whole
     return;
   }
   Snapshot snapshot;
   try {
+    // The nodes the moves name that the step may take out of the list are
+    // named as the view knew them before it.
+    std::unordered_map<Address, std::string> labels;
+    if (moves::on) {
+      labels = moves::labelsBefore(history);
+    }
     // The consumers draw the step before the program goes on, so the texts
     // of the nodes they draw are read then.
     snapshot = capture(list, links, history, FieldCopies::whenDrawn);
     snapshot.caption = caption == nullptr ? "" : caption;
     sortOut(snapshot, list, history, held);
+    if (moves::on) {
+      moves::resolve(snapshot, history, labels);
+    }
   } catch (const std::bad_alloc&) {
     switchAllOff();
     forgetAll();  // left half-made

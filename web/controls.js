@@ -1,6 +1,8 @@
 // The page around the terminal pane: the choice of program and options,
 // Start, Restart and Save session, the status line, and the list pane, where
-// the list is drawn after every step (--show).
+// the list is drawn after every step (--show), with buttons and keys (the
+// left and right arrows) from step to step, and with --show=moves from move
+// to move (the up and down arrows; draw/moves.js).
 //
 // Each run creates the program's module afresh from its factory
 // (program_<name>, one per program, defined above) and gives it a run of
@@ -16,7 +18,9 @@
 // The list pane, like the terminal pane, costs what is drawn: the steps
 // that came since the last flush are added at once, with one look at the
 // pane's height, in pieces of a few dozen steps, and a piece out of sight
-// is not laid out.
+// is not laid out. The step shown is the newest while the person has not
+// gone back to an earlier one; once they come back to the newest, it
+// follows the program again.
 (function () {
   'use strict';
 
@@ -39,6 +43,10 @@
   var yesButton = byId('confirm-yes');
   var noButton = byId('confirm-no');
   var copyButton = byId('copy-link');
+  var previousStep = byId('previous-step');
+  var nextStep = byId('next-step');
+  var stepCounter = byId('step-counter');
+  var moveNav = byId('move-nav');
   var listeners = [];
   var pendingSteps = [];
   var stepsAsked = false;
@@ -46,6 +54,20 @@
   var STEPS_A_PIECE = 32;
   var piece = null;
   var newest = null;
+  var sections = [];   // the steps in the pane, in order
+  var shown = -1;      // the one shown, index into sections
+  var withMoves = false;
+  var moves = window.suiteMoves.attach({
+    steps: function () { return sections; },
+    show: function (index) { showStep(index); },
+    make: function () {},
+    current: function () { return shown; },
+    next: byId('next-move'),
+    previous: byId('previous-move'),
+    counter: byId('move-counter'),
+    keys: null,
+    sources: function () { return byId('sources'); }
+  });
 
   // Every run is recorded (--record PROGRAM-session.html), so that "Save
   // session" has the session's page; the page keeps it, never on disk, and
@@ -90,8 +112,26 @@
       }
     },
 
-    step: function (number, svg, caption, nodes) {
-      pendingSteps.push([number, svg, caption, nodes]);
+    // With moves: their style, once in the page, and the program's sources
+    // for this run.
+    movesStyle: function (css, sources) {
+      if (!byId('moves-style')) {
+        var style = document.createElement('style');
+        style.id = 'moves-style';
+        style.textContent = css;
+        document.head.appendChild(style);
+      }
+      var old = byId('sources');
+      if (old) {
+        old.remove();
+      }
+      var holder = document.createElement('div');
+      holder.innerHTML = sources;  // the renderer's own markup, a <template>
+      document.body.appendChild(holder.firstElementChild);
+    },
+
+    step: function (number, svg, caption, nodes, movesMarkup) {
+      pendingSteps.push([number, svg, caption, nodes, movesMarkup]);
       if (!stepsAsked) {
         stepsAsked = true;
         window.requestAnimationFrame(flushSteps);
@@ -112,14 +152,16 @@
       view.innerHTML = svg;  // the renderer's own markup, its texts escaped
       section.appendChild(title);
       section.appendChild(view);
-      if (newest) {
-        newest.classList.remove('current');
-      }
       (piece || steps).appendChild(section);
       newest = section;
-      newest.classList.add('current');
       noSteps.hidden = true;
-      steps.scrollTop = steps.scrollHeight;
+      if (following()) {
+        if (shown >= 0) {
+          sections[shown].classList.remove('current');
+        }
+        section.classList.add('current');
+        steps.scrollTop = steps.scrollHeight;
+      }
     },
 
     flush: flushSteps,
@@ -133,7 +175,7 @@
     }
   };
 
-  function stepSection(number, svg, caption, nodes) {
+  function stepSection(number, svg, caption, nodes, movesMarkup) {
     var section = document.createElement('section');
     section.className = 'step';
     section.id = 'step-' + number;
@@ -145,7 +187,48 @@
     view.innerHTML = svg;  // the renderer's own markup, its texts escaped
     section.appendChild(title);
     section.appendChild(view);
+    if (movesMarkup) {
+      var holder = document.createElement('div');
+      holder.innerHTML = movesMarkup;  // the renderer's own markup, its texts escaped
+      section.appendChild(holder.firstElementChild);
+    }
     return section;
+  }
+
+  // Whether the step shown is the newest, so that the pane follows the
+  // program.
+  function following() {
+    return shown === sections.length - 1;
+  }
+
+  // Shows step `index` (into sections) as the current one, in view.
+  function showStep(index, keepScroll) {
+    flushSteps();
+    if (sections.length === 0) {
+      return;
+    }
+    index = Math.max(0, Math.min(index, sections.length - 1));
+    var atExit = byId('at-exit');
+    if (atExit) {
+      atExit.classList.remove('current');
+    }
+    if (shown >= 0 && shown !== index) {
+      sections[shown].classList.remove('current');
+    }
+    shown = index;
+    sections[shown].classList.add('current');
+    if (!keepScroll) {
+      sections[shown].scrollIntoView({block: 'nearest'});
+    }
+    showStepCounter();
+    moves.stepShown(shown);
+  }
+
+  function showStepCounter() {
+    stepCounter.textContent = sections.length ?
+      'Step ' + (shown + 1) + ' of ' + sections.length : '';
+    previousStep.disabled = shown <= 0;
+    nextStep.disabled = shown >= sections.length - 1;
   }
 
   // Adds the steps drawn since the last flush, the newest the current one,
@@ -155,9 +238,7 @@
     if (pendingSteps.length === 0) {
       return;
     }
-    if (newest) {
-      newest.classList.remove('current');
-    }
+    var follow = following();
     pendingSteps.forEach(function (step) {
       if (!piece || piece.childElementCount >= STEPS_A_PIECE) {
         if (piece) {
@@ -166,13 +247,18 @@
         piece = document.createElement('div');
         steps.appendChild(piece);
       }
-      newest = stepSection(step[0], step[1], step[2], step[3]);
+      newest = stepSection(step[0], step[1], step[2], step[3], step[4]);
       piece.appendChild(newest);
+      sections.push(newest);
     });
     pendingSteps = [];
-    newest.classList.add('current');
     noSteps.hidden = true;
-    steps.scrollTop = steps.scrollHeight;
+    if (follow) {
+      showStep(sections.length - 1, true);
+      steps.scrollTop = steps.scrollHeight;
+    } else {
+      showStepCounter();
+    }
   }
 
   function start(name, args) {
@@ -184,24 +270,62 @@
     pendingSteps = [];
     piece = null;
     newest = null;
+    sections = [];
+    shown = -1;
     steps.textContent = '';
     noSteps.hidden = false;
     confirmation.hidden = true;
     var shows = args.some(function (arg) { return /^--show(=|$)/.test(arg); });
     drawing.hidden = !shows;
     main.classList.toggle('showing', shows);
+    withMoves = args.some(function (arg) { return /^--show=(.*,)?moves(,|$)/.test(arg); });
+    moveNav.hidden = !withMoves;
+    showStepCounter();
+    moves.reset();
     if (shows && window.matchMedia('(max-width: 46rem)').matches) {
       legend.open = false;  // at a phone's width the list needs the room
     }
     statusLine.textContent = 'Starting ' + name + '\u2026';
-    var record = [args.indexOf('--show=addresses') >= 0 ? '--record=addresses' : '--record',
-                  name + SESSION];
+    var record = [recordOption(args), name + SESSION];
     return factory({terminal: run, thisProgram: name}).then(function (module) {
       if (run.live) {
         run.begin(module, record.concat(args));
       }
     });
   }
+
+  // The session is recorded with what it shows: its addresses, its moves.
+  function recordOption(args) {
+    var values = [];
+    args.forEach(function (arg) {
+      var match = /^--show=(.*)$/.exec(arg);
+      if (match) {
+        values = values.concat(match[1].split(','));
+      }
+    });
+    var wanted = ['moves', 'addresses'].filter(function (value) {
+      return values.indexOf(value) >= 0;
+    });
+    return wanted.length ? '--record=' + wanted.join(',') : '--record';
+  }
+
+  // From step to step with the left and right arrows, from move to move
+  // with the up and down ones, while the list pane has the keyboard.
+  previousStep.addEventListener('click', function () { showStep(shown - 1); });
+  nextStep.addEventListener('click', function () { showStep(shown + 1); });
+  drawing.addEventListener('keydown', function (event) {
+    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
+      return;
+    }
+    if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      showStep(shown + (event.key === 'ArrowLeft' ? -1 : 1));
+      event.preventDefault();
+    } else if (withMoves && (event.key === 'ArrowDown' || event.key === 'ArrowUp')) {
+      flushSteps();
+      (event.key === 'ArrowDown' ? moves.next : moves.previous)();
+      event.preventDefault();
+    }
+  });
 
   function chosenArgs() {
     var option = form.querySelector('input[name="drawing"]:checked');

@@ -3,7 +3,7 @@
 // prepared session, from disk as from any host:
 //   linkedlists.html#run=namebook&args=--show&input=1%0AAda%0A1%0A
 // run    the program (one of the page's)
-// args   its options, apart by spaces (--show or --show=addresses)
+// args   its options, apart by spaces (--show, --show=addresses or --show=moves)
 // input  what to type: each line when the program waits for a line, each
 //        character when it waits for a key (a line ends with %0A, which is
 //        Enter at a key wait; %04 at a line wait is Ctrl-D)
@@ -44,7 +44,7 @@
   var encoder = new TextEncoder();
 
   var FIELDS = ['run', 'args', 'input', 'speed'];
-  var OPTIONS = ['--show', '--show=addresses'];
+  var OPTIONS = ['--show', '--show=addresses', '--show=moves'];
   // The pause before each answer (ms) and the characters typed a second.
   var SPEEDS = {
     instant: {pause: 0, rate: 0},

@@ -18,7 +18,9 @@
 //   showState(run)            the run began, waits, goes on or has ended
 //   takeKeyboard()            the run ended under the person's typing
 //   drawingStyle(css, heads)  the drawings' style, and their arrow heads
-//   step(number, svg, caption, nodes)  the list drawn after a step
+//   movesStyle(css, sources)  with moves, their style and the program's sources
+//   step(number, svg, caption, nodes, moves)  the list drawn after a step,
+//                             and its moves' markup (empty without moves)
 //   atExit(svg, caption)      the last drawing: what the program never released
 //   drawingStops()            no memory is left to draw the list
 //   flush()                   shows what came since the last flush (below)
@@ -196,10 +198,16 @@
     this.page.drawingStyle(css, heads);
   };
 
-  Run.prototype.step = function (svg, caption, nodes) {
+  Run.prototype.movesStyle = function (css, sources) {
+    if (this.live) {
+      this.page.movesStyle(css, sources);
+    }
+  };
+
+  Run.prototype.step = function (svg, caption, nodes, moves) {
     this.steps += 1;
     if (this.live) {
-      this.page.step(this.steps, svg, caption, nodes);
+      this.page.step(this.steps, svg, caption, nodes, moves);
     }
   };
 

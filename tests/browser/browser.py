@@ -105,6 +105,18 @@ function stepParts(step) {
 }
 """
 
+
+def source_line(path, function, statement):
+    """The first line that is `statement` (but for its indent) after the
+    head of `function` in the file `path` of the source tree, as the moves
+    write it: "N  statement"."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    with open(os.path.join(root, path), encoding="utf-8") as source:
+        lines = source.read().split("\n")
+    start = next(i for i, line in enumerate(lines) if line.startswith(function))
+    found = next(i for i in range(start, len(lines)) if lines[i].strip() == statement)
+    return "%d  %s" % (found + 1, statement)
+
 READ_STEPS = STEP_PARTS + """
 return Array.from(document.querySelectorAll('section.step')).map(function (step) {
   var parts = stepParts(step);

@@ -2,7 +2,8 @@
 """Opens a page recorded by `namebook --record` in a real browser (headless
 Chromium, or the engine named: see browser.py), from disk: reads the
 rendered steps, the nodes' texts, the named links and the drawings' text
-alternatives, moves with the arrow keys and the buttons, checks a phone's
+alternatives, moves with the arrow keys and the buttons, goes from move to
+move on the page recorded with --record=moves, checks a phone's
 width, print (where the engine can show a page as printed) and a browser
 without scripts, takes a screenshot as a PNG, and opens the page cut short
 at several places (as a killed session leaves it) to see that exactly the
@@ -38,11 +39,11 @@ EXPECTED = [
 COUNTER = "var c = document.getElementById('counter'); return c ? c.textContent : null;"
 
 
-def record(program, folder):
-    page = os.path.join(folder, "names.html")
+def record(program, folder, option="--record", name="names.html"):
+    page = os.path.join(folder, name)
     # In a session of its own, without a terminal: the line saying where the
     # page is would go to the terminal of whoever runs the tests.
-    result = subprocess.run([program, "--record", page], input=SESSION.encode(),
+    result = subprocess.run([program, option, page], input=SESSION.encode(),
                             capture_output=True, timeout=60, start_new_session=True)
     if result.returncode != 0 or not os.path.exists(page):
         raise SystemExit("namebook --record failed: status %d, %s"
@@ -63,6 +64,14 @@ LABELS = {
 }
 
 LEGEND = ["new", "relinked", "edited", "(moved)", "released:"]
+
+
+BELOW_HEADER = """
+var title = document.querySelector('section.step.current h2');
+var header = document.querySelector('header');
+var top = title.getBoundingClientRect().top;
+return top >= header.getBoundingClientRect().bottom && top < window.innerHeight;
+"""
 
 
 def check_replay(checks, engine, url, screenshot):
@@ -140,6 +149,17 @@ def check_replay(checks, engine, url, screenshot):
                       "at the first step Previous is off", "%r %r" % (run(COUNTER), run(disabled)))
         press(Keys.ARROW_RIGHT)
 
+        # In a low window each step shown is scrolled to: its title stands
+        # below the header, which stays at the top.
+        driver.set_window_size(1000, 420)
+        titles = []
+        for button in ("#next", "#next", "#next", "#previous"):
+            click(button)
+            titles.append(run(BELOW_HEADER))
+        checks.expect(titles == [True] * 4, "the title of each step shown is below the header",
+                      repr(titles))
+        driver.set_window_size(1000, 900)
+
         driver.set_window_size(390, 844)
         overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
@@ -157,6 +177,115 @@ def check_replay(checks, engine, url, screenshot):
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
                       "printed, each step takes a page",
                       repr([step["breakAfter"] for step in printed]))
+
+
+# The moves of steps 1 and 2, by hand from namebook's add and insertnode
+# (namebook/name_list.cpp): each move's function, its statement, and where
+# each name it gives points; its line is the statement's in that file.
+# Adding Al to the empty list: the node made, head and end on it, its next
+# null; a node made in the step is new in it. Inserting Bo: the node made,
+# the walk from head (prev null, stop at Al), one step on (prev at Al, stop
+# past the end), the new node's next to where the walk stopped, Al's next to
+# it, and end.
+MADE = ("namenode* initnode(",
+        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));")
+MOVES = [
+    (MADE, [("ptr", "Al (new)")]),
+    (("void add(", "head = newnode;"), [("head", "Al (new)")]),
+    (("void add(", "end = newnode;"), [("end", "Al (new)")]),
+    (("void add(", "newnode->next = nullptr;"), [("newnode->next", "null")]),
+    (MADE, [("ptr", "Bo (new)")]),
+    (("void insertnode(", "namenode* stop = head;"), [("prev", "null"), ("stop", "Al")]),
+    (("void insertnode(", "stop = stop->next;"), [("prev", "Al"), ("stop", "null")]),
+    (("void insertnode(", "newnode->next = stop;"), [("newnode->next", "null")]),
+    (("void insertnode(", "prev->next = newnode;"), [("prev->next", "Bo (new)")]),
+    (("void insertnode(", "end = newnode;"), [("end", "Bo (new)")]),
+]
+
+
+def line_of(function, statement):
+    return browser.source_line("namebook/name_list.cpp", function, statement)
+
+
+STEP_OF_MOVE = [1] * 4 + [2] * 6
+
+MOVE_NOW = """
+var step = document.querySelector('section.step.current');
+var now = step.querySelector('.move-now');
+var marked = step.querySelector('.code-panel .code.current');
+var svg = step.querySelector('svg.move');
+var drawn = svg !== null && getComputedStyle(svg).display !== 'none';
+var cursors = !drawn ? [] : Array.from(svg.querySelectorAll('g.cursor')).map(function (cursor) {
+  var node = cursor.getAttribute('data-node');
+  var box = node ? svg.querySelector('g.node[data-node="' + node + '"] text') : null;
+  return [cursor.getAttribute('data-name'), box ? box.textContent : null,
+          cursor.querySelector('path') !== null];
+});
+return {now: now ? now.textContent : null, code: marked ? marked.textContent.replace(/^ *[0-9]+ +/, '').trim() : null,
+        counter: document.getElementById('move-counter').textContent, cursors: cursors};
+"""
+
+
+def move_text(code, targets):
+    return code + "   " + "  ".join("%s \u2192 %s" % target for target in targets)
+
+
+def check_moves(checks, engine, url):
+    from selenium.webdriver.common.keys import Keys
+
+    with browser.open_browser(engine, width=1200, height=900) as driver:
+        driver.get(url)
+        run = driver.js
+        checks.expect(run(COUNTER) == "Step 1 of 6", "the page with moves starts at step 1")
+        said = run(MOVE_NOW)["counter"]
+        checks.expect(said == "4 moves", "the move counter says how many moves step 1 has",
+                      repr(said))
+        counts = {1: 4, 2: 6}
+        seen = []
+        for index, (place, targets) in enumerate(MOVES):
+            code = line_of(*place)
+            # The down arrow and the Next move button take turns.
+            if index % 2 == 0:
+                driver.keys(Keys.ARROW_DOWN)
+            else:
+                driver.click("#next-move")
+            step = STEP_OF_MOVE[index]
+            number = index + 1 - (4 if step == 2 else 0)
+            now = run(MOVE_NOW)
+            what = "move %d of step %d" % (number, step)
+            checks.expect(run(COUNTER) == "Step %d of 6" % step, "%s: its step is shown" % what,
+                          repr(run(COUNTER)))
+            checks.expect(now["counter"] == "Move %d of %d" % (number, counts[step]),
+                          "%s: the move counter" % what, repr(now["counter"]))
+            checks.expect(now["now"] == move_text(code, targets), "%s: the move's line" % what,
+                          repr(now["now"]))
+            checks.expect(now["code"] == code.split("  ", 1)[1],
+                          "%s: the code panel marks its line" % what, repr(now["code"]))
+            names = [name for name, _ in targets]
+            checks.expect([c[0] for c in now["cursors"]] == names,
+                          "%s: one cursor for each name" % what, repr(now["cursors"]))
+            for name, node, drawn in now["cursors"]:
+                target = dict(targets).get(name, "").replace(" (new)", "")
+                if target not in ("", "null") and drawn:
+                    checks.expect(node == target, "%s: %s points at %s" % (what, name, target),
+                                  repr(node))
+            seen.append(now["cursors"])
+        # Where the node it names is on the drawing, the cursor is an arrow.
+        checks.expect(len(seen) == len(MOVES) and seen[6][0][2] and seen[8][0][2],
+                      "the walk's cursor and the written link are drawn as arrows", repr(seen))
+        driver.keys(Keys.ARROW_UP)
+        checks.expect(run(MOVE_NOW)["counter"] == "Move 5 of 6", "the up arrow goes a move back")
+        for _ in range(5):
+            driver.click("#previous-move")
+        now = run(MOVE_NOW)
+        checks.expect(run(COUNTER) == "Step 1 of 6" and now["counter"] == "Move 4 of 4",
+                      "going back from a step's first move goes on into the step before",
+                      "%r, %r" % (run(COUNTER), now["counter"]))
+        driver.click("#next")
+        now = run(MOVE_NOW)
+        checks.expect(now["counter"] == "6 moves" and not now["cursors"],
+                      "a step shown by the step buttons shows its list without a move",
+                      repr(now))
 
 
 def check_without_scripts(checks, engine, url):
@@ -248,6 +377,8 @@ def main():
             check_replay(checks, engine, url, screenshot)
             check_without_scripts(checks, engine, url)
             check_cut_pages(checks, engine, cut_pages(page, folder))
+            moves = record(program, folder, "--record=moves", "moves.html")
+            check_moves(checks, engine, pathlib.Path(moves).as_uri())
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1

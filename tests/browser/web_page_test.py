@@ -13,6 +13,8 @@ through its testing contract (window.suite) and the keyboard:
   and what is typed ahead is read in order (or dropped, where staffcards
   drops it), however long;
 - "Save session" downloads the session's page, which opens and shows its steps;
+- the list pane goes from step to step, and with --show=moves from move to
+  move, with its buttons and the arrow keys, while the program waits;
 - the page loads nothing from the network, and fits a phone's width.
 
 Usage: web_page_test.py [--engine chromium|firefox|webkit] PAGE OUTPUT_DIR SAMPLE_FILE...
@@ -352,6 +354,80 @@ def check_drawing(checks, page, samples, downloads):
     checks.expect(titles == ["Step 1: printlist() (0 nodes)", "Step 2: add() (1 node)",
                              "Step 3: insertnode() (2 nodes)"],
                   "each step is titled with what it did and the list's length", repr(titles))
+
+
+# The list pane of namebook --show=moves, read: the step and move counters,
+# the move shown and the cursors drawn on the list.
+PANE_MOVES = """
+var step = document.querySelector('#steps section.step.current');
+var now = step && step.querySelector('.move-now');
+var svg = step && step.querySelector('svg.move');
+var drawn = !!svg && getComputedStyle(svg).display !== 'none';
+return {step: document.getElementById('step-counter').textContent,
+        move: document.getElementById('move-counter').textContent,
+        now: now ? now.textContent : '',
+        cursors: drawn ? Array.from(svg.querySelectorAll('g.cursor')).map(function (c) {
+          return c.getAttribute('data-name'); }) : []};
+"""
+
+
+def check_pane_moves(checks, page, downloads):
+    """The list pane, from step to step and from move to move, while namebook
+    --show=moves waits: Al added, Bo inserted after it."""
+    from selenium.webdriver.common.keys import Keys
+
+    page.open()
+    page.start("namebook", ["--show=moves"])
+    for line in ("1\n", "Al 1\n", "5\n", "Bo 2\n"):
+        page.feed("line", line)
+    page.until_waiting("line")
+    page.js("document.getElementById('steps').focus();")
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 2 of 2" and said["move"] == "6 moves",
+                  "the pane shows the newest step and how many moves it has", repr(said))
+    page.keyboard(Keys.ARROW_UP)
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 1 of 2" and said["move"] == "Move 4 of 4"
+                  and said["now"] == browser.source_line(
+                      "namebook/name_list.cpp", "void add(", "newnode->next = nullptr;")
+                  + "   newnode->next \u2192 null",
+                  "the up arrow goes back to the last move of the step before", repr(said))
+    page.keyboard(Keys.ARROW_DOWN)
+    page.js("document.getElementById('next-move').click();")
+    page.js("document.getElementById('next-move').click();")
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 2 of 2" and said["move"] == "Move 3 of 6"
+                  and said["now"] == browser.source_line(
+                      "namebook/name_list.cpp", "void insertnode(", "stop = stop->next;")
+                  + "   prev \u2192 Al  stop \u2192 null"
+                  and said["cursors"] == ["prev", "stop"],
+                  "the down arrow and Next move go on into the walk, its cursors drawn",
+                  repr(said))
+    page.keyboard(Keys.ARROW_LEFT)
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 1 of 2" and said["move"] == "4 moves"
+                  and said["cursors"] == [],
+                  "the left arrow shows the step before, no move drawn", repr(said))
+    page.feed("line", "3\n")
+    page.until_waiting("line")
+    page.js("document.getElementById('steps').focus();")
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 1 of 3",
+                  "a new step leaves the step a person went back to shown", repr(said))
+    page.js("document.getElementById('next-step').click();")
+    page.keyboard(Keys.ARROW_RIGHT)
+    page.feed("line", "3\n")
+    page.until_waiting("line")
+    said = page.js(PANE_MOVES)
+    checks.expect(said["step"] == "Step 4 of 4",
+                  "back at the newest step, the pane follows the program again", repr(said))
+    saved = page.save(os.path.join(downloads, "moves"))
+    page.driver.get(pathlib.Path(saved).as_uri())
+    kept = page.js("return [document.getElementById('next-move') !== null,"
+                   " document.querySelectorAll('section.step noscript').length];")
+    checks.expect(kept == [True, 4], "the session saved with --show=moves keeps its moves",
+                  repr(kept))
+    page.open()
 
 
 def check_keyboard(checks, page):
@@ -816,6 +892,7 @@ def main():
                 saved = check_samples(checks, page, samples, downloads)
                 check_saved_pages(checks, page, saved)
                 check_drawing(checks, page, samples, downloads)
+                check_pane_moves(checks, page, downloads)
                 check_keyboard(checks, page)
                 check_links(checks, page, samples)
                 check_refused_links(checks, page)

@@ -6,6 +6,26 @@
 
 namespace support {
 
+// A move of a step as the page shows it (--record=moves): an
+// <li class="move">, or the <li class="more"> that stands for the moves a
+// long walk leaves out between its first and last (then only `more` and
+// `where`, the item's text, are set).
+struct PageMove {
+  std::string file;                // its statement's file, from the step's data
+  int line = 0;                    // data-line
+  std::string code;                // the <span class="code">, references resolved
+  std::string where;               // the <span class="where">
+  std::vector<std::string> names;  // each <g class="cursor">'s data-name
+  bool more = false;
+};
+
+// The moves of one step: the items shown, and every move, in order, from
+// the step's data (<script class="moves">), its code left empty.
+struct PageStepMoves {
+  std::vector<PageMove> shown;
+  std::vector<PageMove> all;
+};
+
 // A page is written in parts, each shown only once it is whole: the head,
 // one section per step, and the end when the session ended.
 struct RecordedPage {
@@ -24,7 +44,8 @@ struct RecordedPage {
   // sample sessions (docs/programs.md): "{line}" for a line typed (with its
   // line break after it) and "‹k›" for a key, references resolved.
   std::string dialogue;
-  std::string html;  // the page itself
+  std::vector<PageStepMoves> moves;  // each whole step's, in order; none without =moves
+  std::string html;                  // the page itself
 };
 
 RecordedPage readRecordedPage(const std::string& path);
