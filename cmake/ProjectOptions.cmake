@@ -15,6 +15,22 @@ endfunction()
 # A console program of the suite: its sources, linked with the front door,
 # the console library and the list view's step API (view.h), built into
 # <build dir>/bin/<name> and installed into the prefix's bin/.
+# suite_sources_of(<target> <out>): the full paths of a target's own
+# sources: those of its folder, and those the build made (its embedded
+# files), whose paths are whole already.
+function(suite_sources_of target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(paths)
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${dir}/${source})
+    endif()
+    list(APPEND paths ${source})
+  endforeach()
+  set(${out} ${paths} PARENT_SCOPE)
+endfunction()
+
 # The program knows its name, its summary from programs.list and the suite's
 # version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
 # SUITE_PROGRAM_SUMMARY and SUITE_VERSION as texts.
@@ -29,14 +45,8 @@ function(suite_program name)
   # Its sources and its list's, for the moves to show their lines.
   set(sources ${ARGN})
   if(SUITE_LIST_${name} AND TARGET ${SUITE_LIST_${name}})
-    get_target_property(list_dir ${SUITE_LIST_${name}} SOURCE_DIR)
-    get_target_property(list_sources ${SUITE_LIST_${name}} SOURCES)
-    foreach(source IN LISTS list_sources)
-      if(NOT IS_ABSOLUTE ${source})
-        set(source ${list_dir}/${source})
-      endif()
-      list(APPEND sources ${source})
-    endforeach()
+    suite_sources_of(${SUITE_LIST_${name}} list_sources)
+    list(APPEND sources ${list_sources})
   endif()
   suite_embed_sources(${name} ${sources})
   set(info_dir ${PROJECT_BINARY_DIR}/program_info/${name})

@@ -371,13 +371,6 @@ TEST(EmployeeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
     }
     return moves;
   };
-  const auto joined = [](std::initializer_list<std::vector<support::Move>> parts) {
-    std::vector<support::Move> moves;
-    for (const std::vector<support::Move>& part : parts) {
-      moves.insert(moves.end(), part.begin(), part.end());
-    }
-    return moves;
-  };
   const char* find = "EmployeeNode* findNode(";
   const auto found = [&at, find](std::initializer_list<const char*> ids) {
     std::vector<support::Move> moves;
@@ -418,59 +411,63 @@ TEST(EmployeeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
       {
           // The list starts empty (initList, before the menu).
           {1, "insertRear()",
-           joined({{at(init, "list->front = nullptr;", "list->front -> null"),
-                    at(init, "list->rear = nullptr;", "list->rear -> null")},
-                   made("7"),
-                   {at(rear, "list->front = node;", "list->front -> 7 (new)"),
-                    at(rear, "list->rear = node;", "list->rear -> 7 (new)")},
-                   listed({"7 (new)"})})},
+           support::joined({{at(init, "list->front = nullptr;", "list->front -> null"),
+                             at(init, "list->rear = nullptr;", "list->rear -> null")},
+                            made("7"),
+                            {at(rear, "list->front = node;", "list->front -> 7 (new)"),
+                             at(rear, "list->rear = node;", "list->rear -> 7 (new)")},
+                            listed({"7 (new)"})})},
           {2, "insertFront()",
-           joined(
+           support::joined(
                {made("3"),
                 {at(front, "node->next = list->front;", "node->next -> 7"),
                  at("node->next = list->front;", "list->front = node;", "list->front -> 3 (new)")},
                 listed({"3 (new)", "7"})})},
           // After 7, the last node: rear moves to the new node.
           {3, "insertNext()",
-           joined({made("5"),
-                   found({"3", "7"}),
-                   {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> 7"),
-                    at(next, "node->next = anchor->next;", "node->next -> null"),
-                    at(next, "anchor->next = node;", "anchor->next -> 5 (new)"),
-                    at(next, "list->rear = node;", "list->rear -> 5 (new)")},
-                   listed({"3", "7", "5 (new)"})})},
+           support::joined({made("5"),
+                            found({"3", "7"}),
+                            {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> 7"),
+                             at(next, "node->next = anchor->next;", "node->next -> null"),
+                             at(next, "anchor->next = node;", "anchor->next -> 5 (new)"),
+                             at(next, "list->rear = node;", "list->rear -> 5 (new)")},
+                            listed({"3", "7", "5 (new)"})})},
           {4, "insertRear()",
-           joined({made("9"),
-                   {at(rear, "list->rear->next = node;", "list->rear->next -> 9 (new)"),
-                    at("list->rear->next = node;", "list->rear = node;", "list->rear -> 9 (new)")},
-                   listed({"3", "7", "5", "9 (new)"})})},
+           support::joined(
+               {made("9"),
+                {at(rear, "list->rear->next = node;", "list->rear->next -> 9 (new)"),
+                 at("list->rear->next = node;", "list->rear = node;", "list->rear -> 9 (new)")},
+                listed({"3", "7", "5", "9 (new)"})})},
           // A search that finds the third node visits the first three; one
           // that finds nothing visits them all and ends on null.
           {5, "display()", found({"3", "7", "5"})},
           {6, "display()", found({"3", "7", "5", "9", "null"})},
           // 7, in the middle: its neighbours are joined.
           {7, "deleteNode()",
-           joined({{walked("null", "3"), walked("3", "7"),
-                    at(remove, "before->next = node->next;", "before->next -> 5"), released("7")},
-                   listed({"3", "5", "9"})})},
+           support::joined(
+               {{walked("null", "3"), walked("3", "7"),
+                 at(remove, "before->next = node->next;", "before->next -> 5"), released("7")},
+                listed({"3", "5", "9"})})},
           // 9, the last: the node before it becomes rear.
           {8, "deleteNode()",
-           joined({{walked("null", "3"), walked("3", "5"), walked("5", "9"),
-                    at(remove, "before->next = node->next;", "before->next -> null"),
-                    at(remove, "list->rear = before;", "list->rear -> 5"), released("9")},
-                   listed({"3", "5"})})},
+           support::joined({{walked("null", "3"), walked("3", "5"), walked("5", "9"),
+                             at(remove, "before->next = node->next;", "before->next -> null"),
+                             at(remove, "list->rear = before;", "list->rear -> 5"), released("9")},
+                            listed({"3", "5"})})},
           {9, "deleteNode()",
-           joined({{walked("null", "3"),
-                    at(remove, "list->front = node->next;", "list->front -> 5"), released("3")},
-                   listed({"5"})})},
+           support::joined(
+               {{walked("null", "3"), at(remove, "list->front = node->next;", "list->front -> 5"),
+                 released("3")},
+                listed({"5"})})},
           // After an id no node holds: the new node, which no step ever
           // drew, is released unlinked.
           {10, "insertNext()",
-           joined({made("?"),
-                   found({"5", "null"}),
-                   {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> null"),
-                    released("?")},
-                   listed({"5"})})},
+           support::joined(
+               {made("?"),
+                found({"5", "null"}),
+                {at(next, "EmployeeNode* anchor = findNode(list, id);", "anchor -> null"),
+                 released("?")},
+                listed({"5"})})},
           {11, "displayIdList()", listed({"5"})},
           // Each node's next is read before the node is released.
           {12,

@@ -584,13 +584,6 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
     }
     return moves;
   };
-  const auto joined = [](std::initializer_list<std::vector<support::Move>> parts) {
-    std::vector<support::Move> moves;
-    for (const std::vector<support::Move>& part : parts) {
-      moves.insert(moves.end(), part.begin(), part.end());
-    }
-    return moves;
-  };
   const char* back = "StudNode* InsBack(";
   const char* pos = "StudNode* InsPos(";
   const char* del = "StudNode* DelNode(";
@@ -607,31 +600,32 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
                 "3\n7\n7 t 9\n3\n3\n2\n8\n2\n5\n4\n5\n",
        .keys = "abcdefghijkl"},
       {
-          {1, "InsBack()", joined({made("7"), {stored(insBack, "7 (new)")}})},
+          {1, "InsBack()", support::joined({made("7"), {stored(insBack, "7 (new)")}})},
           {2, "InsFront()",
-           joined({made("8"),
-                   {at("StudNode* InsFront(", "Node->next = Start;", "Node->next -> 7"),
-                    stored("Start = InsFront(Start, Sid, Name, Sem);", "8 (new)")}})},
+           support::joined({made("8"),
+                            {at("StudNode* InsFront(", "Node->next = Start;", "Node->next -> 7"),
+                             stored("Start = InsFront(Start, Sid, Name, Sem);", "8 (new)")}})},
           {3, "InsBack()",
-           joined(
+           support::joined(
                {made("9"),
                 {at(back, "StudNode* Last = Start;", "Last -> 8"),
                  at(back, "Last = Last->next;", "Last -> 7"),
                  at(back, "Last->next = Node;", "Last->next -> 9 (new)"), stored(insBack, "8")}})},
           // At position 3 of 8, 7, 9: between 7 and 9.
           {4, "InsPos()",
-           joined({made("6"),
-                   walk(pos, {{"null", "8"}, {"8", "7"}, {"7", "9"}}),
-                   {at(pos, "Node->next = Curr;", "Node->next -> 9"),
-                    at(pos, "Prev->next = Node;", "Prev->next -> 6 (new)"), stored(insPos, "8")}})},
+           support::joined(
+               {made("6"),
+                walk(pos, {{"null", "8"}, {"8", "7"}, {"7", "9"}}),
+                {at(pos, "Node->next = Curr;", "Node->next -> 9"),
+                 at(pos, "Prev->next = Node;", "Prev->next -> 6 (new)"), stored(insPos, "8")}})},
           {5, "InsPos()",
-           joined({made("5"),
-                   {at("if (Pos == 1) {", "Node->next = Start;", "Node->next -> 8"),
-                    stored(insPos, "5 (new)")}})},
+           support::joined({made("5"),
+                            {at("if (Pos == 1) {", "Node->next = Start;", "Node->next -> 8"),
+                             stored(insPos, "5 (new)")}})},
           // Past the last of five records: the new record, which no step
           // ever drew, is released unlinked.
           {6, "InsPos()",
-           joined(
+           support::joined(
                {made("?"),
                 walk(
                     pos,
@@ -639,17 +633,19 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
                 {at(pos, "std::free(Node);", "Node -> ? (released)"), stored(insPos, "5")}})},
           // A search that finds the third record visits the first three; one
           // that finds nothing visits them all and ends on null.
-          {7, "SrchUpdate()", joined({searched({"5", "8", "7"}), {stored(srch, "5")}})},
+          {7, "SrchUpdate()", support::joined({searched({"5", "8", "7"}), {stored(srch, "5")}})},
           {8, "SrchUpdate()",
-           joined({searched({"5", "8", "7", "6", "9", "null"}), {stored(srch, "5")}})},
+           support::joined({searched({"5", "8", "7", "6", "9", "null"}), {stored(srch, "5")}})},
           {9, "DelNode()",
-           joined({walk(del, {{"null", "5"}, {"5", "8"}}),
-                   {at(del, "Prev->next = Curr->next;", "Prev->next -> 7"),
-                    at(del, "std::free(Curr);", "Curr -> 8 (released)"), stored(delNode, "5")}})},
+           support::joined(
+               {walk(del, {{"null", "5"}, {"5", "8"}}),
+                {at(del, "Prev->next = Curr->next;", "Prev->next -> 7"),
+                 at(del, "std::free(Curr);", "Curr -> 8 (released)"), stored(delNode, "5")}})},
           {10, "DelNode()",
-           joined({walk(del, {{"null", "5"}}),
-                   {at(del, "Start = Curr->next;", "Start -> 7"),
-                    at(del, "std::free(Curr);", "Curr -> 5 (released)"), stored(delNode, "7")}})},
+           support::joined(
+               {walk(del, {{"null", "5"}}),
+                {at(del, "Start = Curr->next;", "Start -> 7"),
+                 at(del, "std::free(Curr);", "Curr -> 5 (released)"), stored(delNode, "7")}})},
           {11,
            "Display()",
            {at("void Display(", display, "Curr -> 7"), at("void Display(", display, "Curr -> 6"),

@@ -49,6 +49,14 @@ Move moveOf(const std::vector<std::string>& source, const std::string& after,
   return {0, statement, std::move(where)};
 }
 
+std::vector<Move> joined(std::initializer_list<std::vector<Move>> parts) {
+  std::vector<Move> moves;
+  for (const std::vector<Move>& part : parts) {
+    moves.insert(moves.end(), part.begin(), part.end());
+  }
+  return moves;
+}
+
 std::vector<Move> movesOnTerminal(const std::string& terminal, std::size_t step) {
   std::string text;
   for (const char c : terminal) {
@@ -198,7 +206,7 @@ struct PlainTerminal {
   }
   PlainTerminal(const PlainTerminal&) = delete;
   PlainTerminal& operator=(const PlainTerminal&) = delete;
-  std::vector<std::pair<std::string, std::optional<std::string> > > saved;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
 }  // namespace

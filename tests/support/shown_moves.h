@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::vector<std::string> sourceLines(const std::string& path);
 // none (the test then fails).
 Move moveOf(const std::vector<std::string>& source, const std::string& after,
             const std::string& statement, std::string where);
+
+// The moves of `parts`, one after another: a step's moves written as the
+// walks and writes it is made of.
+std::vector<Move> joined(std::initializer_list<std::vector<Move>> parts);
 
 // The moves the terminal shows under step `step`'s first line, in order.
 std::vector<Move> movesOnTerminal(const std::string& terminal, std::size_t step);
