@@ -7,14 +7,15 @@ function(suite_target_options target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wformat=2
     -Wformat-security -Wnull-dereference -Wold-style-cast)
+  # __FILE__ (a move's mark, an assertion) names a source by its path in
+  # the tree, as the embedded sources do, and never the folder it was
+  # built in.
+  target_compile_options(${target} PRIVATE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
   if(SUITE_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
 
-# A console program of the suite: its sources, linked with the front door,
-# the console library and the list view's step API (view.h), built into
-# <build dir>/bin/<name> and installed into the prefix's bin/.
 # suite_sources_of(<target> <out>): the full paths of a target's own
 # sources: those of its folder, and those the build made (its embedded
 # files), whose paths are whole already.
@@ -31,6 +32,9 @@ function(suite_sources_of target out)
   set(${out} ${paths} PARENT_SCOPE)
 endfunction()
 
+# A console program of the suite: its sources, linked with the front door,
+# the console library and the list view's step API (view.h), built into
+# <build dir>/bin/<name> and installed into the prefix's bin/.
 # The program knows its name, its summary from programs.list and the suite's
 # version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
 # SUITE_PROGRAM_SUMMARY and SUITE_VERSION as texts.

@@ -54,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool calledExit = false;
   fuzzing::runProgram(runWithoutArguments, calledExit);
   fuzzing::limitHeap(-1);
+  // The keys are this run's data, which goes once it returns: what the
+  // console does with the terminal before the next run (it may still hold
+  // the keys of a paste) finds none left.
+  fuzzing::setKeys(nullptr, 0);
   std::fflush(stdout);
 
   const std::size_t leftovers = fuzzing::releaseLeftovers();

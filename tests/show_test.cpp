@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <ostream>
 #include <regex>
@@ -292,8 +293,9 @@ TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
   const std::string terminal = drawn(outcome);
   const std::string line = terminal.substr(terminal.rfind("-- at exit: "));
   const std::regex counted("([0-9]+) [a-z ]+? \\(([0-9]+) bytes?\\)");
-  for (auto at = std::sregex_iterator(line.begin(), line.begin() + line.find('\n'), counted);
-       at != std::sregex_iterator(); ++at) {
+  const auto end = line.begin() + static_cast<std::ptrdiff_t>(line.find('\n'));
+  for (auto at = std::sregex_iterator(line.begin(), end, counted); at != std::sregex_iterator();
+       ++at) {
     blocks += std::stol((*at)[1]);
     bytes += std::stol((*at)[2]);
   }
@@ -305,7 +307,13 @@ TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
 // it, so its fields are drawn as never read.
 void expectStep(const Case& c) {
   const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show"}));
-  EXPECT_NE(drawn(outcome).find("\n" + c.step), std::string::npos) << drawn(outcome);
+  const std::string terminal = drawn(outcome);
+  const std::size_t at = terminal.find("\n" + c.step.substr(0, c.step.find('\n')));
+  ASSERT_NE(at, std::string::npos) << terminal;
+  // The step's whole drawing, up to the line of the next step or the end.
+  const std::size_t next = terminal.find("\n-- ", at + 1);
+  EXPECT_EQ(terminal.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1),
+            c.step);
 }
 
 TEST_F(Show, studentbook_ARecordAtNoPositionIsReleasedUnread) {

@@ -37,8 +37,8 @@ void start();
 
 // Notes a block made by malloc or calloc, and one released by free, by its
 // address. A null block notes nothing.
-void noteMade(Address block, std::size_t size);
-void noteReleased(Address block);
+void noteMade(Address address, std::size_t size);
+void noteReleased(Address address);
 
 // Whether memory ran out while noting: the view is to be switched off.
 [[nodiscard]] bool ranOut();

@@ -122,7 +122,7 @@ void sortOut(Snapshot& snapshot, const ListWalk& list, const History& history, H
   // link reaches.
   for (const heap::Released& made : held.made) {
     if (made.size == list.nodeSize && !inList(history, made.address) &&
-        !named(snapshot, made.address) && !holds(released, made.address) &&
+        !named(snapshot, made.address) && !holds(snapshot.released, made.address) &&
         !holds(held.unreachable, made.address)) {
       held.unreachable.push_back(blockOnly(made.address, made.size, snapshot.length));
     }
