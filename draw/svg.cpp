@@ -157,15 +157,42 @@ const char* markClass(Tone tone) {
   }
 }
 
+// Where an arrow that leaves `cell` starts, from the cell's left edge: the
+// right edge of a node's box, or just after the gap's text.
+std::size_t outOf(const Cell& cell) {
+  return cell.kind == CellKind::node ? cell.boxColumns * kColumn - kColumn / 2
+                                     : cell.boxColumns * kColumn + 2;
+}
+
+// The arrow into `cell` from `before`, the cell before it in the list, on
+// `row` or, when `cell` begins a row, on `beforeRow`: across to it, or, from
+// the row before, one connector that leaves the box it comes from to its
+// right, goes down into the space between the rows, back to the margin, down
+// to the row's middle line and across into the cell.
+void arrowInto(Buffer& out, const Grid& grid, const Row& row, const Cell& cell,
+               const Row& beforeRow, const Cell& before) {
+  const std::string_view classes = cell.arrowTone == Tone::rewired ? "arrow rewired" : "arrow";
+  const std::size_t startX = grid.x(before.column) + outOf(before);
+  const std::size_t endX = grid.x(cell.column) - 3;
+  const std::size_t middle = grid.middle(row.middleLine);
+  if (&beforeRow == &row) {
+    path(out, classes, 'H', startX, middle, endX);
+    return;
+  }
+  const std::size_t firstLine = row.labelLine != noLine ? row.labelLine
+                                : row.topLine != noLine ? row.topLine
+                                                        : row.middleLine;
+  Markup(out, kTag) << "<path class=\"" << classes << "\" d=\"M" << startX << " "
+                    << grid.middle(beforeRow.middleLine) << "H"
+                    << grid.x(before.column + before.columns) + kColumn / 2 << "V"
+                    << grid.top(firstLine) << "H" << grid.x(0) + 2 << "V" << middle << "H" << endX
+                    << "\"/>";
+}
+
 void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
-              const Cell* before, const NodeNumbers* numbers) {
-  if (cell.arrowIn) {
-    const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
-    const std::size_t start =
-        fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
-    const bool rewired = cell.arrowTone == Tone::rewired;
-    path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
-         grid.x(cell.column) - 3);
+              const Row* beforeRow, const Cell* before, const NodeNumbers* numbers) {
+  if (cell.arrowIn && before != nullptr) {
+    arrowInto(out, grid, row, cell, *beforeRow, *before);
   }
   // The links over one cell stand together, "head, end", over one arrow,
   // as the terminal writes them.
@@ -377,10 +404,12 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, const NodeNum
   appendDescription(out, layout);
   append(out, "\">");
 
+  const Row* beforeRow = nullptr;
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
     for (const Cell& cell : layout.of(row)) {
-      drawCell(out, layout, grid, row, cell, before, numbers);
+      drawCell(out, layout, grid, row, cell, beforeRow, before, numbers);
+      beforeRow = &row;
       before = &cell;
     }
   }
