@@ -21,13 +21,42 @@
 //                       or null where the host gives them itself
 //   sources()           the <template> of the program's sources
 // and it gives back stepShown(index), for the host to call once it shows a
-// step by its own buttons, reset(), for a new set of steps, and next() and
-// previous(), the moves the buttons go to.
+// step by its own buttons, redraw(), once it has laid the drawings out again
+// for a new width (draw/reflow.js), reset(), for a new set of steps, and
+// next() and previous(), the moves the buttons go to.
 (function () {
   'use strict';
 
   var SVG = 'http://www.w3.org/2000/svg';
   var LINE = 20;  // the drawing's line, in its units (draw/svg.cpp)
+  var ROOM = 3 * LINE;  // under the list, for the cursors' names
+
+  // The box of `element` in the coordinates of its drawing `svg`: its own,
+  // moved as the groups it stands in are (a drawing laid out again for its
+  // width moves its cells, draw/reflow.js).
+  function boxIn(svg, element) {
+    var box = element.getBBox();
+    var left = box.x;
+    var top = box.y;
+    var right = box.x + box.width;
+    var bottom = box.y + box.height;
+    for (var at = element; at && at !== svg; at = at.parentNode) {
+      var transforms = at.transform ? at.transform.baseVal : null;
+      for (var i = transforms ? transforms.numberOfItems - 1 : -1; i >= 0; i--) {
+        var m = transforms.getItem(i).matrix;
+        var corners = [[left, top], [right, bottom], [left, bottom], [right, top]].map(function (p) {
+          return [m.a * p[0] + m.c * p[1] + m.e, m.b * p[0] + m.d * p[1] + m.f];
+        });
+        var xs = corners.map(function (p) { return p[0]; });
+        var ys = corners.map(function (p) { return p[1]; });
+        left = Math.min.apply(null, xs);
+        right = Math.max.apply(null, xs);
+        top = Math.min.apply(null, ys);
+        bottom = Math.max.apply(null, ys);
+      }
+    }
+    return {x: left, y: top, width: right - left, height: bottom - top};
+  }
 
   function svgElement(name, attributes) {
     var element = document.createElementNS(SVG, name);
@@ -243,16 +272,21 @@
         if (before) {
           plain(shown);
         }
-        // Room under the list for the cursors' names.
+        // Room under the list for the cursors' names, kept when the drawing
+        // is laid out again (draw/reflow.js).
         var box = shown.viewBox.baseVal;
-        var room = 3 * LINE;
+        shown.setAttribute('data-room', String(ROOM));
         shown.setAttribute('viewBox', box.x + ' ' + box.y + ' ' + box.width + ' ' +
-          (box.height + room));
-        shown.setAttribute('height', String(Number(shown.getAttribute('height')) + room));
+          (box.height + ROOM));
+        shown.setAttribute('height', String(Number(shown.getAttribute('height')) + ROOM));
         view.appendChild(shown);
       }
       own.style.display = 'none';
       shown.style.display = '';
+      // Laid out for the width of this step's view, whichever step's it is.
+      if (window.suiteReflow) {
+        window.suiteReflow.flow(shown);
+      }
       return {svg: shown, before: !!before};
     }
 
@@ -262,7 +296,7 @@
       Array.prototype.forEach.call(svg.querySelectorAll('g.cursor'), function (cursor) {
         cursor.parentNode.removeChild(cursor);
       });
-      var bottom = svg.viewBox.baseVal.height - 3 * LINE;
+      var bottom = svg.viewBox.baseVal.height - ROOM;
       var stacked = {};
       move.targets.forEach(function (target) {
         var group = svgElement('g', {'class': target.written ? 'cursor written' : 'cursor',
@@ -271,7 +305,7 @@
         var aim = target.node < 0 ? svg.querySelector('g.null text') :
           svg.querySelector('g.node[data-node="' + target.node + '"] rect');
         if (aim) {
-          var box = aim.getBBox();
+          var box = boxIn(svg, aim);
           var x = box.x + Math.min(box.width, 20) / 2;
           var key = String(Math.round(x));
           var row = stacked[key] || 0;
@@ -422,6 +456,13 @@
           moving.move = -1;
         }
         counter();
+      },
+      // The drawings were laid out again, for a new width: the move shown
+      // is drawn afresh on its own.
+      redraw: function () {
+        if (moving.move >= 0) {
+          showMove(moving.step, moving.move);
+        }
       },
       reset: function () {
         named = {};

@@ -2,6 +2,7 @@
 // a column kColumn units wide and a line kLine units high.
 #include "svg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <span>
@@ -157,15 +158,76 @@ const char* markClass(Tone tone) {
   }
 }
 
+// Where an arrow that leaves `cell` starts, from the cell's left edge: the
+// right edge of a node's box, or just after the gap's text.
+std::size_t outOf(const Cell& cell) {
+  return cell.kind == CellKind::node ? cell.boxColumns * kColumn - kColumn / 2
+                                     : cell.boxColumns * kColumn + 2;
+}
+
+// The lines a cell needs around its row's middle line, as the words of its
+// data-parts, where it needs any: "box" (a line above it and one below),
+// "labels" (two lines above: the names and their pointers), "address" (a
+// line under the box), "marks" (a line under all). From them a page's
+// script lays the rows out again (reflow.js).
+void appendParts(Buffer& out, const Row& row, const Cell& cell) {
+  bool any = false;
+  const auto part = [&](bool has, const char* word) {
+    if (has) {
+      append(out, any ? " " : " data-parts=\"");
+      append(out, word);
+      any = true;
+    }
+  };
+  const bool node = cell.kind == CellKind::node;
+  part(node, "box");
+  part(cell.labels.count > 0, "labels");
+  part(node && row.addressLine != noLine, "address");
+  part(cell.marks.count > 0, "marks");
+  if (any) {
+    append(out, "\"");
+  }
+}
+
+// The arrow into `cell` from `before`, the cell before it in the list, on
+// `row` or, when `cell` begins a row, on `beforeRow`: across to it, or, from
+// the row before, one connector that leaves the box it comes from to its
+// right, goes down into the space between the rows, back to the margin, down
+// to the row's middle line and across into the cell.
+void arrowInto(Buffer& out, const Grid& grid, const Row& row, const Cell& cell,
+               const Row& beforeRow, const Cell& before) {
+  const std::string_view classes = cell.arrowTone == Tone::rewired ? "arrow rewired" : "arrow";
+  const std::size_t startX = grid.x(before.column) + outOf(before);
+  const std::size_t endX = grid.x(cell.column) - 3;
+  const std::size_t middle = grid.middle(row.middleLine);
+  if (&beforeRow == &row) {
+    path(out, classes, 'H', startX, middle, endX);
+    return;
+  }
+  const std::size_t firstLine = row.labelLine != noLine ? row.labelLine
+                                : row.topLine != noLine ? row.topLine
+                                                        : row.middleLine;
+  Markup(out, kTag) << "<path class=\"" << classes << "\" d=\"M" << startX << " "
+                    << grid.middle(beforeRow.middleLine) << "H"
+                    << grid.x(before.column + before.columns) + kColumn / 2 << "V"
+                    << grid.top(firstLine) << "H" << grid.x(0) + 2 << "V" << middle << "H" << endX
+                    << "\"/>";
+}
+
+// A cell of the list in a group of its own, which says what a page's script
+// needs to lay the list out again for another width (reflow.js): in its
+// data-cell its left edge, its width, where an arrow that leaves it starts
+// (from its left edge) and its row's middle line; in its data-parts the
+// lines it needs around that line. Its arrow in, if any, comes first.
 void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& row, const Cell& cell,
-              const Cell* before, const NodeNumbers* numbers) {
-  if (cell.arrowIn) {
-    const bool fromBox = before != nullptr && before->kind == CellKind::node && cell.arrowFrom > 0;
-    const std::size_t start =
-        fromBox ? grid.x(cell.arrowFrom) - kColumn / 2 : grid.x(cell.arrowFrom) + 2;
-    const bool rewired = cell.arrowTone == Tone::rewired;
-    path(out, rewired ? "arrow rewired" : "arrow", 'H', start, grid.middle(row.middleLine),
-         grid.x(cell.column) - 3);
+              const Row* beforeRow, const Cell* before, const NodeNumbers* numbers) {
+  Markup(out, kTag) << "<g class=\"cell\" data-cell=\"" << grid.x(cell.column) << " "
+                    << cell.columns * kColumn << " " << outOf(cell) << " "
+                    << grid.middle(row.middleLine) << "\"";
+  appendParts(out, row, cell);
+  append(out, ">");
+  if (cell.arrowIn && before != nullptr) {
+    arrowInto(out, grid, row, cell, *beforeRow, *before);
   }
   // The links over one cell stand together, "head, end", over one arrow,
   // as the terminal writes them.
@@ -191,7 +253,7 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
   if (cell.kind != CellKind::node) {
     append(out, cell.kind == CellKind::gap ? "<g class=\"gap\">" : "<g class=\"null\">");
     text(out, {}, grid.x(cell.column), grid.baseline(row.middleLine), layout.of(cell.text));
-    append(out, "</g>");
+    append(out, "</g></g>");
     return;
   }
   append(out, cell.tone == Tone::linked    ? "<g class=\"node linked\""
@@ -223,21 +285,33 @@ void drawCell(Buffer& out, const Layout& layout, const Grid& grid, const Row& ro
     }
     append(out, "</text>");
   }
+  append(out, "</g>");
 }
 
 // A row of nodes apart from the list: the released ones, struck out, or
-// the unreachable ones, each group of the class `kind`.
+// the unreachable ones, each group of the class `kind`. The row is a group
+// "apart" that says where its first line begins and where its items start
+// after its label, and each item stands in a group "item" whose data-item
+// says where it stands (its left edge), how wide it is and the top of its
+// line, so that a page's script can wrap the items again for another width
+// (reflow.js).
 void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t line,
-               const Placed& label, const std::vector<ReleasedItem>& items, std::string_view kind) {
+               std::size_t indent, const Placed& label, const std::vector<ReleasedItem>& items,
+               std::string_view kind) {
   if (line == noLine) {
     return;
   }
+  Markup(out, kTag) << "<g class=\"apart\" data-top=\"" << grid.top(line) << "\" data-indent=\""
+                    << grid.x(indent + 1) << "\">";
   const bool struck = kind == "released";
   text(out, struck ? "mark released" : "mark unreachable", grid.x(0), grid.baseline(line),
        layout.of(label));
   for (const ReleasedItem& item : items) {
+    Markup(out, kTag) << "<g class=\"item\" data-item=\"" << grid.x(item.column) << " "
+                      << item.columns * kColumn << " " << grid.top(item.line) << "\">";
     if (item.node == nullptr) {
       text(out, "mark", grid.x(item.column), grid.baseline(item.line), layout.of(item.text));
+      append(out, "</g>");
       continue;
     }
     // Drawn one line high: the rectangle around the item's line.
@@ -255,7 +329,32 @@ void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t 
     }
     append(out, "</g>");
     nextAddress(out, layout, grid, item.column, item.line, layout.of(item));
+    append(out, "</g>");
   }
+  append(out, "</g>");
+}
+
+// The lines of the links that point outside the list, one each, in a group
+// "apart" that says where they begin, how many they are and how wide the
+// widest is.
+void drawNotes(Buffer& out, const Grid& grid, const Layout& layout) {
+  if (layout.notes.empty()) {
+    return;
+  }
+  std::size_t widest = 0;
+  for (const Note& note : layout.notes) {
+    widest = std::max(widest, note.text.columns);
+  }
+  Markup(out, kTag) << "<g class=\"apart\" data-top=\"" << grid.top(layout.notes.front().line)
+                    << "\" data-lines=\"" << layout.notes.size() << "\" data-width=\""
+                    << widest * kColumn << "\">";
+  for (const Note& note : layout.notes) {
+    append(out, "<g class=\"link\"");
+    appendName(out, *note.link);
+    text(out, "outside", grid.x(0), grid.baseline(note.line), layout.of(note.text));
+    append(out, "</g>");
+  }
+  append(out, "</g>");
 }
 
 // The drawing in words, for the aria-label of its <svg>: the list in order
@@ -377,21 +476,23 @@ void drawSvg(Buffer& out, const Snapshot& snapshot, Detail detail, const NodeNum
   appendDescription(out, layout);
   append(out, "\">");
 
+  const Row* beforeRow = nullptr;
   const Cell* before = nullptr;
   for (const Row& row : layout.rows) {
     for (const Cell& cell : layout.of(row)) {
-      drawCell(out, layout, grid, row, cell, before, numbers);
+      drawCell(out, layout, grid, row, cell, beforeRow, before, numbers);
+      beforeRow = &row;
       before = &cell;
     }
   }
-  drawApart(out, grid, layout, layout.releasedLine, layout.releasedLabel, layout.released,
-            "released");
-  drawApart(out, grid, layout, layout.unreachableLine, layout.unreachableLabel, layout.unreachable,
-            "unreachable");
-  for (const Note& note : layout.notes) {
-    append(out, "<g class=\"link\"");
-    appendName(out, *note.link);
-    text(out, "outside", grid.x(0), grid.baseline(note.line), layout.of(note.text));
+  // What stands below the list, in a group of its own.
+  if (layout.releasedLine != noLine || layout.unreachableLine != noLine || !layout.notes.empty()) {
+    append(out, "<g class=\"below\">");
+    drawApart(out, grid, layout, layout.releasedLine, fit::kReleasedIndent, layout.releasedLabel,
+              layout.released, "released");
+    drawApart(out, grid, layout, layout.unreachableLine, fit::kUnreachableIndent,
+              layout.unreachableLabel, layout.unreachable, "unreachable");
+    drawNotes(out, grid, layout);
     append(out, "</g>");
   }
   append(out, "</svg>");
@@ -411,6 +512,8 @@ void appendArrowHeads(Buffer& out) {
 }
 
 const char* svgStyle() { return assets::drawingStyle; }
+
+const char* svgScript() { return assets::reflowScript; }
 
 const char* svgLegend() { return assets::drawingLegend; }
 

@@ -22,6 +22,14 @@
 // Addresses (with Detail::addresses) are <text class="address"> elements
 // outside the node groups. The step's own line (its number, caption and
 // length) is left to the page.
+// Each cell of the list (a node, the gap, null) stands in a
+// <g class="cell"> with the arrow into it (its first child, a
+// <path class="arrow">; where the list goes on in a row below, one
+// connector from the box it leaves round to the cell), the links above it
+// and its marks and addresses; what stands below the list (the released,
+// the unreachable, the links that point outside) is a <g class="below">.
+// Their data attributes say what svgScript needs to lay the drawing out
+// again in a page, for the width it is shown at.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +69,10 @@ void releaseSvgLayout();
 // Its colours come from the page's custom properties --ink, --muted, --new,
 // --rewired and --gone where it sets them.
 const char* svgStyle();
+
+// The script that lays a page's drawings out again for the width they are
+// shown at (reflow.js), for the page's <script>: window.suiteReflow.
+const char* svgScript();
 
 // A legend of the marks the drawings write ("new", "relinked", "edited",
 // "(moved)", "released:"), as HTML for the page beside its drawings, styled

@@ -25,6 +25,8 @@ void appendPageHead(Buffer& out, const char* program, bool moves) {
     append(out, movesStyle());
   }
   append(out, "</style>\n<script>\n");
+  append(out, svgScript());
+  append(out, "</script>\n<script>\n");
   append(out, assets::pageScript);
   append(out, "</script>\n");
   if (moves) {

@@ -8,7 +8,8 @@
 // holds no element of a step until the step is shown, so a page of tens of
 // thousands of steps opens as fast as one of ten. A step shown is made from
 // that text: its dialogue once a step at or after it is shown, its list
-// when it is the current one. Printed, every step is made and shown.
+// when it is the current one. Printed, every step is made and shown. Each
+// drawing shown is laid out for the width it is shown at (draw/reflow.js).
 (function () {
   'use strict';
 
@@ -74,6 +75,30 @@
       }, {capture: true, passive: true});
     });
 
+    // The drawings shown are laid out for the width they are shown at
+    // (draw/reflow.js): the current step's and the one at the end, once shown
+    // and again when the window's width changes; in print, every one.
+    var reflow = window.suiteReflow;
+    function flowShown() {
+      if (!reflow) {
+        return;
+      }
+      var views = [];
+      if (current >= 0 && current < steps.length) {
+        views.push(steps[current].querySelector(':scope > .view'));
+      }
+      if (end && !end.classList.contains('after')) {
+        views = views.concat(Array.prototype.slice.call(end.querySelectorAll(':scope > .view')));
+      }
+      reflow.flowIn(views);
+    }
+    window.addEventListener('resize', function () {
+      flowShown();
+      if (window.pageMoves) {
+        window.pageMoves.redraw();
+      }
+    });
+
     // Shows step `index`: only the steps between the one shown before and
     // this one change.
     function show(index, scroll) {
@@ -96,6 +121,7 @@
         end.classList.toggle('after', past);
       }
       main.classList.toggle('past', past);
+      flowShown();
       counter.textContent = steps.length ? 'Step ' + (current + 1) + ' of ' + steps.length : 'No steps';
       previous.disabled = current <= 0;
       next.disabled = current >= steps.length - 1;
@@ -121,17 +147,25 @@
       window.addEventListener('resize', belowHeader);
     }
 
-    // Printed, each step takes a page: all of them are made first.
+    // Printed, each step takes a page: all of them are made first, and laid
+    // out for the page's width as far as it is known then (a drawing wider
+    // than the paper is made smaller, drawing.css).
     function makeAll() {
       for (var i = 0; i < steps.length; i++) {
         make(i, true);
       }
+      if (reflow) {
+        reflow.flowIn(document.querySelectorAll('main .view'));
+      }
     }
     window.addEventListener('beforeprint', makeAll);
+    window.addEventListener('afterprint', flowShown);
     var printing = window.matchMedia('print');
     printing.addEventListener('change', function () {
       if (printing.matches) {
         makeAll();
+      } else {
+        flowShown();
       }
     });
 

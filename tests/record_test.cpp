@@ -255,6 +255,95 @@ TEST(RecordSvg, ThreeNodesInListOrderWithTheirLinksAndMarks) {
   EXPECT_EQ(xml.find("address"), std::string::npos);
 }
 
+// The corners of a path of straight lines, "M x y" then H and V steps.
+std::vector<std::pair<long, long>> cornersOf(const std::string& d) {
+  std::vector<std::pair<long, long>> corners;
+  std::istringstream in(d);
+  char command = 0;
+  long x = 0;
+  long y = 0;
+  while (in >> command) {
+    if (command == 'M') {
+      in >> x >> y;
+    } else if (command == 'H') {
+      in >> x;
+    } else if (command == 'V') {
+      in >> y;
+    } else {
+      ADD_FAILURE() << "a path of more than straight lines: " << d;
+      break;
+    }
+    corners.emplace_back(x, y);
+  }
+  return corners;
+}
+
+// A list too wide for one row goes on in the row below: the link between
+// the rows is one connector from the right edge of the box it leaves, right
+// a little, down between the rows, back to the margin, down to the next
+// row's middle line and into its first box. No arrow starts at the margin.
+TEST(RecordSvg, AListThatWrapsLeadsOnFromTheBoxItLeaves) {
+  Snapshot s;
+  s.step = 4;
+  s.length = 4;
+  s.nodes = {node(0x1000, 0x2000, 0, {"Alexander", "1"}),
+             node(0x2000, 0x3000, 1, {"Bartholomew", "2"}),
+             node(0x3000, 0x4000, 2, {"Christopher", "3"}), node(0x4000, 0, 3, {"Dominique", "4"})};
+  s.nodes[1].marks.rewired = true;
+  s.nodes[3].marks.linked = true;
+  s.gapAt = 4;
+  s.links = {{"head", 0x1000, 0, false}, {"end", 0x4000, 3, true}};
+  const Element svg = parseSvg(svgOf(s));
+  struct Box {
+    long left, right, top, bottom;
+  };
+  std::vector<Box> boxes;
+  for (const Element* rect : all(svg, "rect", "box")) {
+    const long x = std::stol(rect->attributes.at("x"));
+    const long y = std::stol(rect->attributes.at("y"));
+    boxes.push_back({x, x + std::stol(rect->attributes.at("width")), y,
+                     y + std::stol(rect->attributes.at("height"))});
+  }
+  ASSERT_EQ(boxes.size(), 4U);
+  // Alexander and Bartholomew on the first row, Christopher and Dominique
+  // on the second.
+  ASSERT_EQ(boxes[0].top, boxes[1].top);
+  ASSERT_LT(boxes[1].bottom, boxes[2].top);
+  ASSERT_EQ(boxes[2].top, boxes[3].top);
+  const auto middle = [](const Box& box) { return (box.top + box.bottom) / 2; };
+
+  const auto arrows = all(svg, "path", "arrow");
+  ASSERT_EQ(arrows.size(), 4U);  // the last to null
+  for (std::size_t i = 0; i < arrows.size(); ++i) {
+    const auto corners = cornersOf(arrows[i]->attributes.at("d"));
+    ASSERT_GE(corners.size(), 2U);
+    EXPECT_EQ(corners.front(), std::make_pair(boxes[i].right, middle(boxes[i])))
+        << "arrow " << i << " starts at the right edge of the box it leaves";
+    if (i + 1 < boxes.size()) {
+      const Box& next = boxes[i + 1];
+      EXPECT_EQ(corners.back().second, middle(next)) << "arrow " << i;
+      EXPECT_LT(corners.back().first, next.left) << "arrow " << i;
+      EXPECT_GE(corners.back().first, next.left - 10) << "arrow " << i << " ends at the box";
+    }
+    EXPECT_EQ(corners.size(), i == 1 ? 6U : 2U) << "arrow " << i;
+  }
+
+  // The connector, as it goes, and in the colour of the link just rewired.
+  EXPECT_TRUE(arrows[1]->hasClass("rewired"));
+  const auto corners = cornersOf(arrows[1]->attributes.at("d"));
+  ASSERT_EQ(corners.size(), 6U);
+  const auto [startX, startY] = corners[0];
+  EXPECT_GT(corners[1].first, startX);  // right a little
+  EXPECT_EQ(corners[1].second, startY);
+  EXPECT_EQ(corners[2].first, corners[1].first);  // down between the rows
+  EXPECT_GT(corners[2].second, boxes[1].bottom);
+  EXPECT_LT(corners[2].second, boxes[2].top);
+  EXPECT_EQ(corners[3].second, corners[2].second);  // back to the margin
+  EXPECT_LT(corners[3].first, boxes[0].left);
+  EXPECT_EQ(corners[4].first, corners[3].first);  // down to the middle line
+  EXPECT_EQ(corners[4].second, middle(boxes[2]));
+  EXPECT_GT(corners[5].first, corners[4].first);  // and into the box
+}
 // Two links on one node stand together over one arrow, "head, end", as the
 // terminal writes them: the second never seems to point at nothing.
 TEST(RecordSvg, TwoLinksOnOneNodeStandTogetherOverOneArrow) {

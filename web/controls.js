@@ -20,7 +20,8 @@
 // pane's height, in pieces of a few dozen steps, and a piece out of sight
 // is not laid out. The step shown is the newest while the person has not
 // gone back to an earlier one; once they come back to the newest, it
-// follows the program again.
+// follows the program again. Each drawing is laid out for the width the pane
+// shows it at (draw/reflow.js).
 (function () {
   'use strict';
 
@@ -68,6 +69,73 @@
     keys: null,
     sources: function () { return byId('sources'); }
   });
+
+  // The drawings are laid out for the width the pane shows them at
+  // (draw/reflow.js): each new step's as it comes, the step shown's again
+  // as it becomes the one shown or stops being it (the step shown stands
+  // indented), and when the pane's width changes, the ones in view; a step
+  // out of view then is laid out once it comes into view. So a change of
+  // width costs what is in view, however many steps the pane holds.
+  var reflow = window.suiteReflow;
+  var paneWidth = -1;
+  var inView = [];  // the pieces in the pane's view
+  var pieceWatch = window.IntersectionObserver ? new IntersectionObserver(function (entries) {
+    var coming = [];
+    entries.forEach(function (entry) {
+      var at = inView.indexOf(entry.target);
+      if (entry.isIntersecting && at < 0) {
+        inView.push(entry.target);
+        coming.push(entry.target);
+      } else if (!entry.isIntersecting && at >= 0) {
+        inView.splice(at, 1);
+      }
+    });
+    flowPieces(coming);
+  }, {root: steps}) : null;
+
+  function viewsOf(some) {
+    return some.map(function (section) {
+      return section.querySelector(':scope > .view');
+    });
+  }
+
+  // The steps in the pieces given; the step shown and the last drawing too.
+  function flowPieces(pieces) {
+    var sectionsIn = [];
+    pieces.forEach(function (each) {
+      sectionsIn = sectionsIn.concat(Array.prototype.slice.call(each.children));
+    });
+    if (shown >= 0) {
+      sectionsIn.push(sections[shown]);
+    }
+    reflow.flowIn(viewsOf(sectionsIn));
+  }
+
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () {
+      if (steps.clientWidth === paneWidth) {
+        return;
+      }
+      paneWidth = steps.clientWidth;
+      // Laid out after the observers have been told, so that what changes
+      // size is no news to them in this frame.
+      window.requestAnimationFrame(function () {
+        flowPieces(inView);
+        moves.redraw();
+      });
+    }).observe(steps);
+  }
+
+  // A new piece of steps: its drawings laid out again whenever it comes
+  // into view.
+  function newPiece() {
+    var made = document.createElement('div');
+    steps.appendChild(made);
+    if (pieceWatch) {
+      pieceWatch.observe(made);
+    }
+    return made;
+  }
 
   // Every run is recorded (--record PROGRAM-session.html), so that "Save
   // session" has the session's page; the page keeps it, never on disk, and
@@ -155,11 +223,15 @@
       (piece || steps).appendChild(section);
       newest = section;
       noSteps.hidden = true;
-      if (following()) {
+      var follow = following();
+      if (follow) {
         if (shown >= 0) {
           sections[shown].classList.remove('current');
         }
         section.classList.add('current');
+      }
+      reflow.flowIn(follow && shown >= 0 ? [view, viewsOf([sections[shown]])[0]] : [view]);
+      if (follow) {
         steps.scrollTop = steps.scrollHeight;
       }
     },
@@ -212,11 +284,14 @@
     if (atExit) {
       atExit.classList.remove('current');
     }
+    var before = shown;
     if (shown >= 0 && shown !== index) {
       sections[shown].classList.remove('current');
     }
     shown = index;
     sections[shown].classList.add('current');
+    reflow.flowIn(viewsOf(before >= 0 && before !== index ?
+      [sections[before], sections[shown]] : [sections[shown]]));
     if (!keepScroll) {
       sections[shown].scrollIntoView({block: 'nearest'});
     }
@@ -239,20 +314,30 @@
       return;
     }
     var follow = following();
+    var added = [];
     pendingSteps.forEach(function (step) {
       if (!piece || piece.childElementCount >= STEPS_A_PIECE) {
         if (piece) {
           piece.className = 'piece';  // whole: laid out only while in sight
         }
-        piece = document.createElement('div');
-        steps.appendChild(piece);
+        piece = newPiece();
       }
       newest = stepSection(step[0], step[1], step[2], step[3], step[4]);
       piece.appendChild(newest);
       sections.push(newest);
+      added.push(newest);
     });
     pendingSteps = [];
     noSteps.hidden = true;
+    // Every new step's view is as wide as the first's: one look at it.
+    var views = viewsOf(added);
+    var width = views[0].clientWidth;
+    views.forEach(function (view) {
+      var list = view.querySelector(':scope > svg.list');
+      if (list) {
+        reflow.flow(list, width);
+      }
+    });
     if (follow) {
       showStep(sections.length - 1, true);
       steps.scrollTop = steps.scrollHeight;
@@ -272,6 +357,10 @@
     newest = null;
     sections = [];
     shown = -1;
+    if (pieceWatch) {
+      pieceWatch.disconnect();
+    }
+    inView = [];
     steps.textContent = '';
     noSteps.hidden = false;
     confirmation.hidden = true;

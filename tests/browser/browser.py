@@ -147,6 +147,97 @@ return Array.from(document.querySelectorAll('section.step')).map(function (step)
 """
 
 
+# A window wider than any list of a few nodes, in CSS pixels.
+WIDE = 2200
+
+# The drawing of the step that arguments[0] selects, as laid out and as the
+# program laid it out (in the step's markup, on the recorded page; else as
+# its cells say): its rows (of boxes), its boxes, where each arrow starts and
+# ends (in the window's coordinates, as the boxes are), how large its text
+# is drawn, and how far the page goes past the window's width.
+DRAWN = """
+var step = document.querySelector(arguments[0]);
+var svg = step.querySelector('.view > svg.list:not(.move)');
+function rect(e) {
+  var r = e.getBoundingClientRect();
+  return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+}
+function rowsOf(tops) {
+  return tops.filter(function (top, i) { return tops.indexOf(top) === i; }).length;
+}
+function point(path, at) {
+  var p = path.getPointAtLength(at);
+  var m = path.getScreenCTM();
+  return [m.a * p.x + m.c * p.y + m.e, m.b * p.x + m.d * p.y + m.f];
+}
+var boxes = Array.from(svg.querySelectorAll('g.node rect.box')).map(rect);
+var markup = step.querySelector(':scope > noscript');
+var program;
+if (markup) {
+  var parts = document.createElement('template');
+  parts.innerHTML = markup.textContent;
+  program = Array.from(parts.content.querySelectorAll('svg.list g.node rect.box'))
+    .map(function (box) { return box.getAttribute('y'); });
+} else {
+  program = Array.from(svg.querySelectorAll('g.cell')).filter(function (cell) {
+    return cell.querySelector('g.node');
+  }).map(function (cell) { return cell.getAttribute('data-cell').split(' ')[3]; });
+}
+var field = svg.querySelector('g.node text.field');
+return {
+  // By their middle lines: an engine may count a box's stroke in its
+  // rectangle, and a box just linked has a wider one.
+  rows: rowsOf(boxes.map(function (box) { return Math.round((box.top + box.bottom) / 2); })),
+  programRows: rowsOf(program),
+  boxes: boxes,
+  end: rect(svg.querySelector('g.null text')),
+  arrows: Array.from(svg.querySelectorAll('path.arrow')).map(function (arrow) {
+    return [point(arrow, 0), point(arrow, arrow.getTotalLength())];
+  }),
+  scale: svg.getBoundingClientRect().width / svg.viewBox.baseVal.width,
+  field: [rect(field).bottom - rect(field).top, parseFloat(getComputedStyle(field).fontSize)],
+  overflow: document.documentElement.scrollWidth - window.innerWidth
+};
+"""
+
+
+def settle(driver):
+    """Returns once the page has drawn three frames: what it does on a
+    change of the window's size, or after it, is done."""
+    driver.js_async("var done = arguments[0];"
+                    " requestAnimationFrame(function () { requestAnimationFrame(function () {"
+                    " requestAnimationFrame(done); }); });")
+
+
+def check_arrows(checks, what, drawn):
+    """Every arrow starts at the right edge of the box it leaves (give or
+    take the box's stroke, which an engine may count in its rectangle), and
+    ends just before the box (or null) it leads to."""
+    boxes = drawn["boxes"]
+    targets = boxes[1:] + [drawn["end"]]
+    checks.expect(len(drawn["arrows"]) == len(boxes), "%s: an arrow from each box" % what,
+                  repr(drawn["arrows"]))
+    for i, ((start, end), box, target) in enumerate(zip(drawn["arrows"], boxes, targets)):
+        starts = abs(start[0] - box["right"]) <= 2 and box["top"] < start[1] < box["bottom"]
+        checks.expect(starts, "%s: arrow %d starts at the right edge of its node's box" % (what, i),
+                      "starts at %r, the box %r" % (start, box))
+        ends = (target["left"] - 12 <= end[0] <= target["left"] + 1
+                and target["top"] < end[1] < target["bottom"])
+        checks.expect(ends, "%s: arrow %d ends at the next box" % (what, i),
+                      "ends at %r, the box %r" % (end, target))
+
+
+def check_readable(checks, what, drawn):
+    """The drawing is neither made smaller than its natural size, one unit a
+    CSS pixel, nor wider than the page lets it be."""
+    height, size = drawn["field"]
+    checks.expect(drawn["scale"] >= 0.999 and height >= 12 and size >= 12,
+                  "%s: the text is drawn at its natural size" % what,
+                  "scale %r, a field %r px high in a font of %r px" % (drawn["scale"], height, size))
+    checks.expect(drawn["overflow"] <= 0, "%s: the page needs no sideways scrolling" % what,
+                  "overflow %r px" % drawn["overflow"])
+
+
 class BrowserError(Exception):
     pass
 

@@ -5,7 +5,7 @@ rendered steps, the nodes' texts, the named links and the drawings' text
 alternatives, moves with the arrow keys and the buttons, goes from move to
 move on the page recorded with --record=moves, checks a phone's
 width, print (where the engine can show a page as printed) and a browser
-without scripts, takes a screenshot as a PNG, and opens the page cut short
+without scripts, a drawing laid out for a wide window and for a phone, takes a screenshot as a PNG, and opens the page cut short
 at several places (as a killed session leaves it) to see that exactly the
 whole steps show, with scripts and without.
 
@@ -21,7 +21,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-from browser import READ_STEPS, STEP_PARTS  # noqa: E402
+from browser import DRAWN, READ_STEPS, STEP_PARTS  # noqa: E402
 
 # Add Al, insert Bo, add a name that is markup, delete Al, list, quit.
 SESSION = "1\nAl 1\n5\nBo 2\n1\n<b>x</b> 3\n2\nAl\n3\n0\n"
@@ -39,11 +39,11 @@ EXPECTED = [
 COUNTER = "var c = document.getElementById('counter'); return c ? c.textContent : null;"
 
 
-def record(program, folder, option="--record", name="names.html"):
+def record(program, folder, option="--record", name="names.html", session=SESSION):
     page = os.path.join(folder, name)
     # In a session of its own, without a terminal: the line saying where the
     # page is would go to the terminal of whoever runs the tests.
-    result = subprocess.run([program, option, page], input=SESSION.encode(),
+    result = subprocess.run([program, option, page], input=session.encode(),
                             capture_output=True, timeout=60, start_new_session=True)
     if result.returncode != 0 or not os.path.exists(page):
         raise SystemExit("namebook --record failed: status %d, %s"
@@ -288,6 +288,57 @@ def check_moves(checks, engine, url):
                       repr(now))
 
 
+# Four long names, added in turn: the list after the fourth is too wide for
+# the 64 columns the program lays a drawing out in, so it goes on in a
+# second row there, after the third box, which ends at the 64th column.
+LONG_NAMES = "1\nAlexander 1\n1\nBartholomew 2\n1\nChristophe 3\n1\nDominique 4\n0\n"
+
+# The drawing of the step shown laid out again for the 64 columns the program
+# laid it out in (656 CSS pixels): the arrows it draws then, the program's,
+# and how many of its parts it moved.
+AT_PROGRAMS_WIDTH = """
+var step = document.querySelector('section.step.current');
+var svg = step.querySelector('.view > svg.list:not(.move)');
+window.suiteReflow.flow(svg, 656);
+var parts = document.createElement('template');
+parts.innerHTML = step.querySelector(':scope > noscript').textContent;
+function arrows(drawing) {
+  return Array.from(drawing.querySelectorAll('path.arrow')).map(function (arrow) {
+    return arrow.getAttribute('d');
+  });
+}
+return [arrows(svg), arrows(parts.content), svg.querySelectorAll('[transform]').length];
+"""
+
+
+def check_widths(checks, engine, url):
+    """The drawing laid out for the width it is shown at: a list the program
+    wraps at 64 columns in one row in a wide window, in more rows at a
+    phone's width, its text never smaller, every arrow from its box."""
+    with browser.open_browser(engine, width=browser.WIDE, height=900) as driver:
+        driver.get(url + "#step-4")
+        browser.settle(driver)
+        drawn = driver.js(DRAWN, "section.step.current")
+        checks.expect(drawn["programRows"] == 2, "the program wraps the list at 64 columns",
+                      repr(drawn["programRows"]))
+        checks.expect(drawn["rows"] == 1, "opened wide, the list stands in one row",
+                      "%r rows" % drawn["rows"])
+        browser.check_arrows(checks, "opened wide", drawn)
+        browser.check_readable(checks, "opened wide", drawn)
+        driver.set_window_size(390, 844)
+        browser.settle(driver)
+        drawn = driver.js(DRAWN, "section.step.current")
+        checks.expect(drawn["rows"] > drawn["programRows"],
+                      "at a phone's width the list takes more rows than at 64 columns",
+                      "%r rows" % drawn["rows"])
+        browser.check_arrows(checks, "at a phone's width", drawn)
+        browser.check_readable(checks, "at a phone's width", drawn)
+        flowed, program, moved = driver.js(AT_PROGRAMS_WIDTH)
+        checks.expect(flowed == program and moved == 0,
+                      "laid out for the program's 64 columns, the drawing is the program's",
+                      "arrows %r, the program's %r; %d parts moved" % (flowed, program, moved))
+
+
 def check_without_scripts(checks, engine, url):
     with browser.open_browser(engine, scripts=False) as driver:
         driver.get(url)
@@ -379,6 +430,8 @@ def main():
             check_cut_pages(checks, engine, cut_pages(page, folder))
             moves = record(program, folder, "--record=moves", "moves.html")
             check_moves(checks, engine, pathlib.Path(moves).as_uri())
+            wrapping = record(program, folder, name="long.html", session=LONG_NAMES)
+            check_widths(checks, engine, pathlib.Path(wrapping).as_uri())
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1

@@ -14,7 +14,9 @@ through its testing contract (window.suite) and the keyboard:
   drops it), however long;
 - "Save session" downloads the session's page, which opens and shows its steps;
 - the list pane goes from step to step, and with --show=moves from move to
-  move, with its buttons and the arrow keys, while the program waits;
+  move, with its buttons and the arrow keys, while the program waits, and
+  lays each drawing out for the width it shows it at (a wide window's, a
+  phone's);
 - the page loads nothing from the network, and fits a phone's width.
 
 Usage: web_page_test.py [--engine chromium|firefox|webkit] PAGE OUTPUT_DIR SAMPLE_FILE...
@@ -874,6 +876,43 @@ def check_phone(checks, page, screenshot):
     page.driver.save_screenshot(screenshot)
 
 
+# namebook --show, four long names added: the list after the fourth is too
+# wide for the 64 columns the program lays a drawing out in.
+LONG_NAMES = ["1\n", "Alexander 1\n", "1\n", "Bartholomew 2\n", "1\n", "Christophe 3\n", "1\n",
+              "Dominique 4\n"]
+
+
+def check_pane_widths(checks, page):
+    """The list pane lays each drawing out for the width it shows it at: in a
+    wide window the list the program wraps at 64 columns stands in one row,
+    at a phone's width in more rows than the program's, the text never made
+    smaller, every arrow from the box it leaves; the step before, shown
+    again, as well."""
+    page.start("namebook", ["--show"])
+    for line in LONG_NAMES:
+        page.feed("line", line)
+    page.until_waiting("line")
+    newest = "#steps section.step.current"
+    browser.settle(page.driver)
+    drawn = page.js(browser.DRAWN, newest)
+    checks.expect(drawn["programRows"] == 2, "the program wraps the pane's list at 64 columns",
+                  repr(drawn["programRows"]))
+    checks.expect(drawn["rows"] == 1, "in a wide window the pane's list stands in one row",
+                  "%r rows" % drawn["rows"])
+    browser.check_arrows(checks, "the pane in a wide window", drawn)
+    browser.check_readable(checks, "the pane in a wide window", drawn)
+    page.driver.set_window_size(390, 844)
+    browser.settle(page.driver)
+    for what in ("the pane at a phone's width", "the step before, shown at a phone's width"):
+        drawn = page.js(browser.DRAWN, newest)
+        checks.expect(drawn["rows"] > drawn["programRows"],
+                      "%s: the list takes more rows than at 64 columns" % what,
+                      "%r rows" % drawn["rows"])
+        browser.check_arrows(checks, what, drawn)
+        browser.check_readable(checks, what, drawn)
+        page.js("document.getElementById('previous-step').click();")
+
+
 def main():
     engine, args = browser.engine_argument(sys.argv[1:])
     if len(args) < 3:
@@ -907,6 +946,8 @@ def main():
             with browser.open_browser(engine, width=1200, height=900) as driver:
                 page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
                 check_phone(checks, page, os.path.join(output, "web_page_phone_%s.png" % engine))
+            with browser.open_browser(engine, width=browser.WIDE, height=900) as driver:
+                check_pane_widths(checks, Page(driver, pathlib.Path(page_path).resolve().as_uri()))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
