@@ -285,8 +285,15 @@ void renumber(NodeNumbering& numbering, const Snapshot& snapshot) {
       numbering.numbers.erase(found);
     }
   };
+  // The nodes the step before released: their addresses may now hold new
+  // nodes. A node keeps its number through the step that releases it, in
+  // its drawing and in the moves that read it before it goes.
+  for (const Address address : numbering.released) {
+    forget(address);
+  }
+  numbering.released.clear();
   for (const Node& node : snapshot.released) {
-    forget(node.address);
+    numbering.released.push_back(node.address);
   }
   for (const Node& node : snapshot.nodes) {
     if (node.marks.linked) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "buffer.h"
 #include "snapshot.h"
@@ -34,11 +35,13 @@ struct NodeNumbering {
   std::unordered_map<Address, std::size_t> numbers;
   std::unordered_map<std::size_t, std::string> labels;
   std::size_t next = 0;
+  std::vector<Address> released;  // by the step last numbered
 };
 
 // Brings `numbering` up to the step of `snapshot` before it is drawn: a
-// node the step released loses its number, and so does one the step just
-// linked at an address that had one, which is a new node.
+// node the step before released loses its number (this step's keep theirs
+// while it is drawn), and so does one the step just linked or made at an
+// address that had one, which is a new node.
 void renumber(NodeNumbering& numbering, const Snapshot& snapshot);
 
 // What drawSvg numbers the nodes with.

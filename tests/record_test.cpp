@@ -33,6 +33,7 @@
 #include "console.h"
 #include "dialogue.h"
 #include "inprocess.h"
+#include "moves_html.h"
 #include "page.h"
 #include "recorded_page.h"
 #include "svg.h"
@@ -344,6 +345,7 @@ TEST(RecordSvg, AListThatWrapsLeadsOnFromTheBoxItLeaves) {
   EXPECT_EQ(corners[4].second, middle(boxes[2]));
   EXPECT_GT(corners[5].first, corners[4].first);  // and into the box
 }
+
 // Two links on one node stand together over one arrow, "head, end", as the
 // terminal writes them: the second never seems to point at nothing.
 TEST(RecordSvg, TwoLinksOnOneNodeStandTogetherOverOneArrow) {
@@ -461,6 +463,40 @@ TEST(RecordSvg, UnsetSlotsAreMarkedNotRead) {
   ASSERT_EQ(fields.size(), 2U);
   EXPECT_TRUE(fields[1]->hasClass("unset"));
   EXPECT_EQ(fields[1]->text, "\u2591");  // as the terminal draws it
+}
+
+// The page numbers each node once, so that a move can name it in any
+// drawing: a node keeps its number in the step that releases it, whose
+// moves read it and whose previous list they are drawn on; the step after
+// gives its address, if a new node takes it, a number of its own.
+TEST(PageMoves, ANodeKeepsItsNumberThroughTheStepThatReleasesIt) {
+  listview::NodeNumbering numbering;
+  const listview::NodeNumbers numbers = listview::numbersOf(numbering);
+  const auto number = [&numbers](listview::Address address) {
+    return numbers.of(numbers.context, address);
+  };
+  Snapshot listed;
+  listed.nodes = {node(0x1000, 0x2000, 0, {"Al"}), node(0x2000, 0, 1, {"Bo"})};
+  listed.length = 2;
+  listview::renumber(numbering, listed);
+  const std::size_t al = number(0x1000);
+  const std::size_t bo = number(0x2000);
+  EXPECT_NE(al, bo);
+
+  Snapshot released;
+  released.nodes = {node(0x2000, 0, 0, {"Bo"})};
+  released.length = 1;
+  released.released = {node(0x1000, 0x2000, 0, {"Al"})};
+  listview::renumber(numbering, released);
+  EXPECT_EQ(number(0x1000), al);
+  EXPECT_EQ(number(0x2000), bo);
+
+  Snapshot reused;
+  reused.nodes = {node(0x2000, 0x1000, 0, {"Bo"}), node(0x1000, 0, 1, {"Cy"})};
+  reused.length = 2;
+  listview::renumber(numbering, reused);
+  EXPECT_NE(number(0x1000), al);
+  EXPECT_EQ(number(0x2000), bo);
 }
 
 // A reader who cannot see the drawing hears it from the <svg>'s text
