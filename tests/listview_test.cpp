@@ -1025,6 +1025,28 @@ TEST_F(Held, AnUnreachableNodeLinkedAgainIsInTheListAlone) {
   EXPECT_EQ(again.length, 2U);
 }
 
+// A whole long list freed in one step: each node is released once, the
+// snapshot keeping its ends and counting the rest in its gap.
+TEST_F(Held, ALongListFreedAtOnceIsReleasedOnce) {
+  LongList list(300);
+  for (const Item& item : list.items) {
+    made(&item);
+  }
+  shot(&list.items[0], {{"head", at(&list.items[0])}});
+  for (const Item& item : list.items) {
+    released(&item);
+  }
+  const Snapshot freed = shot(nullptr, {{"head", 0}});
+  EXPECT_EQ(freed.releasedCount, 300U);
+  ASSERT_EQ(freed.released.size(), 2 * listview::keptNodes);
+  EXPECT_EQ(freed.releasedGapAt, listview::keptNodes);
+  for (std::size_t i = 0; i < freed.released.size(); ++i) {
+    const std::size_t item = i < listview::keptNodes ? i : i + 300 - 2 * listview::keptNodes;
+    EXPECT_EQ(freed.released[i].address, at(&list.items[item])) << i;
+  }
+  EXPECT_TRUE(freed.unreachable.empty());
+}
+
 // A node whose text lives in a block of its own.
 struct Owned {
   char* text;

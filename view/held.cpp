@@ -83,10 +83,14 @@ void sortOut(Snapshot& snapshot, const ListWalk& list, const History& history, H
   const bool whole = snapshot.releasedCount == released.size();
 
   // Nodes released that were not in the list at the step before: ones that
-  // had left it, and ones that never were in it.
+  // had left it, and ones that never were in it. Those that left it with
+  // this step are the snapshot's already, drawn or counted in its gap.
+  held.left.assign(history.left.begin(), history.left.end());
+  std::sort(held.left.begin(), held.left.end());
   for (const heap::Released& freed : held.freed) {
-    if (freed.size != list.nodeSize || holds(released, freed.address) ||
-        inList(history, freed.address)) {
+    if (freed.size != list.nodeSize ||
+        std::binary_search(held.left.begin(), held.left.end(), freed.address) ||
+        holds(released, freed.address) || inList(history, freed.address)) {
       continue;
     }
     const auto kept =

@@ -22,6 +22,7 @@ struct Held {
   // Scratch, kept for its memory.
   std::vector<heap::Released> freed;
   std::vector<heap::Released> made;
+  std::vector<Address> left;  // the nodes that left the list, sorted
 };
 
 // Sorts out the nodes `snapshot` (just taken of `list` with `history`)

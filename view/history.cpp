@@ -171,6 +171,9 @@ void takeReleased(Snapshot& snapshot, History& history, std::size_t expected, st
   }
   const std::size_t total = gone.size();
   snapshot.releasedCount = total;
+  for (const std::uint32_t at : gone) {
+    history.left.push_back(old[at]);
+  }
   for (std::size_t index = 0; index < total; ++index) {
     if (index < keptNodes || index + keptNodes >= total) {
       const std::size_t at = gone[index];
@@ -319,6 +322,7 @@ Snapshot capture(const ListWalk& list, std::span<const NamedAddress> links, Hist
   met.clear();
   history.runs.clear();
   history.passed.clear();
+  history.left.clear();
   std::size_t expected = 0;  // the place in the old order the next node is looked for at
   std::size_t metAgain = 0;  // nodes of the old order met by this walk
   Ends ends;                 // of the list met so far

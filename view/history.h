@@ -75,6 +75,9 @@ struct History {
   // and back as it is written (both kept for their memory).
   std::vector<Address> met;
   std::vector<Address> middle;
+  // The nodes the last walk took out of the list, all of them, in the old
+  // list order (a snapshot keeps only its ends).
+  std::vector<Address> left;
   AddressTable table;          // the record of each node, by address
   std::vector<Marked> marked;  // a record for each node of the list, and free ones
   // The texts each record's node had when last read: textCounts[r] of them
