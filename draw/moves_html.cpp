@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw_assets.h"
+#include "fit.h"
 #include "sources.h"
 #include "text.h"
 
@@ -325,16 +326,9 @@ void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering
       appendStatic(out, snapshot, snapshot.moves[i], i, numbering);
     } else if (i == kShown) {
       append(out, "<li class=\"more\">… ");
-      const std::string more = std::to_string(count - 2 * kShown);
       // Grouped by thousands, as the drawings count what they leave out.
-      std::string grouped;
-      for (std::size_t d = 0; d < more.size(); ++d) {
-        if (d > 0 && (more.size() - d) % 3 == 0) {
-          grouped += ',';
-        }
-        grouped += more[d];
-      }
-      append(out, grouped.data(), grouped.size());
+      const std::string more = fit::withCommas(count - 2 * kShown);
+      append(out, more.data(), more.size());
       append(out, " more moves …</li>\n");
     }
   }

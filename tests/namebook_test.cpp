@@ -612,16 +612,18 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
 
 // The page numbers the nodes once for the whole session, in base 36: the
 // 24th node is "n", and so on, which the data tells apart from the letters
-// that say a node is new or released.
+// that say a node is new or released. Releasing the 505 nodes at the end
+// takes 1,012 moves, of which the views count 1,006 in one line.
 TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
+  constexpr int kNodes = 505;
   const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
   const auto at = [&code](const char* statement, std::string where) {
     return support::moveOf(code, "void add(", statement, std::move(where));
   };
   std::string input;
   std::vector<support::StepMoves> steps;
-  for (int i = 1; i <= 40; ++i) {
-    const std::string name = (i < 10 ? "N0" : "N") + std::to_string(i);
+  for (int i = 1; i <= kNodes; ++i) {
+    const std::string name = "N" + std::to_string(i);
     input += "1\n" + name + "\n" + std::to_string(i) + "\n";
     support::StepMoves step{static_cast<std::size_t>(i), "add()", {}};
     step.moves.push_back(
@@ -642,14 +644,14 @@ TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
   const auto released = [&code](const char* statement, std::string where) {
     return support::moveOf(code, "void deletelist(", statement, std::move(where));
   };
-  support::StepMoves release{41, "deletelist()", {}};
+  support::StepMoves release{kNodes + 1, "deletelist()", {}};
   release.moves.push_back(released("head = nullptr;", "head -> null"));
   release.moves.push_back(released("end = nullptr;", "end -> null"));
-  for (int i = 1; i <= 40; ++i) {
-    const auto name = [](int n) { return (n < 10 ? "N0" : "N") + std::to_string(n); };
+  for (int i = 1; i <= kNodes; ++i) {
+    const auto name = [](int n) { return "N" + std::to_string(n); };
     release.moves.push_back(released("std::free(ptr);", "ptr -> " + name(i) + " (released)"));
     release.moves.push_back(
-        released("ptr = following;", i < 40 ? "ptr -> " + name(i + 1) : "ptr -> null"));
+        released("ptr = following;", i < kNodes ? "ptr -> " + name(i + 1) : "ptr -> null"));
   }
   steps.push_back(release);
   support::expectMoves({.program = "namebook", .input = input + "0\n"}, steps);

@@ -104,7 +104,11 @@ std::vector<Move> shownOf(const std::vector<Move>& all) {
     return all;
   }
   std::vector<Move> shown(all.begin(), all.begin() + 3);
-  shown.push_back({0, "", "... " + std::to_string(all.size() - 6) + " more moves ..."});
+  std::string count = std::to_string(all.size() - 6);
+  for (std::size_t at = count.size(); at > 3; at -= 3) {
+    count.insert(at - 3, ",");  // 1,006
+  }
+  shown.push_back({0, "", "... " + count + " more moves ..."});
   shown.insert(shown.end(), all.end() - 3, all.end());
   return shown;
 }
