@@ -11,9 +11,14 @@ else()
 endif()
 
 # suite_platform_sources(<target> <part>...): adds <part>_<platform>.cpp of
-# the calling folder (the target's own) to the target for each part.
+# the calling folder (the target's own) to the target for each part. The
+# browser's files make their calls into the page through browser/host.h, so
+# there the target is linked with browser_host.
 function(suite_platform_sources target)
   foreach(part IN LISTS ARGN)
     target_sources(${target} PRIVATE ${part}_${SUITE_PLATFORM}.cpp)
   endforeach()
+  if(SUITE_PLATFORM STREQUAL browser)
+    target_link_libraries(${target} PRIVATE browser_host)
+  endif()
 endfunction()

@@ -33,7 +33,8 @@ function(suite_sources_of target out)
 endfunction()
 
 # A console program of the suite: its sources, linked with the front door,
-# the console library and the list view's step API (view.h), built into
+# the console library, the list view's step API (view.h) and its list
+# library (programs.list names it; suite_list makes it first), built into
 # <build dir>/bin/<name> and installed into the prefix's bin/.
 # The program knows its name, its summary from programs.list and the suite's
 # version: a generated header, program_info.h, defines SUITE_PROGRAM_NAME,
@@ -48,7 +49,8 @@ function(suite_program name)
   suite_heap_calls(${name})
   # Its sources and its list's, for the moves to show their lines.
   set(sources ${ARGN})
-  if(SUITE_LIST_${name} AND TARGET ${SUITE_LIST_${name}})
+  if(SUITE_LIST_${name})
+    target_link_libraries(${name} PRIVATE ${SUITE_LIST_${name}})
     suite_sources_of(${SUITE_LIST_${name}} list_sources)
     list(APPEND sources ${list_sources})
   endif()

@@ -33,14 +33,10 @@ constexpr std::string_view kColourTerminals[] = {
     "terminator", "tmux",   "vte",         "wezterm", "xterm",
 };
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // Whether the terminal TERM names (null when TERM is unset) shows colour.
 bool termHasColour(const char* term) {
   const std::string_view name = term == nullptr ? "" : term;
-  if (name.empty() || name == "dumb" || endsWith(name, "-mono") || endsWith(name, "-m")) {
+  if (name.empty() || name == "dumb" || name.ends_with("-mono") || name.ends_with("-m")) {
     return false;
   }
   if (name.find("color") != std::string_view::npos) {
@@ -51,7 +47,7 @@ bool termHasColour(const char* term) {
     return true;
   }
   for (const std::string_view kind : kColourTerminals) {
-    if (name.substr(0, kind.size()) == kind &&
+    if (name.starts_with(kind) &&
         (name.size() == kind.size() || name[kind.size()] == '-' || name[kind.size()] == '.')) {
       return true;
     }
