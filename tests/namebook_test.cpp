@@ -503,10 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Namebook, NamebookOutOfMemory,
 // operations make: the cursors of each walk at every node they reach, each
 // link written, each node made and released.
 TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("namebook/name_list.cpp");
   const auto made = [&at](const std::string& name) {
     return at("namenode* initnode(",
               "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
@@ -616,9 +613,9 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
 // takes 1,012 moves, of which the views count 1,006 in one line.
 TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
   constexpr int kNodes = 505;
-  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
+  const support::MovesIn code("namebook/name_list.cpp");
   const auto at = [&code](const char* statement, std::string where) {
-    return support::moveOf(code, "void add(", statement, std::move(where));
+    return code("void add(", statement, std::move(where));
   };
   std::string input;
   std::vector<support::StepMoves> steps;
@@ -627,9 +624,9 @@ TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
     input += "1\n" + name + "\n" + std::to_string(i) + "\n";
     support::StepMoves step{static_cast<std::size_t>(i), "add()", {}};
     step.moves.push_back(
-        support::moveOf(code, "namenode* initnode(",
-                        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
-                        "ptr -> " + name + " (new)"));
+        code("namenode* initnode(",
+             "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+             "ptr -> " + name + " (new)"));
     if (i == 1) {
       step.moves.push_back(at("head = newnode;", "head -> " + name + " (new)"));
     } else {
@@ -642,7 +639,7 @@ TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
   // Quitting releases the list, each node by its number, the 24th's "n"
   // followed by the letter that says it is released.
   const auto released = [&code](const char* statement, std::string where) {
-    return support::moveOf(code, "void deletelist(", statement, std::move(where));
+    return code("void deletelist(", statement, std::move(where));
   };
   support::StepMoves release{kNodes + 1, "deletelist()", {}};
   release.moves.push_back(released("head = nullptr;", "head -> null"));
