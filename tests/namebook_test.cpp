@@ -521,6 +521,8 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
   const char* searchStep = "ptr = ptr->next;";
   const char* insert = "void insertnode(";
   const char* remove = "void deletenode(";
+  const char* prevStart = "namenode* prev = head;";
+  const char* prevStep = "prev = prev->next;";
   const char* release = "void deletelist(";
 
   support::expectMoves(
@@ -550,37 +552,26 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
             at(insert, "prev->next = newnode;", "prev->next -> Bob (new)")}},
           // A search that finds the third node visits the first three; one
           // that finds nothing visits them all and ends on null.
-          {4,
-           "searchname()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy")}},
-          {5,
-           "searchname()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy"), at(search, searchStep, "ptr -> null")}},
-          {6,
-           "printlist()",
-           {at("void printlist(", "void printlist(const namenode* ptr) {", "ptr -> Al"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> Bob"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> Cy"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> null")}},
+          {4, "searchname()", at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy"})},
+          {5, "searchname()",
+           at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy", "null"})},
+          {6, "printlist()",
+           at.walk("void printlist(", "void printlist(const namenode* ptr) {", "ptr = ptr->next;",
+                   "ptr", {"Al", "Bob", "Cy", "null"})},
           // Cy, the last node: the walk for its predecessor, which becomes
           // end.
-          {7,
-           "deletenode()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy"), at(remove, "namenode* prev = head;", "prev -> Al"),
-            at(remove, "prev = prev->next;", "prev -> Bob"),
-            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
-            at(remove, "end = prev;", "end -> Bob"),
-            at(remove, "std::free(ptr);", "ptr -> Cy (released)")}},
-          {8,
-           "deletenode()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(remove, "namenode* prev = head;", "prev -> Al"),
-            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
-            at(remove, "end = prev;", "end -> Al"),
-            at(remove, "std::free(ptr);", "ptr -> Bob (released)")}},
+          {7, "deletenode()",
+           support::joined({at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy"}),
+                            at.walk(remove, prevStart, prevStep, "prev", {"Al", "Bob"}),
+                            {at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+                             at(remove, "end = prev;", "end -> Bob"),
+                             at(remove, "std::free(ptr);", "ptr -> Cy (released)")}})},
+          {8, "deletenode()",
+           support::joined({at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob"}),
+                            at.walk(remove, prevStart, prevStep, "prev", {"Al"}),
+                            {at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+                             at(remove, "end = prev;", "end -> Al"),
+                             at(remove, "std::free(ptr);", "ptr -> Bob (released)")}})},
           {9, "add()", appended("Dee")},
           // Ab goes in front of Al, the head: the walk stops at once.
           {10,

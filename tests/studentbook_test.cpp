@@ -638,10 +638,7 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
                {walk(del, {{"null", "5"}}),
                 {at(del, "Start = Curr->next;", "Start -> 7"),
                  at(del, "std::free(Curr);", "Curr -> 5 (released)"), stored(delNode, "7")}})},
-          {11,
-           "Display()",
-           {at("void Display(", display, "Curr -> 7"), at("void Display(", display, "Curr -> 6"),
-            at("void Display(", display, "Curr -> 9")}},
+          {11, "Display()", at.walk("void Display(", display, display, "Curr", {"7", "6", "9"})},
       });
 }
 
