@@ -801,8 +801,6 @@ TEST(Walk, EveryChangeOfTheOrderIsFoundAsTheOrdersSayIt) {
   }
 }
 
-// A node met again is where the walk stops, however the old order ran:
-// round a cycle, then along the list again once the cycle is undone.
 // A named link that moves to a node the walk met where it was, neither
 // first nor last, is placed at that node also when the same step releases
 // nodes after it: the first node ever seen (ada), now in the middle, and the
@@ -823,6 +821,8 @@ TEST(Walk, ALinkMovedWithinTheListIsPlacedThoughNodesAfterItWent) {
   EXPECT_EQ(snapshot.releasedCount, 1U);
 }
 
+// A node met again is where the walk stops, however the old order ran:
+// round a cycle, then along the list again once the cycle is undone.
 TEST(Walk, ACycleIsCutWhereverItClosesAndTheListIsWholeOnceItIsUndone) {
   LongList list(300, 3);
   Steps steps;

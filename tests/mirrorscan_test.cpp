@@ -276,10 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Mirrorscan, MirrorscanOutOfMemory,
 // 1, 2, 3, 1, which the list holds as 1, 3, 2, 1: each push, the check's
 // two walks for each pair until the second pair differs, and the release.
 TEST(PalindromeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("mirrorscan/palindrome_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("mirrorscan/palindrome_list.cpp");
   using Moves = std::vector<support::Move>;
   const char* create = "int create(";
   const auto pushed = [&at, create](const std::string& number, const std::string& next) {
@@ -304,12 +301,8 @@ TEST(PalindromeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
                  at(release, "*link = first->next;", "*link -> " + next),
                  at(release, "std::free(first);", "first -> " + number + " (released)")};
   };
-  Moves releases;
-  for (const auto& [number, next] : std::vector<std::pair<std::string, std::string>>{
-           {"1", "3"}, {"3", "2"}, {"2", "1"}, {"1", "null"}}) {
-    const Moves moves = released(number, next);
-    releases.insert(releases.end(), moves.begin(), moves.end());
-  }
+  const Moves releases = support::joined(
+      {released("1", "3"), released("3", "2"), released("2", "1"), released("1", "null")});
 
   support::expectMoves(
       {.program = "mirrorscan", .input = "1\n1\n2\n1\n3\n1\n1\n0\n"},

@@ -503,10 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Namebook, NamebookOutOfMemory,
 // operations make: the cursors of each walk at every node they reach, each
 // link written, each node made and released.
 TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("namebook/name_list.cpp");
   const auto made = [&at](const std::string& name) {
     return at("namenode* initnode(",
               "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
@@ -524,6 +521,8 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
   const char* searchStep = "ptr = ptr->next;";
   const char* insert = "void insertnode(";
   const char* remove = "void deletenode(";
+  const char* prevStart = "namenode* prev = head;";
+  const char* prevStep = "prev = prev->next;";
   const char* release = "void deletelist(";
 
   support::expectMoves(
@@ -553,37 +552,26 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
             at(insert, "prev->next = newnode;", "prev->next -> Bob (new)")}},
           // A search that finds the third node visits the first three; one
           // that finds nothing visits them all and ends on null.
-          {4,
-           "searchname()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy")}},
-          {5,
-           "searchname()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy"), at(search, searchStep, "ptr -> null")}},
-          {6,
-           "printlist()",
-           {at("void printlist(", "void printlist(const namenode* ptr) {", "ptr -> Al"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> Bob"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> Cy"),
-            at("void printlist(", "ptr = ptr->next;", "ptr -> null")}},
+          {4, "searchname()", at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy"})},
+          {5, "searchname()",
+           at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy", "null"})},
+          {6, "printlist()",
+           at.walk("void printlist(", "void printlist(const namenode* ptr) {", "ptr = ptr->next;",
+                   "ptr", {"Al", "Bob", "Cy", "null"})},
           // Cy, the last node: the walk for its predecessor, which becomes
           // end.
-          {7,
-           "deletenode()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(search, searchStep, "ptr -> Cy"), at(remove, "namenode* prev = head;", "prev -> Al"),
-            at(remove, "prev = prev->next;", "prev -> Bob"),
-            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
-            at(remove, "end = prev;", "end -> Bob"),
-            at(remove, "std::free(ptr);", "ptr -> Cy (released)")}},
-          {8,
-           "deletenode()",
-           {at(search, searchStart, "ptr -> Al"), at(search, searchStep, "ptr -> Bob"),
-            at(remove, "namenode* prev = head;", "prev -> Al"),
-            at(remove, "prev->next = ptr->next;", "prev->next -> null"),
-            at(remove, "end = prev;", "end -> Al"),
-            at(remove, "std::free(ptr);", "ptr -> Bob (released)")}},
+          {7, "deletenode()",
+           support::joined({at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob", "Cy"}),
+                            at.walk(remove, prevStart, prevStep, "prev", {"Al", "Bob"}),
+                            {at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+                             at(remove, "end = prev;", "end -> Bob"),
+                             at(remove, "std::free(ptr);", "ptr -> Cy (released)")}})},
+          {8, "deletenode()",
+           support::joined({at.walk(search, searchStart, searchStep, "ptr", {"Al", "Bob"}),
+                            at.walk(remove, prevStart, prevStep, "prev", {"Al"}),
+                            {at(remove, "prev->next = ptr->next;", "prev->next -> null"),
+                             at(remove, "end = prev;", "end -> Al"),
+                             at(remove, "std::free(ptr);", "ptr -> Bob (released)")}})},
           {9, "add()", appended("Dee")},
           // Ab goes in front of Al, the head: the walk stops at once.
           {10,
@@ -616,9 +604,9 @@ TEST(NameMoves, EachOperationShowsItsCursorsLinksAndNodes) {
 // takes 1,012 moves, of which the views count 1,006 in one line.
 TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
   constexpr int kNodes = 505;
-  const std::vector<std::string> code = support::sourceLines("namebook/name_list.cpp");
+  const support::MovesIn code("namebook/name_list.cpp");
   const auto at = [&code](const char* statement, std::string where) {
-    return support::moveOf(code, "void add(", statement, std::move(where));
+    return code("void add(", statement, std::move(where));
   };
   std::string input;
   std::vector<support::StepMoves> steps;
@@ -627,9 +615,9 @@ TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
     input += "1\n" + name + "\n" + std::to_string(i) + "\n";
     support::StepMoves step{static_cast<std::size_t>(i), "add()", {}};
     step.moves.push_back(
-        support::moveOf(code, "namenode* initnode(",
-                        "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
-                        "ptr -> " + name + " (new)"));
+        code("namenode* initnode(",
+             "auto* ptr = static_cast<namenode*>(std::calloc(1, sizeof(namenode)));",
+             "ptr -> " + name + " (new)"));
     if (i == 1) {
       step.moves.push_back(at("head = newnode;", "head -> " + name + " (new)"));
     } else {
@@ -642,7 +630,7 @@ TEST(NameMoves, EveryNodeOfALongSessionIsNamed) {
   // Quitting releases the list, each node by its number, the 24th's "n"
   // followed by the letter that says it is released.
   const auto released = [&code](const char* statement, std::string where) {
-    return support::moveOf(code, "void deletelist(", statement, std::move(where));
+    return code("void deletelist(", statement, std::move(where));
   };
   support::StepMoves release{kNodes + 1, "deletelist()", {}};
   release.moves.push_back(released("head = nullptr;", "head -> null"));

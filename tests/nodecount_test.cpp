@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "counted_list.h"
@@ -143,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Each node made and pushed in front, the count's walk over all ten, and
 // each node released from the first on.
 TEST(CountedMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("nodecount/counted_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("nodecount/counted_list.cpp");
   std::vector<support::Move> generated;
   std::vector<support::Move> counted;
   std::vector<support::Move> released;

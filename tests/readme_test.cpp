@@ -356,6 +356,7 @@ std::string linkedFile(const std::string& page, const std::string& file) {
 TEST(Manual, EveryLinkLeadsToAnInstalledFile) {
   const std::regex link(R"(\]\(([^()\s]+)\))");
   const std::filesystem::path source = SUITE_SOURCE_DIR;
+  std::size_t links = 0;
   for (const std::string& page : documentationPages()) {
     const std::string prose = proseOf(page);
     for (std::sregex_iterator match(prose.begin(), prose.end(), link), end; match != end; ++match) {
@@ -363,6 +364,7 @@ TEST(Manual, EveryLinkLeadsToAnInstalledFile) {
       if (target.find("://") != std::string::npos) {
         continue;
       }
+      ++links;
       SCOPED_TRACE(page);
       SCOPED_TRACE(target);
       const std::size_t hash = target.find('#');
@@ -377,6 +379,8 @@ TEST(Manual, EveryLinkLeadsToAnInstalledFile) {
       }
     }
   }
+  // Links the pattern no longer finds would leave nothing checked.
+  EXPECT_GT(links, 0U) << "no link to a file found in the README and the manual";
 }
 
 }  // namespace

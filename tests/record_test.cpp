@@ -1021,11 +1021,9 @@ TEST(RecordSession, AWriteThatFailsLaterIsSaidOnceOnTheTerminal) {
 
 namespace {
 
-// Output that cannot be written is said at the end as without --record,
-// reason included, and the page is still whole.
-// Standard output that cannot be written (> /dev/full) is reported as
-// without --record; the page is whole, and the program's own terminal is
-// told where it is.
+// Standard output that cannot be written (> /dev/full) is reported at the
+// end as without --record, reason included; the page is whole, and the
+// program's own terminal is told where it is.
 TEST(RecordSession, AStandardOutputThatFailsIsReportedAsWithout) {
   ScratchFolder folder;
   const std::string page = folder.path + "/names.html";

@@ -303,8 +303,8 @@ TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
   EXPECT_EQ(blocks, number(found[2])) << line << outcome.memcheck;
 }
 
-// A node made and never linked, which the program releases: no step read
-// it, so its fields are drawn as never read.
+// The drawing of the step whose first line `c.step` begins with is
+// `c.step`, whole.
 void expectStep(const Case& c) {
   const dialogue::Outcome outcome = dialogue::run(withArgs(c.run, {"--show"}));
   const std::string terminal = drawn(outcome);
@@ -316,6 +316,8 @@ void expectStep(const Case& c) {
             c.step);
 }
 
+// A node made and never linked, which the program releases: no step read
+// it, so its fields are drawn as never read.
 TEST_F(Show, studentbook_ARecordAtNoPositionIsReleasedUnread) {
   expectStep({{.program = "studentbook", .input = "1\n3\n7 abc 2\n2\n5\n", .keys = "ab"},
               "-- step 1: InsPos() - 0 nodes --\n"

@@ -395,11 +395,8 @@ TEST(StaffcardsOutOfMemory, TheLineAndStatusTwo) {
 // operations make, and last the menu storing back the first card the
 // operation returns.
 TEST(CardMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("staffcards/card_list.cpp");
-  const std::vector<std::string> menu = support::sourceLines("staffcards/main.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("staffcards/card_list.cpp");
+  const support::MovesIn menu("staffcards/main.cpp");
   const char* insertCall = "head = insert(head, empNo, nameLine, designationLine);";
   const char* deleteCall = "head = deleteNode(head, empNo);";
   const auto pushed = [&](const std::string& number, const std::string& next) {
@@ -407,17 +404,12 @@ TEST(CardMoves, EachOperationShowsItsCursorsLinksAndNodes) {
         at("EmpNode* insert(", "auto* card = static_cast<EmpNode*>(std::malloc(sizeof(EmpNode)));",
            "card -> " + number + " (new)"),
         at("EmpNode* insert(", "card->next = head;", "card->next -> " + next),
-        support::moveOf(menu, insertCall, insertCall, "head -> " + number + " (new)")};
+        menu(insertCall, insertCall, "head -> " + number + " (new)")};
   };
   // The walk of search or display, in `function`, over the cards given.
   const auto walked = [&at](const char* function, std::initializer_list<const char*> numbers) {
-    std::vector<support::Move> moves;
-    for (const char* number : numbers) {
-      moves.push_back(at(function,
-                         "for (const EmpNode* card = head; card != nullptr; card = card->next) {",
-                         std::string("card -> ") + number));
-    }
-    return moves;
+    const char* loop = "for (const EmpNode* card = head; card != nullptr; card = card->next) {";
+    return at.walk(function, loop, loop, "card", {numbers.begin(), numbers.end()});
   };
   const char* remove = "EmpNode* deleteNode(";
   const auto step = [&at, remove](const char* previous, const char* current) {
@@ -427,7 +419,7 @@ TEST(CardMoves, EachOperationShowsItsCursorsLinksAndNodes) {
         std::string("previous -> ") + previous + "  current -> " + current);
   };
   const auto stored = [&menu, deleteCall](const std::string& number) {
-    return support::moveOf(menu, deleteCall, deleteCall, "head -> " + number);
+    return menu(deleteCall, deleteCall, "head -> " + number);
   };
 
   support::expectMoves(

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -348,10 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Staffroll, RosterOutOfMemory,
 // operations make; after each insertion and deletion the menu lists the
 // ids, so the step ends with displayIdList's walk.
 TEST(EmployeeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("staffroll/employee_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("staffroll/employee_list.cpp");
   const auto made = [&at](const std::string& id) {
     return std::vector<support::Move>{
         at("EmployeeNode* newNode(",
@@ -362,24 +358,14 @@ TEST(EmployeeMoves, EachOperationShowsItsCursorsLinksAndNodes) {
   // The walk of displayIdList over the ids given, "5 (new)" for a node new
   // in the step.
   const auto listed = [&at](std::initializer_list<const char*> ids) {
-    std::vector<support::Move> moves;
-    for (const char* id : ids) {
-      moves.push_back(at("void displayIdList(",
-                         "for (const EmployeeNode* node = list->front; node != nullptr; "
-                         "node = node->next) {",
-                         std::string("node -> ") + id));
-    }
-    return moves;
+    const char* loop =
+        "for (const EmployeeNode* node = list->front; node != nullptr; node = node->next) {";
+    return at.walk("void displayIdList(", loop, loop, "node", {ids.begin(), ids.end()});
   };
   const char* find = "EmployeeNode* findNode(";
   const auto found = [&at, find](std::initializer_list<const char*> ids) {
-    std::vector<support::Move> moves;
-    for (const char* id : ids) {
-      moves.push_back(at(find,
-                         moves.empty() ? "EmployeeNode* node = list->front;" : "node = node->next;",
-                         std::string("node -> ") + id));
-    }
-    return moves;
+    return at.walk(find, "EmployeeNode* node = list->front;", "node = node->next;", "node",
+                   {ids.begin(), ids.end()});
   };
   const char* init = "void initList(";
   const char* front = "void insertFront(";

@@ -549,11 +549,8 @@ TEST(StudentbookOutOfMemory, TheLastInsertionOverflowsAndTheListStays) {
 // operations make, and last the menu storing back the first link the
 // operation returns.
 TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("studentbook/student_list.cpp");
-  const std::vector<std::string> menu = support::sourceLines("studentbook/main.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("studentbook/student_list.cpp");
+  const support::MovesIn menu("studentbook/main.cpp");
   const auto made = [&at](const std::string& id) {
     return std::vector<support::Move>{
         at("StudNode* NewNode(",
@@ -563,7 +560,7 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
   };
   // The menu keeps the first link the operation returns.
   const auto stored = [&menu](const char* call, const std::string& id) {
-    return support::moveOf(menu, call, call, "Start -> " + id);
+    return menu(call, call, "Start -> " + id);
   };
   // A walk keeping the record before the current one, in `function`.
   const auto walk = [&at](const char* function,
@@ -576,13 +573,8 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
     return moves;
   };
   const auto searched = [&at](std::initializer_list<const char*> ids) {
-    std::vector<support::Move> moves;
-    for (const char* id : ids) {
-      moves.push_back(at("StudNode* SrchUpdate(",
-                         moves.empty() ? "StudNode* Curr = Start;" : "Curr = Curr->next;",
-                         std::string("Curr -> ") + id));
-    }
-    return moves;
+    return at.walk("StudNode* SrchUpdate(", "StudNode* Curr = Start;", "Curr = Curr->next;", "Curr",
+                   {ids.begin(), ids.end()});
   };
   const char* back = "StudNode* InsBack(";
   const char* pos = "StudNode* InsPos(";
@@ -646,10 +638,7 @@ TEST(StudentMoves, EachOperationShowsItsCursorsLinksAndNodes) {
                {walk(del, {{"null", "5"}}),
                 {at(del, "Start = Curr->next;", "Start -> 7"),
                  at(del, "std::free(Curr);", "Curr -> 5 (released)"), stored(delNode, "7")}})},
-          {11,
-           "Display()",
-           {at("void Display(", display, "Curr -> 7"), at("void Display(", display, "Curr -> 6"),
-            at("void Display(", display, "Curr -> 9")}},
+          {11, "Display()", at.walk("void Display(", display, display, "Curr", {"7", "6", "9"})},
       });
 }
 

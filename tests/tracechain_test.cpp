@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -370,18 +369,9 @@ TEST(TracechainOutOfMemory, NoNodeAtAllLeavesEveryStepOnTheEmptyList) {
 // script writes the list between the steps with print_list, which no step
 // follows at once: its walk is among the next step's moves.
 TEST(TracedMoves, EachOperationShowsItsCursorsLinksAndNodes) {
-  const std::vector<std::string> code = support::sourceLines("tracechain/traced_list.cpp");
-  const auto at = [&code](const char* function, const char* statement, std::string where) {
-    return support::moveOf(code, function, statement, std::move(where));
-  };
+  const support::MovesIn at("tracechain/traced_list.cpp");
   using Moves = std::vector<support::Move>;
-  const auto joined = [](std::initializer_list<Moves> parts) {
-    Moves moves;
-    for (const Moves& part : parts) {
-      moves.insert(moves.end(), part.begin(), part.end());
-    }
-    return moves;
-  };
+  using support::joined;
   const auto made = [&at](int val) {
     const std::string number = std::to_string(val);
     return Moves{at("list_node* new_node(",

@@ -100,17 +100,11 @@ std::size_t after(const std::string& data, const std::string& key) {
   return found == std::string::npos ? data.size() : found + key.size();
 }
 
-// The strings of a JSON list that starts at `at`: of strings (`open` '"'),
-// or of lists (`open` '['), each giving the string it starts with.
-std::vector<std::string> jsonStrings(const std::string& data, std::size_t at, char open) {
+// The strings of a JSON list of strings whose first starts at `at`.
+std::vector<std::string> jsonStrings(const std::string& data, std::size_t at) {
   std::vector<std::string> strings;
-  while (at < data.size() && data[at] == open) {
-    at += open == '[' ? 1 : 0;
+  while (at < data.size() && data[at] == '"') {
     strings.push_back(jsonString(data, at));
-    if (open == '[') {
-      at = data.find(']', at);
-      at = at == std::string::npos ? data.size() : at + 1;
-    }
     if (at >= data.size() || data[at] != ',') {
       break;
     }
@@ -149,7 +143,7 @@ void readLabels(const std::string& data, Labels& labels) {
 //   for null, followed by W for a next written, N for a node new, R for one
 //   released), joined by ";".
 std::vector<PageMove> movesIn(const std::string& data, Labels& labels) {
-  const std::vector<std::string> files = jsonStrings(data, after(data, "\"f\":["), '"');
+  const std::vector<std::string> files = jsonStrings(data, after(data, "\"f\":["));
   readLabels(data, labels);
   std::map<std::string, std::string> names;
   for (std::size_t at = after(data, "\"n\":{"); at < data.size() && data[at] == '"';) {

@@ -49,6 +49,26 @@ Move moveOf(const std::vector<std::string>& source, const std::string& after,
   return {0, statement, std::move(where)};
 }
 
+MovesIn::MovesIn(const std::string& path) : lines(sourceLines(path)) {}
+
+Move MovesIn::operator()(const std::string& after, const std::string& statement,
+                         std::string where) const {
+  return moveOf(lines, after, statement, std::move(where));
+}
+
+std::vector<Move> MovesIn::walk(const std::string& after, const std::string& first,
+                                const std::string& next, const std::string& cursor,
+                                const std::vector<std::string>& names) const {
+  std::vector<Move> moves;
+  moves.reserve(names.size());
+  for (const std::string& name : names) {
+    std::string where = cursor;
+    where.append(" -> ").append(name);
+    moves.push_back((*this)(after, moves.empty() ? first : next, std::move(where)));
+  }
+  return moves;
+}
+
 std::vector<Move> joined(std::initializer_list<std::vector<Move>> parts) {
   std::vector<Move> moves;
   for (const std::vector<Move>& part : parts) {

@@ -36,6 +36,21 @@ std::vector<std::string> sourceLines(const std::string& path);
 Move moveOf(const std::vector<std::string>& source, const std::string& after,
             const std::string& statement, std::string where);
 
+// The statements of one file of the source tree, `path` from its top, and
+// the move of each: `at(after, statement, where)` is moveOf over its lines.
+struct MovesIn {
+  explicit MovesIn(const std::string& path);
+  Move operator()(const std::string& after, const std::string& statement, std::string where) const;
+  // The moves of a walk of `cursor` over the nodes `names`, in the function
+  // that `after` finds: `first`, the statement that sets it, at the first
+  // node, and `next`, the one that moves it on, at each after it (a for
+  // loop's head is both), each where "cursor -> name".
+  std::vector<Move> walk(const std::string& after, const std::string& first,
+                         const std::string& next, const std::string& cursor,
+                         const std::vector<std::string>& names) const;
+  std::vector<std::string> lines;
+};
+
 // The moves of `parts`, one after another: a step's moves written as the
 // walks and writes it is made of.
 std::vector<Move> joined(std::initializer_list<std::vector<Move>> parts);
