@@ -54,7 +54,6 @@
   // The steps stand in pieces of STEPS_A_PIECE, the last one open.
   var STEPS_A_PIECE = 32;
   var piece = null;
-  var newest = null;
   var sections = [];   // the steps in the pane, in order
   var shown = -1;      // the one shown, index into sections
   var withMoves = false;
@@ -221,7 +220,6 @@
       section.appendChild(title);
       section.appendChild(view);
       (piece || steps).appendChild(section);
-      newest = section;
       noSteps.hidden = true;
       var follow = following();
       if (follow) {
@@ -322,10 +320,10 @@
         }
         piece = newPiece();
       }
-      newest = stepSection(step[0], step[1], step[2], step[3], step[4]);
-      piece.appendChild(newest);
-      sections.push(newest);
-      added.push(newest);
+      var section = stepSection(step[0], step[1], step[2], step[3], step[4]);
+      piece.appendChild(section);
+      sections.push(section);
+      added.push(section);
     });
     pendingSteps = [];
     noSteps.hidden = true;
@@ -354,7 +352,6 @@
     var run = terminal.open(name, args, page);
     pendingSteps = [];
     piece = null;
-    newest = null;
     sections = [];
     shown = -1;
     if (pieceWatch) {
