@@ -209,16 +209,7 @@
     // every step drawn.
     atExit: function (svg, caption) {
       flushSteps();
-      var section = document.createElement('section');
-      section.className = 'at-exit';
-      section.id = 'at-exit';
-      var title = document.createElement('h3');
-      title.textContent = caption;
-      var view = document.createElement('div');
-      view.className = 'view';
-      view.innerHTML = svg;  // the renderer's own markup, its texts escaped
-      section.appendChild(title);
-      section.appendChild(view);
+      var section = drawnSection('at-exit', 'at-exit', caption, svg);
       (piece || steps).appendChild(section);
       noSteps.hidden = true;
       var follow = following();
@@ -228,7 +219,7 @@
         }
         section.classList.add('current');
       }
-      reflow.flowIn(follow && shown >= 0 ? [view, viewsOf([sections[shown]])[0]] : [view]);
+      reflow.flowIn(viewsOf(follow && shown >= 0 ? [section, sections[shown]] : [section]));
       if (follow) {
         steps.scrollTop = steps.scrollHeight;
       }
@@ -245,18 +236,26 @@
     }
   };
 
-  function stepSection(number, svg, caption, nodes, movesMarkup) {
+  // A section of the pane, of the class `kind`: its heading, and the drawing
+  // in its view.
+  function drawnSection(kind, id, heading, svg) {
     var section = document.createElement('section');
-    section.className = 'step';
-    section.id = 'step-' + number;
+    section.className = kind;
+    section.id = id;
     var title = document.createElement('h3');
-    title.textContent = 'Step ' + number + (caption ? ': ' + caption : '') +
-        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
+    title.textContent = heading;
     var view = document.createElement('div');
     view.className = 'view';
     view.innerHTML = svg;  // the renderer's own markup, its texts escaped
     section.appendChild(title);
     section.appendChild(view);
+    return section;
+  }
+
+  function stepSection(number, svg, caption, nodes, movesMarkup) {
+    var heading = 'Step ' + number + (caption ? ': ' + caption : '') +
+        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
+    var section = drawnSection('step', 'step-' + number, heading, svg);
     if (movesMarkup) {
       var holder = document.createElement('div');
       holder.innerHTML = movesMarkup;  // the renderer's own markup, its texts escaped
