@@ -141,6 +141,19 @@
   // saves it under that name.
   var SESSION = '-session.html';
 
+  // Puts `css` in the page as the style `id`, unless it is there already;
+  // says whether it put it.
+  function addStyle(id, css) {
+    if (byId(id)) {
+      return false;
+    }
+    var style = document.createElement('style');
+    style.id = id;
+    style.textContent = css;
+    document.head.appendChild(style);
+    return true;
+  }
+
   // What a run shows beyond the pane (see web/terminal.js).
   var page = {
     showState: function (run) {
@@ -166,12 +179,7 @@
     // The drawings' style, and the hidden drawing of the arrow heads their
     // arrows point to: both once in the page.
     drawingStyle: function (css, heads) {
-      var style = byId('drawing-style');
-      if (!style) {
-        style = document.createElement('style');
-        style.id = 'drawing-style';
-        style.textContent = css;
-        document.head.appendChild(style);
+      if (addStyle('drawing-style', css)) {
         var holder = document.createElement('div');
         holder.id = 'drawing-heads';
         holder.innerHTML = heads;  // the renderer's own markup
@@ -182,12 +190,7 @@
     // With moves: their style, once in the page, and the program's sources
     // for this run.
     movesStyle: function (css, sources) {
-      if (!byId('moves-style')) {
-        var style = document.createElement('style');
-        style.id = 'moves-style';
-        style.textContent = css;
-        document.head.appendChild(style);
-      }
+      addStyle('moves-style', css);
       var old = byId('sources');
       if (old) {
         old.remove();
