@@ -287,12 +287,11 @@
       if (window.suiteReflow) {
         window.suiteReflow.flow(shown);
       }
-      return {svg: shown, before: !!before};
+      return shown;
     }
 
     // Each name of the move as an arrow from under the list up to its node.
-    function drawCursors(drawing, move) {
-      var svg = drawing.svg;
+    function drawCursors(svg, move) {
       Array.prototype.forEach.call(svg.querySelectorAll('g.cursor'), function (cursor) {
         cursor.parentNode.removeChild(cursor);
       });
