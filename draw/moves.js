@@ -403,7 +403,6 @@
       for (var i = moving.step + 1; i < steps.length; i++) {
         if (countOf(i) > 0) {
           host.show(i);
-          moving.step = i;
           showMove(i, 0);
           return;
         }
@@ -418,7 +417,6 @@
       for (var i = Math.min(moving.step, host.steps().length) - 1; i >= 0; i--) {
         if (countOf(i) > 0) {
           host.show(i);
-          moving.step = i;
           showMove(i, countOf(i) - 1);
           return;
         }
