@@ -256,7 +256,7 @@
       y += (line + 1) * LINE;
     });
 
-    var room = Number(svg.getAttribute('data-room')) || 0;
+    var room = number(svg, 'data-room') || 0;
     var w = widest + MARGIN;
     var h = y + MARGIN + room;
     svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
