@@ -13,12 +13,14 @@
 //   writeTerminal(bytes)  what was written on the terminal (a key's echo, a note)
 //   recordStarts(bytes)   the session's page begins, with these bytes
 //   recordAdds(bytes)     the session's page goes on with these bytes
-//   drawingStyle(css)     the style of the drawings step() hands over (--show)
+//   drawingStyle(css, heads)  the style of the drawings step() hands over, and
+//                         the hidden drawing of their arrow heads (--show)
 //   movesStyle(css, sources)  the style of the moves, and the program's
 //                         sources as a <template> (--show=moves)
 //   step(svg, caption, nodes, moves)  the list drawn after a step, and the
 //                         markup of its moves, empty without (--show)
 //   atExit(svg, caption)  the last drawing, what the program never released (--show)
+//   drawingStops()        no memory is left to draw the list: no more steps come
 //   exited(status)        the program has ended, with that status
 //   aborted(reason)       the program was stopped by a fault
 // and Module.start(args) runs the program with those arguments;

@@ -287,12 +287,11 @@
       if (window.suiteReflow) {
         window.suiteReflow.flow(shown);
       }
-      return {svg: shown, before: !!before};
+      return shown;
     }
 
     // Each name of the move as an arrow from under the list up to its node.
-    function drawCursors(drawing, move) {
-      var svg = drawing.svg;
+    function drawCursors(svg, move) {
       Array.prototype.forEach.call(svg.querySelectorAll('g.cursor'), function (cursor) {
         cursor.parentNode.removeChild(cursor);
       });
@@ -404,7 +403,6 @@
       for (var i = moving.step + 1; i < steps.length; i++) {
         if (countOf(i) > 0) {
           host.show(i);
-          moving.step = i;
           showMove(i, 0);
           return;
         }
@@ -419,7 +417,6 @@
       for (var i = Math.min(moving.step, host.steps().length) - 1; i >= 0; i--) {
         if (countOf(i) > 0) {
           host.show(i);
-          moving.step = i;
           showMove(i, countOf(i) - 1);
           return;
         }

@@ -138,15 +138,13 @@
     drawing.cells.forEach(function (cell) {
       if (!row || row.cells[0].middle !== cell.middle) {
         row = newRow();
-        if (drawing.cells[0] === cell) {
-          drawing.first = row;
-        }
       }
       addTo(row, cell);
       cell.programRow = row;
     });
-    if (drawing.first) {
-      drawing.top = drawing.cells[0].middle - LINE / 2 - linesOf(drawing.first).above * LINE;
+    if (drawing.cells.length > 0) {
+      var first = drawing.cells[0];
+      drawing.top = first.middle - LINE / 2 - linesOf(first.programRow).above * LINE;
     }
     return drawing;
   }
@@ -258,7 +256,7 @@
       y += (line + 1) * LINE;
     });
 
-    var room = Number(svg.getAttribute('data-room')) || 0;
+    var room = number(svg, 'data-room') || 0;
     var w = widest + MARGIN;
     var h = y + MARGIN + room;
     svg.setAttribute('viewBox', '0 0 ' + w + ' ' + h);

@@ -54,7 +54,6 @@
   // The steps stand in pieces of STEPS_A_PIECE, the last one open.
   var STEPS_A_PIECE = 32;
   var piece = null;
-  var newest = null;
   var sections = [];   // the steps in the pane, in order
   var shown = -1;      // the one shown, index into sections
   var withMoves = false;
@@ -142,6 +141,19 @@
   // saves it under that name.
   var SESSION = '-session.html';
 
+  // Puts `css` in the page as the style `id`, unless it is there already;
+  // says whether it put it.
+  function addStyle(id, css) {
+    if (byId(id)) {
+      return false;
+    }
+    var style = document.createElement('style');
+    style.id = id;
+    style.textContent = css;
+    document.head.appendChild(style);
+    return true;
+  }
+
   // What a run shows beyond the pane (see web/terminal.js).
   var page = {
     showState: function (run) {
@@ -167,12 +179,7 @@
     // The drawings' style, and the hidden drawing of the arrow heads their
     // arrows point to: both once in the page.
     drawingStyle: function (css, heads) {
-      var style = byId('drawing-style');
-      if (!style) {
-        style = document.createElement('style');
-        style.id = 'drawing-style';
-        style.textContent = css;
-        document.head.appendChild(style);
+      if (addStyle('drawing-style', css)) {
         var holder = document.createElement('div');
         holder.id = 'drawing-heads';
         holder.innerHTML = heads;  // the renderer's own markup
@@ -183,12 +190,7 @@
     // With moves: their style, once in the page, and the program's sources
     // for this run.
     movesStyle: function (css, sources) {
-      if (!byId('moves-style')) {
-        var style = document.createElement('style');
-        style.id = 'moves-style';
-        style.textContent = css;
-        document.head.appendChild(style);
-      }
+      addStyle('moves-style', css);
       var old = byId('sources');
       if (old) {
         old.remove();
@@ -210,18 +212,8 @@
     // every step drawn.
     atExit: function (svg, caption) {
       flushSteps();
-      var section = document.createElement('section');
-      section.className = 'at-exit';
-      section.id = 'at-exit';
-      var title = document.createElement('h3');
-      title.textContent = caption;
-      var view = document.createElement('div');
-      view.className = 'view';
-      view.innerHTML = svg;  // the renderer's own markup, its texts escaped
-      section.appendChild(title);
-      section.appendChild(view);
+      var section = drawnSection('at-exit', 'at-exit', caption, svg);
       (piece || steps).appendChild(section);
-      newest = section;
       noSteps.hidden = true;
       var follow = following();
       if (follow) {
@@ -230,7 +222,7 @@
         }
         section.classList.add('current');
       }
-      reflow.flowIn(follow && shown >= 0 ? [view, viewsOf([sections[shown]])[0]] : [view]);
+      reflow.flowIn(viewsOf(follow && shown >= 0 ? [section, sections[shown]] : [section]));
       if (follow) {
         steps.scrollTop = steps.scrollHeight;
       }
@@ -247,18 +239,26 @@
     }
   };
 
-  function stepSection(number, svg, caption, nodes, movesMarkup) {
+  // A section of the pane, of the class `kind`: its heading, and the drawing
+  // in its view.
+  function drawnSection(kind, id, heading, svg) {
     var section = document.createElement('section');
-    section.className = 'step';
-    section.id = 'step-' + number;
+    section.className = kind;
+    section.id = id;
     var title = document.createElement('h3');
-    title.textContent = 'Step ' + number + (caption ? ': ' + caption : '') +
-        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
+    title.textContent = heading;
     var view = document.createElement('div');
     view.className = 'view';
     view.innerHTML = svg;  // the renderer's own markup, its texts escaped
     section.appendChild(title);
     section.appendChild(view);
+    return section;
+  }
+
+  function stepSection(number, svg, caption, nodes, movesMarkup) {
+    var heading = 'Step ' + number + (caption ? ': ' + caption : '') +
+        ' (' + nodes + (nodes === 1 ? ' node)' : ' nodes)');
+    var section = drawnSection('step', 'step-' + number, heading, svg);
     if (movesMarkup) {
       var holder = document.createElement('div');
       holder.innerHTML = movesMarkup;  // the renderer's own markup, its texts escaped
@@ -322,10 +322,10 @@
         }
         piece = newPiece();
       }
-      newest = stepSection(step[0], step[1], step[2], step[3], step[4]);
-      piece.appendChild(newest);
-      sections.push(newest);
-      added.push(newest);
+      var section = stepSection(step[0], step[1], step[2], step[3], step[4]);
+      piece.appendChild(section);
+      sections.push(section);
+      added.push(section);
     });
     pendingSteps = [];
     noSteps.hidden = true;
@@ -354,7 +354,6 @@
     var run = terminal.open(name, args, page);
     pendingSteps = [];
     piece = null;
-    newest = null;
     sections = [];
     shown = -1;
     if (pieceWatch) {
