@@ -75,6 +75,9 @@
     var DATA_END = '</' + 'script>';  // written so, this script can stand in a page
     function movesOf(stepIndex) {
       var section = host.steps()[stepIndex];
+      if (!section) {
+        return null;  // no step yet: the program has not ended one
+      }
       if (section.movesRead !== undefined) {
         return section.movesRead;
       }

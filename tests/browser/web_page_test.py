@@ -380,6 +380,15 @@ def check_pane_moves(checks, page, downloads):
 
     page.open()
     page.start("namebook", ["--show=moves"])
+    page.until_waiting("line")
+    errors = page.js("window.paneErrors = [];"
+                     "window.addEventListener('error', function (e) {"
+                     "  paneErrors.push(e.message); });"
+                     "document.getElementById('next-move').click();"
+                     "document.getElementById('previous-move').click();"
+                     "return paneErrors;")
+    checks.expect(errors == [], "the move buttons do nothing before the first step",
+                  repr(errors))
     for line in ("1\n", "Al 1\n", "5\n", "Bo 2\n"):
         page.feed("line", line)
     page.until_waiting("line")
