@@ -199,6 +199,16 @@ class Page:
             raise Hang(str(error)) from None
 
 
+def check_outcome(checks, name, sample, state):
+    """The run `state` ended with the standard output and (where the sample
+    states one) the exit status of `sample`."""
+    checks.expect(state["output"] == sample.out, name + ": standard output",
+                  "\nexpected %r\n     got %r" % (sample.out, state["output"]))
+    if sample.status is not None:
+        checks.expect(state["status"] == sample.status, name + ": exit status",
+                      "expected %r, got %r" % (sample.status, state["status"]))
+
+
 def check_samples(checks, page, samples, downloads):
     """Every sample as it stands, then with --show: the same output and
     status, and with --show the list drawn after each step as the saved
@@ -212,11 +222,7 @@ def check_samples(checks, page, samples, downloads):
             except Hang as hang:
                 checks.expect(False, name, str(hang))
                 continue
-            checks.expect(state["output"] == sample.out, name + ": standard output",
-                          "\nexpected %r\n     got %r" % (sample.out, state["output"]))
-            if sample.status is not None:
-                checks.expect(state["status"] == sample.status, name + ": exit status",
-                              "expected %r, got %r" % (sample.status, state["status"]))
+            check_outcome(checks, name, sample, state)
             drawn = page.steps()
             if not args:
                 checks.expect(drawn == [], name + ": no list drawn without --show")
@@ -590,11 +596,7 @@ def check_links(checks, page, samples):
             except Hang as hang:
                 checks.expect(False, name, str(hang))
                 continue
-            checks.expect(state["output"] == sample.out, name + ": standard output",
-                          "\nexpected %r\n     got %r" % (sample.out, state["output"]))
-            if sample.status is not None:
-                checks.expect(state["status"] == sample.status, name + ": exit status",
-                              "expected %r, got %r" % (sample.status, state["status"]))
+            check_outcome(checks, name, sample, state)
             checks.expect(bool(page.steps()) == bool(args), name + ": the list drawn with --show")
             if all(kind == "line" for kind, _ in sample.events):
                 # A terminal shows lines typed ahead before the prompts that
