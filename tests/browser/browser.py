@@ -394,19 +394,6 @@ class Browser:
     def close(self):
         raise NotImplementedError
 
-    # What Selenium calls these, for a test written against its driver.
-    def execute_script(self, script, *args):
-        return self.js(script, *args)
-
-    def execute_async_script(self, script, *args):
-        return self.js_async(script, *args)
-
-    def set_window_size(self, width, height):
-        self.window(width, height)
-
-    def save_screenshot(self, path):
-        self.screenshot(path)
-
     def download(self, start, folder):
         """Calls start(), which begins a download, and returns the path of the
         page downloaded, once whole, moved into `folder`."""

@@ -127,7 +127,7 @@ def check_replay(checks, engine, url, screenshot):
         checks.expect(run(COUNTER) == "Step 1 of 6", "the left arrow goes back")
         click("#next")
         click("#next")
-        driver.save_screenshot(screenshot)
+        driver.screenshot(screenshot)
         checks.expect(run(COUNTER) == "Step 3 of 6", "Next moves a step",
                       repr(run(COUNTER)))
         click("#previous")
@@ -151,16 +151,16 @@ def check_replay(checks, engine, url, screenshot):
 
         # In a low window each step shown is scrolled to: its title stands
         # below the header, which stays at the top.
-        driver.set_window_size(1000, 420)
+        driver.window(1000, 420)
         titles = []
         for button in ("#next", "#next", "#next", "#previous"):
             click(button)
             titles.append(run(BELOW_HEADER))
         checks.expect(titles == [True] * 4, "the title of each step shown is below the header",
                       repr(titles))
-        driver.set_window_size(1000, 900)
+        driver.window(1000, 900)
 
-        driver.set_window_size(390, 844)
+        driver.window(390, 844)
         overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                       "overflow %r px" % overflow)
@@ -325,7 +325,7 @@ def check_widths(checks, engine, url):
                       "%r rows" % drawn["rows"])
         browser.check_arrows(checks, "opened wide", drawn)
         browser.check_readable(checks, "opened wide", drawn)
-        driver.set_window_size(390, 844)
+        driver.window(390, 844)
         browser.settle(driver)
         drawn = driver.js(DRAWN, "section.step.current")
         checks.expect(drawn["rows"] > drawn["programRows"],

@@ -118,10 +118,10 @@ class Page:
         self.driver.get(self.url)
 
     def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        return self.driver.js(script, *args)
 
     def start(self, program, args=()):
-        error = self.driver.execute_async_script(
+        error = self.driver.js_async(
             "var done = arguments[arguments.length - 1];"
             "suite.start(arguments[0], arguments[1]).then(function () { done(null); },"
             " function (e) { done(String(e)); });", program, list(args))
@@ -851,7 +851,7 @@ def check_network(checks, page):
 
 
 def check_phone(checks, page, screenshot):
-    page.driver.set_window_size(390, 844)
+    page.driver.window(390, 844)
     sample = Sample("namebook", 0)
     sample.events = [("line", "5\n"), ("line", "Grace 3\n")]
     page.start("namebook", ["--show"])
@@ -875,7 +875,7 @@ def check_phone(checks, page, screenshot):
                   "at a phone's width the newest step stays in view with the line typed on",
                   "(the step's drawing and the line from top to bottom, and the window's"
                   " height: %r)" % seen)
-    page.driver.save_screenshot(screenshot)
+    page.driver.screenshot(screenshot)
 
 
 # namebook --show, four long names added: the list after the fourth is too
@@ -903,7 +903,7 @@ def check_pane_widths(checks, page):
                   "%r rows" % drawn["rows"])
     browser.check_arrows(checks, "the pane in a wide window", drawn)
     browser.check_readable(checks, "the pane in a wide window", drawn)
-    page.driver.set_window_size(390, 844)
+    page.driver.window(390, 844)
     browser.settle(page.driver)
     for what in ("the pane at a phone's width", "the step before, shown at a phone's width"):
         drawn = page.js(browser.DRAWN, newest)
