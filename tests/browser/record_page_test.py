@@ -170,8 +170,7 @@ def check_replay(checks, engine, url, screenshot):
                   % browser.ENGINE_NAMES[engine])
             return
         # The page hears of print at the next frame it draws.
-        driver.js_async("var done = arguments[0];"
-                        " requestAnimationFrame(function () { requestAnimationFrame(done); });")
+        browser.settle(driver)
         printed = run(READ_STEPS)
         checks.expect(all(step["listShown"] for step in printed), "printed, every step shows")
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
