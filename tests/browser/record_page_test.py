@@ -158,7 +158,6 @@ def check_replay(checks, engine, url, screenshot):
             titles.append(run(BELOW_HEADER))
         checks.expect(titles == [True] * 4, "the title of each step shown is below the header",
                       repr(titles))
-        driver.window(1000, 900)
 
         driver.window(390, 844)
         overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
