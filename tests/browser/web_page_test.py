@@ -160,6 +160,15 @@ class Page:
         self.js("suite.type(arguments[0]);" if kind == "line" else "suite.key(arguments[0]);",
                 text)
 
+    def start_typed(self, program, args, lines):
+        """Starts `program` with `args` and types each of `lines` once it
+        waits for a line; returns the state once it waits for one again (or
+        has ended)."""
+        self.start(program, args)
+        for line in lines:
+            self.feed("line", line)
+        return self.until_waiting("line")
+
     def run(self, sample, args=()):
         self.start(sample.program, args)
         for kind, text in sample.events:
@@ -335,10 +344,7 @@ def check_drawing(checks, page, samples, downloads):
                   repr(page.js(READ_DIALOGUE)))
     page.open()
 
-    page.start("namebook", ["--show=addresses"])
-    page.feed("line", "1\n")
-    page.feed("line", "Ada 7\n")
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show=addresses"], ["1\n", "Ada 7\n"])
     addresses = page.js("return Array.from(document.querySelectorAll('#steps text.address'))"
                         ".map(function (t) { return t.textContent; });")
     checks.expect(len(addresses) == 2 and addresses[0].startswith("at ")
@@ -353,10 +359,7 @@ def check_drawing(checks, page, samples, downloads):
     page.open()
 
     # Each step's title: its number, what it did and the list's length.
-    page.start("namebook", ["--show"])
-    for line in ("3\n", "1\n", "Ada 7\n", "5\n", "Bo 2\n"):
-        page.feed("line", line)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], ["3\n", "1\n", "Ada 7\n", "5\n", "Bo 2\n"])
     titles = page.js("return Array.from(document.querySelectorAll('#steps section.step h3'))"
                      ".map(function (h) { return h.textContent; });")
     checks.expect(titles == ["Step 1: printlist() (0 nodes)", "Step 2: add() (1 node)",
@@ -385,10 +388,7 @@ def check_pane_moves(checks, page, downloads):
     from selenium.webdriver.common.keys import Keys
 
     page.open()
-    page.start("namebook", ["--show=moves"])
-    for line in ("1\n", "Al 1\n", "5\n", "Bo 2\n"):
-        page.feed("line", line)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show=moves"], ["1\n", "Al 1\n", "5\n", "Bo 2\n"])
     page.js("document.getElementById('steps').focus();")
     said = page.js(PANE_MOVES)
     checks.expect(said["step"] == "Step 2 of 2" and said["move"] == "6 moves",
@@ -563,9 +563,7 @@ def check_keyboard(checks, page):
     page.control("c")
     checks.expect(page.until_ended()["status"] == 130, "Ctrl-C stops the program")
 
-    page.start("namebook")
-    page.feed("line", "1\n")
-    page.until_waiting("line")
+    page.start_typed("namebook", [], ["1\n"])
     page.js("document.getElementById('restart').click();")
     state = page.until_waiting("line")
     checks.expect(state["output"].count("0 quit") == 1 and state["status"] is None,
@@ -679,10 +677,7 @@ def check_refused_links(checks, page):
 def check_copy_link(checks, page):
     """"Copy link" gives the link of the program, its options and what was
     typed so far, which opens the same session again."""
-    page.start("namebook", ["--show"])
-    page.feed("line", "1\n")
-    page.feed("line", "Ada 1\n")
-    state = page.until_waiting("line")
+    state = page.start_typed("namebook", ["--show"], ["1\n", "Ada 1\n"])
     page.driver.click("#copy-link")
     link = page.js("return document.getElementById('link').value;")
     fragment = link.partition("#")[2]
@@ -735,10 +730,7 @@ def check_accessibility(checks, page):
         checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
 
     audit("before a session")
-    page.start("namebook", ["--show"])
-    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n"):
-        page.feed("line", text)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], ["1\n", "Ada 1\n", "5\n", "Bo 2\n"])
     page.driver.click("#copy-link")
     audit("during a session with --show")
     page.feed("line", "0\n")
@@ -750,9 +742,8 @@ def check_accessibility(checks, page):
 def check_saved_page_accessibility(checks, page, downloads):
     if browser.axe_missing() is not None:
         return
-    page.start("namebook", ["--show"])
-    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"):
-        page.feed("line", text)
+    page.start_typed("namebook", ["--show"],
+                     ["1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"])
     page.until_ended()
     saved = page.save(os.path.join(downloads, "accessible"))
     page.driver.get(pathlib.Path(saved).as_uri())
@@ -852,12 +843,7 @@ def check_network(checks, page):
 
 def check_phone(checks, page, screenshot):
     page.driver.window(390, 844)
-    sample = Sample("namebook", 0)
-    sample.events = [("line", "5\n"), ("line", "Grace 3\n")]
-    page.start("namebook", ["--show"])
-    for kind, text in sample.events:
-        page.feed(kind, text)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], ["5\n", "Grace 3\n"])
     overflow = page.js("return document.documentElement.scrollWidth - window.innerWidth;")
     checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                   "overflow %r px" % overflow)
@@ -890,10 +876,7 @@ def check_pane_widths(checks, page):
     at a phone's width in more rows than the program's, the text never made
     smaller, every arrow from the box it leaves; the step before, shown
     again, as well."""
-    page.start("namebook", ["--show"])
-    for line in LONG_NAMES:
-        page.feed("line", line)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], LONG_NAMES)
     newest = "#steps section.step.current"
     browser.settle(page.driver)
     drawn = page.js(browser.DRAWN, newest)
