@@ -33,9 +33,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import READ_STEPS, STEP_PARTS  # noqa: E402
 
-# Only a hang reaches this: every wait below ends as soon as the page is there.
-HANG_GUARD_SECONDS = 60
-
 KEY_OPEN = "\u2039"
 KEY_CLOSE = "\u203a"
 
@@ -134,14 +131,15 @@ class Page:
 
     def until(self, condition, what):
         """Waits until condition(state) holds; returns the state."""
-        deadline = time.monotonic() + HANG_GUARD_SECONDS
+        # Only a hang reaches the guard: the wait ends as soon as the page is there.
+        deadline = time.monotonic() + browser.HANG_GUARD_SECONDS
         while True:
             state = self.state()
             if condition(state):
                 return state
             if time.monotonic() > deadline:
                 raise Hang("no %s after %d s: the program waits for %r, status %r, its output"
-                           " ends %r" % (what, HANG_GUARD_SECONDS, state["waiting"],
+                           " ends %r" % (what, browser.HANG_GUARD_SECONDS, state["waiting"],
                                          state["status"], state["output"][-300:]))
             time.sleep(0.01)
 
