@@ -716,25 +716,25 @@ def check_start_asks(checks, page):
                   == "$ staffroll", "\"End it and start\" starts the one chosen")
 
 
+def audit(checks, page, when):
+    """axe-core finds nothing wrong on the page as it is now."""
+    found = browser.axe_violations(page.driver)
+    checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
+
+
 def check_accessibility(checks, page):
     """axe-core finds nothing wrong on the page before a session, during one
     with --show, after it, and on the page the session saves."""
     if not browser.axe_wanted():
         return
     page.open()
-
-    def audit(when):
-        found = browser.axe_violations(page.driver)
-        checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
-
-    audit("before a session")
+    audit(checks, page, "before a session")
     page.start_typed("namebook", ["--show"], ["1\n", "Ada 1\n", "5\n", "Bo 2\n"])
     page.driver.click("#copy-link")
-    audit("during a session with --show")
+    audit(checks, page, "during a session with --show")
     page.feed("line", "0\n")
     page.until_ended()
-    audit("after the session")
-    return page
+    audit(checks, page, "after the session")
 
 
 def check_saved_page_accessibility(checks, page, downloads):
@@ -745,14 +745,11 @@ def check_saved_page_accessibility(checks, page, downloads):
     page.until_ended()
     saved = page.save(os.path.join(downloads, "accessible"))
     page.driver.get(pathlib.Path(saved).as_uri())
-    found = browser.axe_violations(page.driver)
-    checks.expect(found == [], "no accessibility violations on the saved page",
-                  "\n" + "\n".join(found))
+    audit(checks, page, "on the saved page")
     page.js("document.getElementById('next').click(); document.getElementById('next').click();")
-    found = browser.axe_violations(page.driver)
-    checks.expect(found == [], "no accessibility violations on the saved page at its step 3",
-                  "\n" + "\n".join(found))
+    audit(checks, page, "on the saved page at its step 3")
     page.open()
+
 
 NAMEBOOK_MENU = ("1 add a name \n2 delete a name \n3 list all names \n4 search for name \n"
                  "5 insert a name \n0 quit\n")
