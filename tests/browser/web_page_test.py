@@ -114,6 +114,11 @@ class Page:
     def open(self):
         self.driver.get(self.url)
 
+    def open_saved(self, path):
+        """Opens the page of a session saved at `path`, in place of the page
+        (open() comes back to it)."""
+        self.driver.get(pathlib.Path(path).as_uri())
+
     def js(self, script, *args):
         return self.driver.js(script, *args)
 
@@ -268,7 +273,7 @@ def check_saved_pages(checks, page, saved):
     """Each saved session opens and shows the sample's dialogue and the
     steps the page drew."""
     for name, path, drawn, dialogue in saved:
-        page.driver.get(pathlib.Path(path).as_uri())
+        page.open_saved(path)
         steps = page.js(READ_STEPS)
         checks.expect(comparable(steps) == comparable(drawn),
                       name + ": the saved page shows the steps drawn beside the dialogue",
@@ -322,7 +327,7 @@ def check_drawing(checks, page, samples, downloads):
     saved = page.save(os.path.join(downloads, "namebook"))
     checks.expect(os.path.basename(saved) == "namebook-session.html",
                   "the saved session is named after the program", saved)
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     recorded = page.js(READ_STEPS)
     checks.expect([s["nodes"] for s in recorded] == NAMEBOOK_STEPS,
                   "the saved session's page shows its steps", repr([s["nodes"] for s in recorded]))
@@ -335,7 +340,7 @@ def check_drawing(checks, page, samples, downloads):
     page.start("studentbook")
     page.until_waiting("line")
     saved = page.save(os.path.join(downloads, "studentbook"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     checks.expect(page.js(READ_DIALOGUE) == studentbook.shown.split("{")[0]
                   and page.js(READ_STEPS) == [],
                   "a session saved before its first step holds the dialogue so far",
@@ -349,7 +354,7 @@ def check_drawing(checks, page, samples, downloads):
                   and addresses[1].startswith("next "),
                   "--show=addresses adds each node's address and next", repr(addresses))
     saved = page.save(os.path.join(downloads, "addresses"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     recorded = page.js("return Array.from(document.querySelectorAll('section.step text.address'))"
                        ".map(function (t) { return t.textContent; });")
     checks.expect(recorded == addresses, "the session saved with --show=addresses has them too",
@@ -428,7 +433,7 @@ def check_pane_moves(checks, page, downloads):
     checks.expect(said["step"] == "Step 4 of 4",
                   "back at the newest step, the pane follows the program again", repr(said))
     saved = page.save(os.path.join(downloads, "moves"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     kept = page.js("return [document.getElementById('next-move') !== null,"
                    " document.querySelectorAll('section.step noscript').length];")
     checks.expect(kept == [True, 4], "the session saved with --show=moves keeps its moves",
@@ -744,7 +749,7 @@ def check_saved_page_accessibility(checks, page, downloads):
                      ["1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"])
     page.until_ended()
     saved = page.save(os.path.join(downloads, "accessible"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     audit(checks, page, "on the saved page")
     page.js("document.getElementById('next').click(); document.getElementById('next').click();")
     audit(checks, page, "on the saved page at its step 3")
