@@ -294,18 +294,17 @@ LONG_NAMES = "1\nAlexander 1\n1\nBartholomew 2\n1\nChristophe 3\n1\nDominique 4\
 # The drawing of the step shown laid out again for the 64 columns the program
 # laid it out in (656 CSS pixels): the arrows it draws then, the program's,
 # and how many of its parts it moved.
-AT_PROGRAMS_WIDTH = """
+AT_PROGRAMS_WIDTH = STEP_PARTS + """
 var step = document.querySelector('section.step.current');
 var svg = step.querySelector('.view > svg.list:not(.move)');
 window.suiteReflow.flow(svg, 656);
-var parts = document.createElement('template');
-parts.innerHTML = step.querySelector(':scope > noscript').textContent;
+var markup = inertMarkup(step.querySelector(':scope > noscript'));
 function arrows(drawing) {
   return Array.from(drawing.querySelectorAll('path.arrow')).map(function (arrow) {
     return arrow.getAttribute('d');
   });
 }
-return [arrows(svg), arrows(parts.content), svg.querySelectorAll('[transform]').length];
+return [arrows(svg), arrows(markup), svg.querySelectorAll('[transform]').length];
 """
 
 
