@@ -907,12 +907,13 @@ def main():
     browser.require(engine)
     os.makedirs(output, exist_ok=True)
     samples = read_samples(sample_files)
+    url = pathlib.Path(page_path).resolve().as_uri()
     checks = browser.Checks()
     checks.expect(len(samples) > 0, "the documentation has sample sessions")
     with tempfile.TemporaryDirectory() as downloads:
         try:
             with browser.open_browser(engine, width=1200, height=900) as driver:
-                page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
+                page = Page(driver, url)
                 saved = check_samples(checks, page, samples, downloads)
                 check_saved_pages(checks, page, saved)
                 check_drawing(checks, page, samples, downloads)
@@ -929,10 +930,10 @@ def main():
             # In a window of its own: a browser's downloads may have taken
             # room from the page's (WebKitGTK's MiniBrowser lists them).
             with browser.open_browser(engine, width=1200, height=900) as driver:
-                page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
+                page = Page(driver, url)
                 check_phone(checks, page, os.path.join(output, "web_page_phone_%s.png" % engine))
             with browser.open_browser(engine, width=browser.WIDE, height=900) as driver:
-                check_pane_widths(checks, Page(driver, pathlib.Path(page_path).resolve().as_uri()))
+                check_pane_widths(checks, Page(driver, url))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
