@@ -2,7 +2,8 @@
 # Sourced by ./run and ./test: checks for the tools a build needs, and
 # configures a preset's build directory whenever its last configure did not
 # complete. The sourcing script sets suite_root (the source tree) and
-# suite_script (its name in messages).
+# suite_script (its name in messages). The checks of tools/ci/ source it for
+# suite_need, and the web page's tests for the build's lock and configure.
 
 # The programs of the suite, one a line: the name, a blank, the summary.
 suite_programs() {

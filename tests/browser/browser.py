@@ -94,14 +94,17 @@ FIREFOX_PREFERENCES = {
 # A recorded page keeps a step's markup as the text of a <noscript> until
 # the step is shown; its parts are read from there, what shows from the page.
 STEP_PARTS = """
+function inertMarkup(inert) {
+  var parts = document.createElement('template');
+  parts.innerHTML = inert.textContent;
+  return parts.content;
+}
 function stepParts(step) {
   if (step.querySelector(':scope > .view, :scope > h3')) { return step; }
   var inert = step.querySelector(':scope > noscript');
   if (!inert) { return step; }
   if (inert.firstElementChild) { return inert; }
-  var parts = document.createElement('template');
-  parts.innerHTML = inert.textContent;
-  return parts.content;
+  return inertMarkup(inert);
 }
 """
 
@@ -155,7 +158,7 @@ WIDE = 2200
 # its cells say): its rows (of boxes), its boxes, where each arrow starts and
 # ends (in the window's coordinates, as the boxes are), how large its text
 # is drawn, and how far the page goes past the window's width.
-DRAWN = """
+DRAWN = STEP_PARTS + """
 var step = document.querySelector(arguments[0]);
 var svg = step.querySelector('.view > svg.list:not(.move)');
 function rect(e) {
@@ -174,9 +177,7 @@ var boxes = Array.from(svg.querySelectorAll('g.node rect.box')).map(rect);
 var markup = step.querySelector(':scope > noscript');
 var program;
 if (markup) {
-  var parts = document.createElement('template');
-  parts.innerHTML = markup.textContent;
-  program = Array.from(parts.content.querySelectorAll('svg.list g.node rect.box'))
+  program = Array.from(inertMarkup(markup).querySelectorAll('svg.list g.node rect.box'))
     .map(function (box) { return box.getAttribute('y'); });
 } else {
   program = Array.from(svg.querySelectorAll('g.cell')).filter(function (cell) {
@@ -393,19 +394,6 @@ class Browser:
 
     def close(self):
         raise NotImplementedError
-
-    # What Selenium calls these, for a test written against its driver.
-    def execute_script(self, script, *args):
-        return self.js(script, *args)
-
-    def execute_async_script(self, script, *args):
-        return self.js_async(script, *args)
-
-    def set_window_size(self, width, height):
-        self.window(width, height)
-
-    def save_screenshot(self, path):
-        self.screenshot(path)
 
     def download(self, start, folder):
         """Calls start(), which begins a download, and returns the path of the

@@ -127,7 +127,7 @@ def check_replay(checks, engine, url, screenshot):
         checks.expect(run(COUNTER) == "Step 1 of 6", "the left arrow goes back")
         click("#next")
         click("#next")
-        driver.save_screenshot(screenshot)
+        driver.screenshot(screenshot)
         checks.expect(run(COUNTER) == "Step 3 of 6", "Next moves a step",
                       repr(run(COUNTER)))
         click("#previous")
@@ -151,16 +151,15 @@ def check_replay(checks, engine, url, screenshot):
 
         # In a low window each step shown is scrolled to: its title stands
         # below the header, which stays at the top.
-        driver.set_window_size(1000, 420)
+        driver.window(1000, 420)
         titles = []
         for button in ("#next", "#next", "#next", "#previous"):
             click(button)
             titles.append(run(BELOW_HEADER))
         checks.expect(titles == [True] * 4, "the title of each step shown is below the header",
                       repr(titles))
-        driver.set_window_size(1000, 900)
 
-        driver.set_window_size(390, 844)
+        driver.window(390, 844)
         overflow = run("return document.documentElement.scrollWidth - window.innerWidth;")
         checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                       "overflow %r px" % overflow)
@@ -170,8 +169,7 @@ def check_replay(checks, engine, url, screenshot):
                   % browser.ENGINE_NAMES[engine])
             return
         # The page hears of print at the next frame it draws.
-        driver.js_async("var done = arguments[0];"
-                        " requestAnimationFrame(function () { requestAnimationFrame(done); });")
+        browser.settle(driver)
         printed = run(READ_STEPS)
         checks.expect(all(step["listShown"] for step in printed), "printed, every step shows")
         checks.expect(all(step["breakAfter"] == "page" for step in printed),
@@ -296,18 +294,17 @@ LONG_NAMES = "1\nAlexander 1\n1\nBartholomew 2\n1\nChristophe 3\n1\nDominique 4\
 # The drawing of the step shown laid out again for the 64 columns the program
 # laid it out in (656 CSS pixels): the arrows it draws then, the program's,
 # and how many of its parts it moved.
-AT_PROGRAMS_WIDTH = """
+AT_PROGRAMS_WIDTH = STEP_PARTS + """
 var step = document.querySelector('section.step.current');
 var svg = step.querySelector('.view > svg.list:not(.move)');
 window.suiteReflow.flow(svg, 656);
-var parts = document.createElement('template');
-parts.innerHTML = step.querySelector(':scope > noscript').textContent;
+var markup = inertMarkup(step.querySelector(':scope > noscript'));
 function arrows(drawing) {
   return Array.from(drawing.querySelectorAll('path.arrow')).map(function (arrow) {
     return arrow.getAttribute('d');
   });
 }
-return [arrows(svg), arrows(parts.content), svg.querySelectorAll('[transform]').length];
+return [arrows(svg), arrows(markup), svg.querySelectorAll('[transform]').length];
 """
 
 
@@ -325,7 +322,7 @@ def check_widths(checks, engine, url):
                       "%r rows" % drawn["rows"])
         browser.check_arrows(checks, "opened wide", drawn)
         browser.check_readable(checks, "opened wide", drawn)
-        driver.set_window_size(390, 844)
+        driver.window(390, 844)
         browser.settle(driver)
         drawn = driver.js(DRAWN, "section.step.current")
         checks.expect(drawn["rows"] > drawn["programRows"],

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page's tests, from the everyday tests: builds the page of every
 # program (preset web, build/web, built again only where its sources
-# changed) and runs its tests in headless Chromium (ctest --preset web).
+# changed) and runs its tests in Chromium, Firefox and WebKitGTK (ctest
+# --preset web).
 # Without Emscripten, or without what the browser tests need (see
 # browser.py), it says why and ends with status 77, which CTest shows as
 # skipped; with SUITE_REQUIRE_BROWSER=1 in the environment (CI, which

@@ -33,9 +33,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import READ_STEPS, STEP_PARTS  # noqa: E402
 
-# Only a hang reaches this: every wait below ends as soon as the page is there.
-HANG_GUARD_SECONDS = 60
-
 KEY_OPEN = "\u2039"
 KEY_CLOSE = "\u203a"
 
@@ -117,11 +114,16 @@ class Page:
     def open(self):
         self.driver.get(self.url)
 
+    def open_saved(self, path):
+        """Opens the page of a session saved at `path`, in place of the page
+        (open() comes back to it)."""
+        self.driver.get(pathlib.Path(path).as_uri())
+
     def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        return self.driver.js(script, *args)
 
     def start(self, program, args=()):
-        error = self.driver.execute_async_script(
+        error = self.driver.js_async(
             "var done = arguments[arguments.length - 1];"
             "suite.start(arguments[0], arguments[1]).then(function () { done(null); },"
             " function (e) { done(String(e)); });", program, list(args))
@@ -134,14 +136,15 @@ class Page:
 
     def until(self, condition, what):
         """Waits until condition(state) holds; returns the state."""
-        deadline = time.monotonic() + HANG_GUARD_SECONDS
+        # Only a hang reaches the guard: the wait ends as soon as the page is there.
+        deadline = time.monotonic() + browser.HANG_GUARD_SECONDS
         while True:
             state = self.state()
             if condition(state):
                 return state
             if time.monotonic() > deadline:
                 raise Hang("no %s after %d s: the program waits for %r, status %r, its output"
-                           " ends %r" % (what, HANG_GUARD_SECONDS, state["waiting"],
+                           " ends %r" % (what, browser.HANG_GUARD_SECONDS, state["waiting"],
                                          state["status"], state["output"][-300:]))
             time.sleep(0.01)
 
@@ -159,6 +162,15 @@ class Page:
                        % (state["status"], kind, text, state["output"][-300:]))
         self.js("suite.type(arguments[0]);" if kind == "line" else "suite.key(arguments[0]);",
                 text)
+
+    def start_typed(self, program, args, lines):
+        """Starts `program` with `args` and types each of `lines` once it
+        waits for a line; returns the state once it waits for one again (or
+        has ended)."""
+        self.start(program, args)
+        for line in lines:
+            self.feed("line", line)
+        return self.until_waiting("line")
 
     def run(self, sample, args=()):
         self.start(sample.program, args)
@@ -199,6 +211,16 @@ class Page:
             raise Hang(str(error)) from None
 
 
+def check_outcome(checks, name, sample, state):
+    """The run `state` ended with the standard output and (where the sample
+    states one) the exit status of `sample`."""
+    checks.expect(state["output"] == sample.out, name + ": standard output",
+                  "\nexpected %r\n     got %r" % (sample.out, state["output"]))
+    if sample.status is not None:
+        checks.expect(state["status"] == sample.status, name + ": exit status",
+                      "expected %r, got %r" % (sample.status, state["status"]))
+
+
 def check_samples(checks, page, samples, downloads):
     """Every sample as it stands, then with --show: the same output and
     status, and with --show the list drawn after each step as the saved
@@ -212,11 +234,7 @@ def check_samples(checks, page, samples, downloads):
             except Hang as hang:
                 checks.expect(False, name, str(hang))
                 continue
-            checks.expect(state["output"] == sample.out, name + ": standard output",
-                          "\nexpected %r\n     got %r" % (sample.out, state["output"]))
-            if sample.status is not None:
-                checks.expect(state["status"] == sample.status, name + ": exit status",
-                              "expected %r, got %r" % (sample.status, state["status"]))
+            check_outcome(checks, name, sample, state)
             drawn = page.steps()
             if not args:
                 checks.expect(drawn == [], name + ": no list drawn without --show")
@@ -255,7 +273,7 @@ def check_saved_pages(checks, page, saved):
     """Each saved session opens and shows the sample's dialogue and the
     steps the page drew."""
     for name, path, drawn, dialogue in saved:
-        page.driver.get(pathlib.Path(path).as_uri())
+        page.open_saved(path)
         steps = page.js(READ_STEPS)
         checks.expect(comparable(steps) == comparable(drawn),
                       name + ": the saved page shows the steps drawn beside the dialogue",
@@ -309,7 +327,7 @@ def check_drawing(checks, page, samples, downloads):
     saved = page.save(os.path.join(downloads, "namebook"))
     checks.expect(os.path.basename(saved) == "namebook-session.html",
                   "the saved session is named after the program", saved)
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     recorded = page.js(READ_STEPS)
     checks.expect([s["nodes"] for s in recorded] == NAMEBOOK_STEPS,
                   "the saved session's page shows its steps", repr([s["nodes"] for s in recorded]))
@@ -322,24 +340,21 @@ def check_drawing(checks, page, samples, downloads):
     page.start("studentbook")
     page.until_waiting("line")
     saved = page.save(os.path.join(downloads, "studentbook"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     checks.expect(page.js(READ_DIALOGUE) == studentbook.shown.split("{")[0]
                   and page.js(READ_STEPS) == [],
                   "a session saved before its first step holds the dialogue so far",
                   repr(page.js(READ_DIALOGUE)))
     page.open()
 
-    page.start("namebook", ["--show=addresses"])
-    page.feed("line", "1\n")
-    page.feed("line", "Ada 7\n")
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show=addresses"], ["1\n", "Ada 7\n"])
     addresses = page.js("return Array.from(document.querySelectorAll('#steps text.address'))"
                         ".map(function (t) { return t.textContent; });")
     checks.expect(len(addresses) == 2 and addresses[0].startswith("at ")
                   and addresses[1].startswith("next "),
                   "--show=addresses adds each node's address and next", repr(addresses))
     saved = page.save(os.path.join(downloads, "addresses"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     recorded = page.js("return Array.from(document.querySelectorAll('section.step text.address'))"
                        ".map(function (t) { return t.textContent; });")
     checks.expect(recorded == addresses, "the session saved with --show=addresses has them too",
@@ -347,10 +362,7 @@ def check_drawing(checks, page, samples, downloads):
     page.open()
 
     # Each step's title: its number, what it did and the list's length.
-    page.start("namebook", ["--show"])
-    for line in ("3\n", "1\n", "Ada 7\n", "5\n", "Bo 2\n"):
-        page.feed("line", line)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], ["3\n", "1\n", "Ada 7\n", "5\n", "Bo 2\n"])
     titles = page.js("return Array.from(document.querySelectorAll('#steps section.step h3'))"
                      ".map(function (h) { return h.textContent; });")
     checks.expect(titles == ["Step 1: printlist() (0 nodes)", "Step 2: add() (1 node)",
@@ -433,7 +445,7 @@ def check_pane_moves(checks, page, downloads):
     checks.expect(said["step"] == "Step 4 of 4",
                   "back at the newest step, the pane follows the program again", repr(said))
     saved = page.save(os.path.join(downloads, "moves"))
-    page.driver.get(pathlib.Path(saved).as_uri())
+    page.open_saved(saved)
     kept = page.js("return [document.getElementById('next-move') !== null,"
                    " document.querySelectorAll('section.step noscript').length];")
     checks.expect(kept == [True, 4], "the session saved with --show=moves keeps its moves",
@@ -566,9 +578,7 @@ def check_keyboard(checks, page):
     page.control("c")
     checks.expect(page.until_ended()["status"] == 130, "Ctrl-C stops the program")
 
-    page.start("namebook")
-    page.feed("line", "1\n")
-    page.until_waiting("line")
+    page.start_typed("namebook", [], ["1\n"])
     page.js("document.getElementById('restart').click();")
     state = page.until_waiting("line")
     checks.expect(state["output"].count("0 quit") == 1 and state["status"] is None,
@@ -599,11 +609,7 @@ def check_links(checks, page, samples):
             except Hang as hang:
                 checks.expect(False, name, str(hang))
                 continue
-            checks.expect(state["output"] == sample.out, name + ": standard output",
-                          "\nexpected %r\n     got %r" % (sample.out, state["output"]))
-            if sample.status is not None:
-                checks.expect(state["status"] == sample.status, name + ": exit status",
-                              "expected %r, got %r" % (sample.status, state["status"]))
+            check_outcome(checks, name, sample, state)
             checks.expect(bool(page.steps()) == bool(args), name + ": the list drawn with --show")
             if all(kind == "line" for kind, _ in sample.events):
                 # A terminal shows lines typed ahead before the prompts that
@@ -686,10 +692,7 @@ def check_refused_links(checks, page):
 def check_copy_link(checks, page):
     """"Copy link" gives the link of the program, its options and what was
     typed so far, which opens the same session again."""
-    page.start("namebook", ["--show"])
-    page.feed("line", "1\n")
-    page.feed("line", "Ada 1\n")
-    state = page.until_waiting("line")
+    state = page.start_typed("namebook", ["--show"], ["1\n", "Ada 1\n"])
     page.driver.click("#copy-link")
     link = page.js("return document.getElementById('link').value;")
     fragment = link.partition("#")[2]
@@ -730,47 +733,40 @@ def check_start_asks(checks, page):
                   == "$ staffroll", "\"End it and start\" starts the one chosen")
 
 
+def audit(checks, page, when):
+    """axe-core finds nothing wrong on the page as it is now."""
+    found = browser.axe_violations(page.driver)
+    checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
+
+
 def check_accessibility(checks, page):
     """axe-core finds nothing wrong on the page before a session, during one
     with --show, after it, and on the page the session saves."""
     if not browser.axe_wanted():
         return
     page.open()
-
-    def audit(when):
-        found = browser.axe_violations(page.driver)
-        checks.expect(found == [], "no accessibility violations " + when, "\n" + "\n".join(found))
-
-    audit("before a session")
-    page.start("namebook", ["--show"])
-    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n"):
-        page.feed("line", text)
-    page.until_waiting("line")
+    audit(checks, page, "before a session")
+    page.start_typed("namebook", ["--show"], ["1\n", "Ada 1\n", "5\n", "Bo 2\n"])
     page.driver.click("#copy-link")
-    audit("during a session with --show")
+    audit(checks, page, "during a session with --show")
     page.feed("line", "0\n")
     page.until_ended()
-    audit("after the session")
-    return page
+    audit(checks, page, "after the session")
 
 
 def check_saved_page_accessibility(checks, page, downloads):
     if browser.axe_missing() is not None:
         return
-    page.start("namebook", ["--show"])
-    for text in ("1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"):
-        page.feed("line", text)
+    page.start_typed("namebook", ["--show"],
+                     ["1\n", "Ada 1\n", "5\n", "Bo 2\n", "2\n", "Ada\n", "0\n"])
     page.until_ended()
     saved = page.save(os.path.join(downloads, "accessible"))
-    page.driver.get(pathlib.Path(saved).as_uri())
-    found = browser.axe_violations(page.driver)
-    checks.expect(found == [], "no accessibility violations on the saved page",
-                  "\n" + "\n".join(found))
+    page.open_saved(saved)
+    audit(checks, page, "on the saved page")
     page.js("document.getElementById('next').click(); document.getElementById('next').click();")
-    found = browser.axe_violations(page.driver)
-    checks.expect(found == [], "no accessibility violations on the saved page at its step 3",
-                  "\n" + "\n".join(found))
+    audit(checks, page, "on the saved page at its step 3")
     page.open()
+
 
 NAMEBOOK_MENU = ("1 add a name \n2 delete a name \n3 list all names \n4 search for name \n"
                  "5 insert a name \n0 quit\n")
@@ -858,13 +854,8 @@ def check_network(checks, page):
 
 
 def check_phone(checks, page, screenshot):
-    page.driver.set_window_size(390, 844)
-    sample = Sample("namebook", 0)
-    sample.events = [("line", "5\n"), ("line", "Grace 3\n")]
-    page.start("namebook", ["--show"])
-    for kind, text in sample.events:
-        page.feed(kind, text)
-    page.until_waiting("line")
+    page.driver.window(390, 844)
+    page.start_typed("namebook", ["--show"], ["5\n", "Grace 3\n"])
     overflow = page.js("return document.documentElement.scrollWidth - window.innerWidth;")
     checks.expect(overflow <= 0, "a phone's width needs no sideways scrolling",
                   "overflow %r px" % overflow)
@@ -882,7 +873,7 @@ def check_phone(checks, page, screenshot):
                   "at a phone's width the newest step stays in view with the line typed on",
                   "(the step's drawing and the line from top to bottom, and the window's"
                   " height: %r)" % seen)
-    page.driver.save_screenshot(screenshot)
+    page.driver.screenshot(screenshot)
 
 
 # namebook --show, four long names added: the list after the fourth is too
@@ -897,10 +888,7 @@ def check_pane_widths(checks, page):
     at a phone's width in more rows than the program's, the text never made
     smaller, every arrow from the box it leaves; the step before, shown
     again, as well."""
-    page.start("namebook", ["--show"])
-    for line in LONG_NAMES:
-        page.feed("line", line)
-    page.until_waiting("line")
+    page.start_typed("namebook", ["--show"], LONG_NAMES)
     newest = "#steps section.step.current"
     browser.settle(page.driver)
     drawn = page.js(browser.DRAWN, newest)
@@ -910,7 +898,7 @@ def check_pane_widths(checks, page):
                   "%r rows" % drawn["rows"])
     browser.check_arrows(checks, "the pane in a wide window", drawn)
     browser.check_readable(checks, "the pane in a wide window", drawn)
-    page.driver.set_window_size(390, 844)
+    page.driver.window(390, 844)
     browser.settle(page.driver)
     for what in ("the pane at a phone's width", "the step before, shown at a phone's width"):
         drawn = page.js(browser.DRAWN, newest)
@@ -931,12 +919,13 @@ def main():
     browser.require(engine)
     os.makedirs(output, exist_ok=True)
     samples = read_samples(sample_files)
+    url = pathlib.Path(page_path).resolve().as_uri()
     checks = browser.Checks()
     checks.expect(len(samples) > 0, "the documentation has sample sessions")
     with tempfile.TemporaryDirectory() as downloads:
         try:
             with browser.open_browser(engine, width=1200, height=900) as driver:
-                page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
+                page = Page(driver, url)
                 saved = check_samples(checks, page, samples, downloads)
                 check_saved_pages(checks, page, saved)
                 check_drawing(checks, page, samples, downloads)
@@ -953,10 +942,10 @@ def main():
             # In a window of its own: a browser's downloads may have taken
             # room from the page's (WebKitGTK's MiniBrowser lists them).
             with browser.open_browser(engine, width=1200, height=900) as driver:
-                page = Page(driver, pathlib.Path(page_path).resolve().as_uri())
+                page = Page(driver, url)
                 check_phone(checks, page, os.path.join(output, "web_page_phone_%s.png" % engine))
             with browser.open_browser(engine, width=browser.WIDE, height=900) as driver:
-                check_pane_widths(checks, Page(driver, pathlib.Path(page_path).resolve().as_uri()))
+                check_pane_widths(checks, Page(driver, url))
         except browser.BrowserError as error:
             print("FAILED: the browser: %s" % error, flush=True)
             return 1
