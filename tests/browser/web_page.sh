@@ -3,10 +3,11 @@
 # program (preset web, build/web, built again only where its sources
 # changed) and runs its tests in Chromium, Firefox and WebKitGTK (ctest
 # --preset web).
-# Without Emscripten, or without what the browser tests need (see
+# Without Emscripten, or without what every engine needs (see
 # browser.py), it says why and ends with status 77, which CTest shows as
 # skipped; with SUITE_REQUIRE_BROWSER=1 in the environment (CI, which
-# installs them) it fails instead. A build or a test that fails fails.
+# installs them) it fails instead. An engine that cannot run skips its own
+# test only, which is said. A build or a test that fails fails.
 #   tests/browser/web_page.sh SOURCE_DIR [PYTHON]
 set -euo pipefail
 suite_root=$1
@@ -30,9 +31,16 @@ fi
 if [ -z "$python" ]; then
   cannot "python3 is not installed (Debian: apt-get install python3 python3-selenium)"
 fi
-reason=$("$python" "$suite_root/tests/browser/browser.py")
-if [ -n "$reason" ]; then
-  cannot "$reason"
+# Skipped whole only when no engine can run; otherwise each engine's test
+# skips itself (or fails, under SUITE_REQUIRE_BROWSER=1).
+runnable=0
+for engine in chromium firefox webkit; do
+  if [ -z "$("$python" "$suite_root/tests/browser/browser.py" "$engine")" ]; then
+    runnable=1
+  fi
+done
+if [ "$runnable" = 0 ]; then
+  cannot "$("$python" "$suite_root/tests/browser/browser.py")"
 fi
 
 . "$suite_root/tools/build-setup.sh"
@@ -43,11 +51,14 @@ cmake --build --preset web
 exec 9>&-
 status=0
 ctest --preset web || status=$?
-# The page's own test skipped (the browser went missing meanwhile): so is
-# this one, saying why.
-skipped=$(grep -h '^SKIPPED: ' build/web/Testing/Temporary/LastTest.log 2>/dev/null | sort -u || true)
+# The engines that skipped their test say why; when none of them ran (a
+# browser went missing meanwhile), this test is skipped too.
+log=build/web/Testing/Temporary/LastTest.log
+skipped=$(grep -h '^SKIPPED: ' "$log" 2>/dev/null | sort -u || true)
 if [ -n "$skipped" ] && [ "$status" -eq 0 ]; then
   echo "$skipped"
-  exit 77
+  if [ "$(grep -c '^SKIPPED: ' "$log")" -ge "$(grep -c '" start time: ' "$log")" ]; then
+    exit 77
+  fi
 fi
 exit "$status"
