@@ -84,6 +84,25 @@ struct Reach {
 
 Reach reachOf(std::size_t most, std::size_t copied, std::size_t gapAt, std::size_t length);
 
+// The moves shown of a long walk, on the terminal and on a page alike:
+// this many of each end, and a line that counts those between.
+constexpr std::size_t kMovesShown = 3;
+
+// Whether move `index` of a step's `count` is shown.
+bool moveShown(std::size_t index, std::size_t count);
+
+// The line that counts the `count` moves left out: "… 1,000 more moves …".
+std::string movesLeftOut(std::size_t count, std::string_view ellipsis);
+
+// The line of code a move shows, without its indent; empty where the build
+// did not embed its file.
+std::string_view codeOf(const Move& move);
+
+// Appends where one name of a move points, its node's first field in its
+// safe form: "prev → Al", "next → null", "ptr → Bo (released)".
+void appendTarget(std::string& line, const Snapshot& snapshot, const MoveTarget& target,
+                  std::string_view arrow, bool utf8);
+
 // Puts a line for each move of the step into the layout's moveLines (the
 // first and last of a long walk, and one that counts those between).
 void placeMoves(Layout& layout, const Snapshot& snapshot, const Space& space);

@@ -11,30 +11,9 @@
 namespace listview::fit {
 namespace {
 
-// The moves shown of a long walk: this many of each end.
-constexpr std::size_t kMovesShown = 3;
-
 std::string_view trimmed(std::string_view line) {
   const std::size_t start = line.find_first_not_of(" \t");
   return start == std::string_view::npos ? std::string_view{} : line.substr(start);
-}
-
-// Where one name of a move points: "prev → Al", "next → null",
-// "ptr → Bo (released)".
-void appendTarget(std::string& line, const Snapshot& snapshot, const MoveTarget& target,
-                  const Glyphs& glyphs) {
-  line.append(target.name, target.nameSize);
-  line += glyphs.arrowHead == "▶" ? " → " : " -> ";
-  if (target.node == noPosition) {
-    line += "null";
-    return;
-  }
-  line += snapshot.moveNodes[target.node].label;
-  if (target.released) {
-    line += " (released)";
-  } else if (target.made) {
-    line += " (new)";
-  }
 }
 
 // The line of one move: its number, its code and where its names point.
@@ -46,15 +25,15 @@ std::string moveText(const Snapshot& snapshot, const Move& move, std::size_t num
   std::string targets;
   for (std::size_t i = 0; i < move.count; ++i) {
     targets += i == 0 ? "" : "  ";
-    appendTarget(targets, snapshot, snapshot.moveTargets[move.first + i], space.glyphs);
+    appendTarget(targets, snapshot, snapshot.moveTargets[move.first + i],
+                 space.glyphs.arrowHead == "▶" ? " → " : " -> ", utf8);
   }
   std::string line;
   const std::string number = move.line > 0 ? std::to_string(move.line) : "?";
   line.append(numberWidth > number.size() ? numberWidth - number.size() : 0, ' ');
   line += number;
   line += "  ";
-  const std::string_view code =
-      move.source != nullptr ? trimmed(lineOf(*move.source, move.line)) : std::string_view{};
+  const std::string_view code = codeOf(move);
   const std::size_t fixed = numberWidth + 2 + 3 + safeColumns(targets, utf8, space.geometry.width);
   const std::size_t room = space.geometry.width > fixed ? space.geometry.width - fixed : 0;
   if (room > space.glyphs.ellipsisColumns + 4) {
@@ -69,29 +48,57 @@ std::string moveText(const Snapshot& snapshot, const Move& move, std::size_t num
 
 }  // namespace
 
+bool moveShown(std::size_t index, std::size_t count) {
+  return count <= 2 * kMovesShown + 1 || index < kMovesShown || index >= count - kMovesShown;
+}
+
+std::string movesLeftOut(std::size_t count, std::string_view ellipsis) {
+  std::string line(ellipsis);
+  line += ' ';
+  line += withCommas(count);
+  line += " more moves ";
+  line += ellipsis;
+  return line;
+}
+
+std::string_view codeOf(const Move& move) {
+  return move.source != nullptr ? trimmed(lineOf(*move.source, move.line)) : std::string_view{};
+}
+
+void appendTarget(std::string& line, const Snapshot& snapshot, const MoveTarget& target,
+                  std::string_view arrow, bool utf8) {
+  line.append(target.name, target.nameSize);
+  line += arrow;
+  if (target.node == noPosition) {
+    line += "null";
+    return;
+  }
+  appendSafeText(line, snapshot.moveNodes[target.node].label, utf8);
+  if (target.released) {
+    line += " (released)";
+  } else if (target.made) {
+    line += " (new)";
+  }
+}
+
 void placeMoves(Layout& layout, const Snapshot& snapshot, const Space& space) {
   const std::vector<Move>& moves = snapshot.moves;
   const std::size_t count = moves.size();
-  const bool shortened = count > 2 * kMovesShown + 1;
-  const auto shown = [&](std::size_t i) {
-    return !shortened || i < kMovesShown || i >= count - kMovesShown;
-  };
   std::size_t numberWidth = 1;
   for (std::size_t i = 0; i < count; ++i) {
-    if (shown(i)) {
+    if (moveShown(i, count)) {
       numberWidth = std::max(numberWidth, std::to_string(moves[i].line).size());
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (shown(i)) {
+    if (moveShown(i, count)) {
       // Safe already; cut again only where it is still too wide.
       layout.moveLines.push_back(cut(layout, moveText(snapshot, moves[i], numberWidth, space),
                                      space, space.geometry.width));
     } else if (i == kMovesShown) {
-      const std::string more = std::string(space.glyphs.ellipsis) + " " +
-                               withCommas(count - 2 * kMovesShown) + " more moves " +
-                               std::string(space.glyphs.ellipsis);
-      layout.moveLines.push_back(cut(layout, more, space, space.geometry.width));
+      layout.moveLines.push_back(cut(layout,
+                                     movesLeftOut(count - 2 * kMovesShown, space.glyphs.ellipsis),
+                                     space, space.geometry.width));
     }
   }
 }

@@ -13,36 +13,7 @@
 namespace listview {
 namespace {
 
-// The moves a reader without scripts sees of a long walk: this many of
-// each end, as the terminal shows them.
-constexpr std::size_t kShown = 3;
-
-std::string_view trimmed(std::string_view line) {
-  const std::size_t start = line.find_first_not_of(" \t");
-  return start == std::string_view::npos ? std::string_view{} : line.substr(start);
-}
-
 std::string_view nameOf(const MoveTarget& target) { return {target.name, target.nameSize}; }
-
-// Where one name points, as the terminal writes it: "prev → Al".
-std::string whereText(const Snapshot& snapshot, const MoveTarget& target) {
-  std::string text(nameOf(target));
-  text += " → ";
-  if (target.node == noPosition) {
-    return text + "null";
-  }
-  text += safeText(snapshot.moveNodes[target.node].label, true);
-  if (target.released) {
-    text += " (released)";
-  } else if (target.made) {
-    text += " (new)";
-  }
-  return text;
-}
-
-std::string_view codeOf(const Move& move) {
-  return move.source != nullptr ? trimmed(lineOf(*move.source, move.line)) : std::string_view{};
-}
 
 // A text as a JSON string's content, safe inside <script> too.
 void appendJson(Buffer& out, std::string_view text) {
@@ -78,15 +49,16 @@ void appendStatic(Buffer& out, const Snapshot& snapshot, const Move& move, std::
   append(out, "\"><span class=\"line\">");
   appendNumber(out, move.line);
   append(out, "</span>  <span class=\"code\">");
-  appendEscaped(out, codeOf(move).data(), codeOf(move).size());
+  const std::string_view code = fit::codeOf(move);
+  appendEscaped(out, code.data(), code.size());
   append(out, "</span>   <span class=\"where\">");
+  // Where its names point, as the terminal writes it.
+  std::string where;
   for (std::size_t i = 0; i < move.count; ++i) {
-    if (i > 0) {
-      append(out, "  ");
-    }
-    const std::string where = whereText(snapshot, snapshot.moveTargets[move.first + i]);
-    appendEscaped(out, where.data(), where.size());
+    where += i == 0 ? "" : "  ";
+    fit::appendTarget(where, snapshot, snapshot.moveTargets[move.first + i], " → ", true);
   }
+  appendEscaped(out, where.data(), where.size());
   append(out, "</span><svg class=\"cursors\" aria-hidden=\"true\" width=\"0\" height=\"0\">");
   for (std::size_t i = 0; i < move.count; ++i) {
     const MoveTarget& target = snapshot.moveTargets[move.first + i];
@@ -319,17 +291,15 @@ void appendMoves(Buffer& out, const Snapshot& snapshot, NodeNumbering& numbering
     return;
   }
   const std::size_t count = snapshot.moves.size();
-  const bool shortened = count > 2 * kShown + 1;
   append(out, "<div class=\"moves\">\n<ol class=\"moves\">\n");
   for (std::size_t i = 0; i < count; ++i) {
-    if (!shortened || i < kShown || i >= count - kShown) {
+    if (fit::moveShown(i, count)) {
       appendStatic(out, snapshot, snapshot.moves[i], i, numbering);
-    } else if (i == kShown) {
-      append(out, "<li class=\"more\">… ");
-      // Grouped by thousands, as the drawings count what they leave out.
-      const std::string more = fit::withCommas(count - 2 * kShown);
-      append(out, more.data(), more.size());
-      append(out, " more moves …</li>\n");
+    } else if (i == fit::kMovesShown) {
+      append(out, "<li class=\"more\">");
+      const std::string more = fit::movesLeftOut(count - 2 * fit::kMovesShown, "…");
+      appendEscaped(out, more.data(), more.size());
+      append(out, "</li>\n");
     }
   }
   append(out, "</ol>\n");

@@ -100,6 +100,13 @@ void path(Buffer& out, std::string_view classes, char command, std::size_t x, st
                     << std::string_view(&command, 1) << to << "\"/>";
 }
 
+// A box's rectangle, from x `left` to `right` and `height` high from y `top`.
+void rect(Buffer& out, std::size_t left, std::size_t right, std::size_t top, std::size_t height) {
+  Markup(out, kTag) << "<rect class=\"box\" x=\"" << left << "\" y=\"" << top << "\" width=\""
+                    << (right > left ? right - left : 0) << "\" height=\"" << height
+                    << "\" rx=\"3\"/>";
+}
+
 // A rectangle around `columns` columns from `column`, from the middle of
 // line `top` to the middle of line `bottom`, with a divider after each
 // compartment but the last.
@@ -107,9 +114,7 @@ void box(Buffer& out, const Grid& grid, std::size_t column, std::size_t columns,
          std::size_t bottom, std::span<const Compartment> compartments) {
   const std::size_t left = grid.x(column) + kColumn / 2;
   const std::size_t right = grid.x(column + columns - 1) + kColumn / 2;
-  Markup(out, kTag) << "<rect class=\"box\" x=\"" << left << "\" y=\"" << grid.middle(top)
-                    << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
-                    << grid.middle(bottom) - grid.middle(top) << "\" rx=\"3\"/>";
+  rect(out, left, right, grid.middle(top), grid.middle(bottom) - grid.middle(top));
   for (std::size_t i = 0; i + 1 < compartments.size(); ++i) {
     const Placed& text = compartments[i].text;
     const std::size_t divider = grid.x(column + text.column + text.columns + 1) + kColumn / 2;
@@ -319,9 +324,8 @@ void drawApart(Buffer& out, const Grid& grid, const Layout& layout, std::size_t 
     const std::size_t right = grid.x(item.column + item.columns - 1) + kColumn / 2;
     const std::size_t top = grid.top(item.line) + 1;
     const std::size_t height = kLine - 2;
-    Markup(out, kTag) << "<g class=\"" << kind << "\"><rect class=\"box\" x=\"" << left << "\" y=\""
-                      << top << "\" width=\"" << (right > left ? right - left : 0) << "\" height=\""
-                      << height << "\" rx=\"3\"/>";
+    Markup(out, kTag) << "<g class=\"" << kind << "\">";
+    rect(out, left, right, top, height);
     fields(out, layout, grid, item.column, item.line, layout.of(item));
     if (struck) {
       Markup(out, kTag) << "<path class=\"strike\" d=\"M" << left << " " << top + height << "L"

@@ -23,9 +23,14 @@ const heap::Released* among(const std::vector<heap::Released>& blocks, Address a
   return at == blocks.end() ? nullptr : &*at;
 }
 
+template <typename Nodes>
+auto findNode(Nodes& nodes, Address address) {
+  return std::find_if(nodes.begin(), nodes.end(),
+                      [address](const Node& node) { return node.address == address; });
+}
+
 bool holds(const std::vector<Node>& nodes, Address address) {
-  return std::any_of(nodes.begin(), nodes.end(),
-                     [address](const Node& node) { return node.address == address; });
+  return findNode(nodes, address) != nodes.end();
 }
 
 // A node of the program that no walk has read: its block, and one field
@@ -93,9 +98,7 @@ void sortOut(Snapshot& snapshot, const ListWalk& list, const History& history, H
         holds(released, freed.address) || inList(history, freed.address)) {
       continue;
     }
-    const auto kept =
-        std::find_if(held.unreachable.begin(), held.unreachable.end(),
-                     [&freed](const Node& node) { return node.address == freed.address; });
+    const auto kept = findNode(held.unreachable, freed.address);
     Node node = blockOnly(freed.address, freed.size, snapshot.length);
     if (kept != held.unreachable.end()) {
       node = std::move(*kept);
