@@ -291,11 +291,12 @@ TEST_P(ShowEach, WhatItNeverReleasedIsWhatMemcheckFinds) {
   long blocks = 0;
   long bytes = 0;
   const std::string terminal = drawn(outcome);
-  const std::string line = terminal.substr(terminal.rfind("-- at exit: "));
+  const std::size_t atExit = terminal.rfind("-- at exit: ");
+  ASSERT_NE(atExit, std::string::npos) << terminal;
+  const std::string line = terminal.substr(atExit, terminal.find('\n', atExit) - atExit);
   const std::regex counted("([0-9]+) [a-z ]+? \\(([0-9]+) bytes?\\)");
-  const auto end = line.begin() + static_cast<std::ptrdiff_t>(line.find('\n'));
-  for (auto at = std::sregex_iterator(line.begin(), end, counted); at != std::sregex_iterator();
-       ++at) {
+  for (auto at = std::sregex_iterator(line.begin(), line.end(), counted);
+       at != std::sregex_iterator(); ++at) {
     blocks += std::stol((*at)[1]);
     bytes += std::stol((*at)[2]);
   }
